@@ -1,0 +1,214 @@
+// host/posix_host.cpp: the Host over a POSIX terminal and file system.
+//
+// Console: bytes go to standard output unchanged through one buffer, written
+// when it fills, before any key is read, at exit and on the fatal-signal
+// paths; when standard output is a terminal the break test also flushes it,
+// so a running program's output shows without waiting for a full buffer.
+// Keys: from a terminal in raw mode as typed (extended keys such as arrows
+// arrive as their escape sequences, byte by byte); from a pipe or file with
+// LF and CR LF as CR, and pollKey leaves them for INPUT. SIGINT is a Ctrl-C.
+//
+// Printer and auxiliary port are host files named by the options, opened on
+// first use: output truncates them once per run (a fresh printout), input
+// reads the auxiliary file from its start through a separate descriptor. A
+// file that cannot be opened is a device that is not ready: its bytes are
+// dropped and its input is at its end. An empty path discards output.
+#include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host/console_io.h"
+#include "host/drives.h"
+#include "host/host.h"
+#include "host/ports.h"
+
+namespace host {
+
+namespace {
+
+class DeviceOutput {
+public:
+    explicit DeviceOutput(std::string path) : m_path(std::move(path)) {
+        if (m_path.empty()) m_failed = true;
+        m_buffer.registerForEmergencies();
+    }
+    ~DeviceOutput() {
+        m_buffer.flush();
+        m_buffer.unregisterForEmergencies();
+        if (m_buffer.fd() >= 0) ::close(m_buffer.fd());
+    }
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+    void write(std::uint8_t byte) {
+        if (m_failed) return;
+        if (m_buffer.fd() < 0 && !open()) return;
+        m_buffer.put(byte);
+    }
+    void flush() { m_buffer.flush(); }
+
+private:
+    bool open() {
+        // O_NONBLOCK only for the open itself: a FIFO without a reader is a
+        // printer that is switched off, not a reason to hang.
+        int fd = ::open(m_path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if (fd < 0) {
+            m_failed = true;
+            return false;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        m_buffer.setFd(fd);
+        return true;
+    }
+
+    std::string m_path;
+    bool m_failed = false;
+    OutputBuffer m_buffer;
+};
+
+class DeviceInput {
+public:
+    explicit DeviceInput(std::string path) : m_path(std::move(path)) {}
+    ~DeviceInput() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    DeviceInput(const DeviceInput&) = delete;
+    DeviceInput& operator=(const DeviceInput&) = delete;
+
+    std::optional<std::uint8_t> read() {
+        if (m_next < m_count) return m_data[m_next++];
+        if (m_path.empty()) return std::nullopt;
+        // Not there yet: perhaps the program writes it first, so try again
+        // at the next read.
+        if (m_fd < 0) {
+            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (m_fd < 0) return std::nullopt;
+            ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        }
+        for (;;) {
+            ssize_t n = ::read(m_fd, m_data.data(), m_data.size());
+            if (n > 0) {
+                m_next = 1;
+                m_count = static_cast<std::size_t>(n);
+                return m_data[0];
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::size_t m_next = 0;
+    std::size_t m_count = 0;
+    std::array<std::uint8_t, 512> m_data{};
+};
+
+class PosixHost final : public Host {
+public:
+    explicit PosixHost(const HostOptions& options)
+        : m_stdinIsTerminal(::isatty(STDIN_FILENO) == 1),
+          m_stdoutIsTerminal(::isatty(STDOUT_FILENO) == 1),
+          m_console(STDOUT_FILENO),
+          m_keys(STDIN_FILENO, m_stdinIsTerminal ? KeySource::Terminal : KeySource::Stream),
+          m_printer(options.printerPath),
+          m_auxOut(options.auxPath),
+          m_auxIn(options.auxPath),
+          m_drives(options.drives) {
+        m_console.registerForEmergencies();
+        if (m_stdinIsTerminal) m_terminal.emplace(STDIN_FILENO);
+        installInterruptWatch();
+    }
+
+    ~PosixHost() override {
+        flushOutput();
+        removeInterruptWatch();
+        m_terminal.reset();
+        m_console.unregisterForEmergencies();
+    }
+
+    void consoleWrite(std::uint8_t byte) override { m_console.put(byte); }
+
+    void flushOutput() override {
+        m_console.flush();
+        m_printer.flush();
+        m_auxOut.flush();
+    }
+
+    std::optional<std::uint8_t> pollKey() override {
+        if (m_stdoutIsTerminal) m_console.flush();
+        return m_keys.pollKey();
+    }
+
+    std::optional<std::uint8_t> waitKey() override {
+        m_console.flush();
+        return m_keys.waitKey();
+    }
+
+    KeySource keySource() const override { return m_keys.source(); }
+
+    void printerWrite(std::uint8_t byte) override { m_printer.write(byte); }
+    void auxWrite(std::uint8_t byte) override { m_auxOut.write(byte); }
+    std::optional<std::uint8_t> auxRead() override {
+        m_auxOut.flush();
+        return m_auxIn.read();
+    }
+
+    std::uint8_t currentDrive() const override { return m_drives.currentDrive(); }
+    void selectDrive(std::uint8_t drive) override { m_drives.selectDrive(drive); }
+    bool hasDrive(std::uint8_t drive) const override { return m_drives.hasDrive(drive); }
+    OpenResult openFile(const DosName& name) override { return m_drives.openFile(name); }
+    OpenResult createFile(const DosName& name) override { return m_drives.createFile(name); }
+    ReadResult readAt(FileHandle handle, std::uint32_t position,
+                      std::span<std::uint8_t> into) override {
+        return m_drives.readAt(handle, position, into);
+    }
+    HostStatus writeAt(FileHandle handle, std::uint32_t position,
+                       std::span<const std::uint8_t> from) override {
+        return m_drives.writeAt(handle, position, from);
+    }
+    HostStatus setLength(FileHandle handle, std::uint32_t length) override {
+        return m_drives.setLength(handle, length);
+    }
+    void closeFile(FileHandle handle) override { m_drives.closeFile(handle); }
+    HostStatus removeFile(const DosName& name) override { return m_drives.removeFile(name); }
+    HostStatus renameFile(const DosName& from, const DosName& to) override {
+        return m_drives.renameFile(from, to);
+    }
+    std::vector<DirectoryEntry> listFiles(const DosName& pattern) override {
+        return m_drives.listFiles(pattern);
+    }
+    std::uint64_t freeBytes(std::uint8_t drive) override { return m_drives.freeBytes(drive); }
+    HostStatus changeDirectory(std::uint8_t drive, const std::string& path) override {
+        return m_drives.changeDirectory(drive, path);
+    }
+
+    std::uint8_t portIn(std::uint16_t port) override { return m_ports.in(port); }
+    void portOut(std::uint16_t port, std::uint8_t value) override { m_ports.out(port, value); }
+    void farCall(std::uint16_t, std::uint16_t, std::array<std::uint16_t, 8>&) override {}
+
+private:
+    bool m_stdinIsTerminal;
+    bool m_stdoutIsTerminal;
+    CrashFlush m_crashFlush;   // before the buffers, so it is undone after them
+    OutputBuffer m_console;
+    KeyReader m_keys;
+    DeviceOutput m_printer;
+    DeviceOutput m_auxOut;
+    DeviceInput m_auxIn;
+    DriveTable m_drives;
+    PortSpace m_ports;
+    std::optional<RawTerminal> m_terminal;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makePosixHost(const HostOptions& options) {
+    return std::make_unique<PosixHost>(options);
+}
+
+}  // namespace host
