@@ -1,0 +1,276 @@
+// Number to text. The field is built right-aligned in NumberText, right to left from the point,
+// with a guard position left of the field: anything that would land on the guard means the field
+// overflowed and the text becomes asterisks. Rounding works on the digit characters, never on
+// the value.
+#include "decimal/decimal.h"
+#include "decimal/digits.h"
+
+#include <algorithm>
+
+namespace decimal {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kGuard = 0;
+constexpr char kGuardMark = '!';
+constexpr char kTerminator = '"';
+
+struct Field {
+    char* f;             // f[0] is the guard, f[1..width] the field
+    int width;           // field width, 1..127
+    int left;            // leftmost occupied position (width + 1 while empty)
+    int integerDigits;   // integer digits placed, for the comma rule
+    bool commas;
+    bool overflow = false;
+
+    void placeLeft(char c) {
+        if (left - 1 == kGuard) {
+            overflow = true;
+            return;
+        }
+        f[--left] = c;
+    }
+    // An integer digit, preceded by a comma before the 4th, 7th, 10th... digit.
+    void placeIntegerDigit(char c) {
+        if (commas && integerDigits > 0 && integerDigits % 3 == 0) {
+            placeLeft(',');
+            if (overflow) return;
+        }
+        placeLeft(c);
+        ++integerDigits;
+    }
+};
+
+struct Digits {
+    std::array<char, kDigits> d;
+    // d1..d14 as characters; any other index reads as '0'.
+    [[nodiscard]] char at(int index) const {
+        return (index >= 1 && index <= kDigits) ? d[static_cast<std::size_t>(index - 1)] : '0';
+    }
+};
+
+enum class Built : std::uint8_t { Done, Overflow, ExponentRaised };
+
+// The fixed form (and the mantissa of the E form): steps of placing, rounding, stripping and
+// completing, in a field of width fieldWidth with `decimals` digits after the point. `exponent`
+// says where the point falls among the digits (1 for the E form).
+Built buildFixed(Field& field, const Digits& digits, bool zero, bool negative, int exponent, int decimals,
+                 bool eForm, bool stripZeros, const NumberFormat& format, int& end) {
+    const int w = field.width;
+    char* f = field.f;
+    f[kGuard] = kGuardMark;
+    if (decimals >= w) return Built::Overflow;
+    for (int p = 1; p <= w; ++p) f[p] = ' ';
+    const int point = w - decimals;  // position of the '.' when decimals > 0
+    if (decimals > 0) {
+        f[point] = '.';
+        for (int p = point + 1; p <= w; ++p) f[p] = '0';
+        field.left = point;
+    } else {
+        field.left = w + 1;
+    }
+    end = w;
+
+    bool raised = false;
+    if (!zero) {
+        // Integer part d1..dE, right to left from the point.
+        for (int i = exponent; i >= 1; --i) {
+            field.placeIntegerDigit(digits.at(i));
+            if (field.overflow) return Built::Overflow;
+        }
+        // Fraction: the digits that follow the integer part, zeros first when E <= 0.
+        for (int j = 1; j <= decimals; ++j) f[point + j] = digits.at(exponent + j);
+        // The first digit that did not fit decides the rounding.
+        if (digits.at(exponent + decimals + 1) >= '5') {
+            int p = w;
+            for (;;) {
+                const char c = f[p];
+                if (c == '.' || c == ',' || c == kTerminator) {
+                    --p;
+                } else if (c >= '0' && c < '9') {
+                    ++f[p];
+                    break;
+                } else if (c == '9') {
+                    f[p] = '0';
+                    --p;
+                } else {
+                    // Every digit was a 9.
+                    if (eForm) {
+                        f[field.left] = '1';
+                        raised = true;
+                    } else {
+                        field.placeIntegerDigit('1');
+                        if (field.overflow) return Built::Overflow;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    // Trailing zeros of the fraction become blanks; without a width they are cut off, and a bare
+    // point with them.
+    int last = end;
+    if (decimals > 0 && stripZeros) {
+        int p = w;
+        while (p > point && f[p] == '0') f[p--] = ' ';
+        last = p;
+        if ((format.flags & kFormatWidthGiven) == 0) {
+            if (f[p] == '.') --p;
+            end = p;
+            last = p;
+            if (field.left > end) field.left = end + 1;
+        }
+    }
+
+    // Completion: a units '0' when nothing shows, then '$', then the sign.
+    if (f[last] == ' ') {
+        f[last] = '0';
+        field.left = std::min(field.left, last);
+    }
+    if (format.flags & kFormatDollar) {
+        field.placeLeft('$');
+        if (field.overflow) return Built::Overflow;
+    }
+    char sign = 0;
+    if (negative) {
+        sign = '-';
+    } else if (format.flags & kFormatPlus) {
+        sign = '+';
+    } else if ((format.flags & kFormatTrailingSign) && (format.flags & kFormatWidthGiven)) {
+        sign = ' ';
+    }
+    if (sign != 0) {
+        field.placeLeft(sign);
+        if (field.overflow) return Built::Overflow;
+        if (format.flags & kFormatTrailingSign) {
+            f[field.left] = ' ';
+            ++field.left;
+            f[++end] = sign;
+        }
+    }
+    return raised ? Built::ExponentRaised : Built::Done;
+}
+
+void writeAsterisks(NumberText& out, int width) {
+    const int count = std::clamp(width, 0, static_cast<int>(kMaxFieldWidth));
+    for (int p = 1; p <= count; ++p) out.chars[static_cast<std::size_t>(p)] = '*';
+    out.chars[static_cast<std::size_t>(count + 1)] = kTerminator;
+    out.chars[static_cast<std::size_t>(count + 2)] = kTerminator;
+    out.start = 1;
+    out.length = static_cast<std::uint8_t>(count);
+}
+
+}  // namespace
+
+std::size_t formatUnsigned(std::uint16_t value, std::span<char> out) {
+    char digits[5];
+    int n = 0;
+    unsigned v = value;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    std::size_t written = 0;
+    while (n > 0 && written < out.size()) out[written++] = digits[--n];
+    return written;
+}
+
+void formatUnsignedTwoDigits(std::uint8_t value, std::span<char, 2> out) {
+    const unsigned v = value % 100u;
+    out[0] = static_cast<char>('0' + v / 10);
+    out[1] = static_cast<char>('0' + v % 10);
+}
+
+DecStatus formatNumber(const Decimal& input, NumberFormat& format, NumberText& out) {
+    out.start = 1;
+    out.length = 0;
+    out.chars[1] = kTerminator;
+    out.chars[2] = kTerminator;
+
+    Decimal number = input;
+    if (number.bytes[7] != 0 && !wellFormed(loadMantissa(number))) [[unlikely]] number = sanitized(number);
+    const bool zero = number.bytes[7] == 0;
+    const bool negative = isNegative(number);
+    const int exponent = zero ? 0 : exponentOf(number);
+    Digits digits{};
+    int trailingZeros = kDigits;
+    for (int i = 1; i <= kDigits; ++i) {
+        const int d = zero ? 0 : digitAt(number, i);
+        digits.d[static_cast<std::size_t>(i - 1)] = static_cast<char>('0' + d);
+        if (d != 0) trailingZeros = kDigits - i;
+    }
+
+    bool eForm = false;
+    int decimals = 0;
+    switch (format.kind) {
+    case '#':
+        format.width = kFreeWidth;
+        format.decimals = kFreeDecimals;
+        if (!zero && exponent >= 15) {
+            eForm = true;
+            decimals = kFreeDecimals;
+        } else if (zero || exponent >= kDigits - trailingZeros) {
+            decimals = 0;  // an integer
+        } else if (exponent + trailingZeros < 0) {
+            eForm = true;
+            decimals = kFreeDecimals;
+        } else {
+            decimals = kFreeDecimals;
+        }
+        break;
+    case 'I':
+        format.decimals = 0;
+        decimals = 0;
+        break;
+    case 'F':
+        decimals = format.decimals;
+        break;
+    case 'E':
+        eForm = true;
+        decimals = format.decimals;
+        break;
+    default:
+        return DecStatus::Format;
+    }
+
+    const int fieldWidth = eForm ? format.width - 4 : format.width;
+    if (fieldWidth <= 0 || fieldWidth > static_cast<int>(kMaxFieldWidth)) {
+        writeAsterisks(out, format.width);
+        return DecStatus::Ok;
+    }
+    Field field{out.chars.data(), fieldWidth, fieldWidth + 1, 0, (format.flags & kFormatCommas) != 0};
+    const bool stripZeros = format.kind == '#' || (format.flags & kFormatStripZeros) != 0;
+    int end = fieldWidth;
+    const Built built = buildFixed(field, digits, zero, negative, eForm && !zero ? 1 : exponent, decimals, eForm,
+                                   stripZeros, format, end);
+    if (built == Built::Overflow) {
+        writeAsterisks(out, format.width);
+        return DecStatus::Ok;
+    }
+    if (eForm) {
+        int shown = zero ? 0 : exponent - 1;
+        if (built == Built::ExponentRaised && ++shown > 62) {
+            out.length = 0;
+            out.chars[1] = kTerminator;
+            out.chars[2] = kTerminator;
+            return DecStatus::Format;
+        }
+        char* f = out.chars.data();
+        f[++end] = 'E';
+        f[++end] = shown < 0 ? '-' : '+';
+        const int magnitude = shown < 0 ? -shown : shown;
+        formatUnsignedTwoDigits(static_cast<std::uint8_t>(magnitude), std::span<char, 2>(f + end + 1, 2));
+        end += 2;
+    }
+    out.chars[static_cast<std::size_t>(end + 1)] = kTerminator;
+    out.chars[static_cast<std::size_t>(end + 2)] = kTerminator;
+    const int start = (format.flags & kFormatWidthGiven) ? 1 : std::max(field.left - 1, 1);
+    out.start = static_cast<std::uint8_t>(start);
+    out.length = static_cast<std::uint8_t>(end - start + 1);
+    return DecStatus::Ok;
+}
+
+}  // namespace decimal
