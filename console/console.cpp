@@ -1,0 +1,117 @@
+#include "console/console.h"
+
+#include "exec/errors.h"
+#include "files/files.h"
+
+namespace console {
+
+using startup::Machine;
+
+void deviceOut(Machine& m, std::uint8_t channel, std::uint8_t c) {
+    switch (channel & 7) {
+    case 1: m.host.printerWrite(c); break;
+    case 2: m.host.auxWrite(c); break;
+    default: m.host.consoleWrite(c); break;
+    }
+}
+
+// The console's input has ended (a pipe or file ran out). The first time
+// the program is stopped as by Ctrl-C, so a trap may still see "Stop"; a
+// program that asks again, or cannot be stopped, ends the interpreter.
+[[noreturn]] static void inputEnded(Machine& m) {
+    if (!m.console.inputEnded && m.console.breakDisabled == 0) {
+        m.console.inputEnded = true;
+        exec::raiseBreak();
+    }
+    throw exec::BasicError{exec::ErrorCode::Stop, 0x8F, exec::ErrorOrigin::InputEnded};
+}
+
+std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
+    switch (channel & 7) {
+    case 2: {
+        auto b = m.host.auxRead();
+        return b ? *b : 0x1A;   // end of the auxiliary input reads as Ctrl-Z
+    }
+    case 3: {
+        std::uint8_t c = waitKey(m);
+        m.host.consoleWrite(c);
+        return c;
+    }
+    default: return waitKey(m);
+    }
+}
+
+void putChar(Machine& m, std::uint8_t c) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel < 8) deviceOut(m, channel, c);
+    else files::putFileChar(m, channel, c);
+    std::uint8_t& column = m.console.column[channel & 15];
+    if (c >= 0x20) ++column;
+    else if (c == 0x08) { if (column != 0) --column; }
+    else if (c == 0x0D) column = 0;
+    else if (c == 0x0A) ++m.console.lineCount[channel & 15];
+}
+
+void newLine(Machine& m) {
+    putChar(m, 0x0D);
+    putChar(m, 0x0A);
+}
+
+void freshLine(Machine& m) {
+    if (m.console.column[m.console.currentChannel & 15] != 0) newLine(m);
+}
+
+void tabTo(Machine& m, std::uint8_t target) {
+    while (m.console.column[m.console.currentChannel & 15] < target) putChar(m, ' ');
+}
+
+void beep(Machine& m) { putChar(m, 0x07); }
+
+void printText(Machine& m, std::string_view text) {
+    for (char ch : text) {
+        putChar(m, static_cast<std::uint8_t>(ch));
+        if (ch == '\n') putChar(m, 0x0D);
+    }
+}
+
+void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+}
+
+void printUnsigned(Machine& m, std::uint32_t value) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) putChar(m, static_cast<std::uint8_t>(digits[--n]));
+}
+
+std::uint8_t pollKey(Machine& m) {
+    auto key = m.host.pollKey();
+    return key ? *key : 0;
+}
+
+std::uint8_t waitKey(Machine& m) {
+    for (;;) {
+        auto key = m.host.waitKey();
+        if (!key) inputEnded(m);
+        // An extended key arrives as 0 and its scan code: keep the code.
+        if (*key != 0) return *key;
+    }
+}
+
+std::uint8_t readKey(Machine& m, std::uint8_t channel) {
+    std::uint8_t c = deviceIn(m, channel);
+    if (c == 0x03 && channel == 0 && m.console.breakDisabled == 0) exec::raiseBreak();
+    return c;
+}
+
+void breakPoll(Machine& m) {
+    if (m.console.breakDisabled != 0) return;
+    // Keys other than Ctrl-C typed while a program runs are thrown away.
+    if (pollKey(m) == 0x03) exec::raiseBreak();
+}
+
+}  // namespace console

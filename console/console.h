@@ -1,0 +1,38 @@
+// console/console.h: character channels and the device layer.
+// Owns:   Machine::console (current and default channel, per-channel column
+//         and line counts, BreakDisabled).
+// Offers: deviceOut, deviceIn, putChar, newLine, freshLine, tabTo, beep,
+//         printText, printCharacters, pollKey, waitKey, readKey, breakPoll.
+// Raises: the break path (BasicError with ErrorOrigin::BreakKey) from
+//         breakPoll and readKey; file-channel errors from putChar.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "startup/machine.h"
+
+namespace console {
+
+void deviceOut(startup::Machine& m, std::uint8_t channel, std::uint8_t c);
+[[nodiscard]] std::uint8_t deviceIn(startup::Machine& m, std::uint8_t channel);
+
+void putChar(startup::Machine& m, std::uint8_t c);
+void newLine(startup::Machine& m);
+void freshLine(startup::Machine& m);
+void tabTo(startup::Machine& m, std::uint8_t column);
+void beep(startup::Machine& m);
+// Fixed texts: after each LF a CR is written too.
+void printText(startup::Machine& m, std::string_view text);
+// String values: written as they are.
+void printCharacters(startup::Machine& m, const std::uint8_t* bytes, std::size_t count);
+void printUnsigned(startup::Machine& m, std::uint32_t value);
+
+// 0 when no key is waiting.
+[[nodiscard]] std::uint8_t pollKey(startup::Machine& m);
+[[nodiscard]] std::uint8_t waitKey(startup::Machine& m);
+[[nodiscard]] std::uint8_t readKey(startup::Machine& m, std::uint8_t channel);
+
+void breakPoll(startup::Machine& m);
+
+}  // namespace console

@@ -1,0 +1,52 @@
+// The error reporter: the program's trap, or the message and the end of run.
+#include "console/console.h"
+#include "exec/exec.h"
+#include "exec/trap.h"
+#include "program/program.h"
+#include "vars/vars.h"
+
+namespace exec {
+
+using startup::Machine;
+
+void reportLine(Machine& m) {
+    auto line = program::lineContaining(m, m.context.statementStart);
+    if (!line) return;
+    m.stack.top = m.stack.mark;
+    console::printText(m, " in Line ");
+    console::printUnsigned(m, *line);
+    console::putChar(m, ' ');
+}
+
+Flow handleError(Machine& m, const BasicError& error) {
+    if (error.origin == ErrorOrigin::Raised && m.vars.variableCreated) vars::rollBackCreation(m);
+    m.run.lastError = error.code;
+
+    const bool armed = m.context.trapPosition != 0;
+    bool trapped = false;
+    if (error.origin == ErrorOrigin::BreakKey) trapped = armed;
+    else trapped = (error.code & 0x80) != 0 && armed && m.stack.top >= m.context.trapLevel;
+    if (trapped) return fireTrap(m, error.code);
+
+    m.run.exitStatus = 1;
+    if (error.origin == ErrorOrigin::BreakKey) {
+        // As STOP does: the statement about to run is the one a resume repeats.
+        if (m.run.programRunning) {
+            pushContextFrame(m, kFrameResume);
+            m.stack.mark = m.stack.top;
+        }
+        m.console.currentChannel = 0;
+        console::freshLine(m);
+        console::printText(m, errorMessage(ErrorCode::Stop));
+        reportLine(m);
+        return Flow::EndRun;
+    }
+    m.console.currentChannel = 0;
+    console::freshLine(m);
+    console::printText(m, errorMessage(error.error));
+    console::printText(m, "\x07 Error");
+    reportLine(m);
+    return Flow::EndRun;
+}
+
+}  // namespace exec

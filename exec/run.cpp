@@ -1,0 +1,146 @@
+// The statement loop: fetch, record the position, dispatch, advance.
+#include <array>
+
+#include "console/console.h"
+#include "exec/exec.h"
+#include "exec/statements.h"
+#include "program/program.h"
+
+namespace exec {
+
+using program::kCloseBracket;
+using program::kCR;
+using program::kElse;
+using program::kSeparator;
+using startup::Machine;
+
+Flow runStatements(Machine& m) {
+    for (;;) {
+        Flow flow = executeStatement(m);
+        if (flow == Flow::Next) {
+            if (advanceStatement(m) == Advance::EndOfProgram) return Flow::EndRun;
+        } else if (flow != Flow::Transferred) {
+            return flow;
+        }
+    }
+}
+
+Flow executeStatement(Machine& m) {
+    m.vars.variableCreated = false;
+    const std::uint16_t p = m.program.textPointer;
+    m.context.statementStart = p;
+    console::breakPoll(m);
+    const std::uint8_t b = m.text(p);
+    if (b < 0x80) return assignmentStatement(m);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    return kStatementTable[b - 0x80].run(m);
+}
+
+namespace {
+
+std::uint8_t takeByte(Machine& m) {
+    return m.text(m.program.textPointer++);
+}
+
+// The ordinary step from a finished statement to the next.
+Advance advanceOrdinary(Machine& m, std::uint8_t b) {
+    if (b == kSeparator) return Advance::Continue;
+    if (b == kCR) {
+        if (m.text(m.program.textPointer) == program::kEndMarker) return Advance::EndOfProgram;
+        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
+        return Advance::Continue;
+    }
+    raise(ErrorCode::Syntax);
+}
+
+// A clause has ended: an ELSE that follows it must not run.
+Advance endClause(Machine& m) {
+    m.context.clauseActive = 0;
+    std::uint8_t b = takeByte(m);
+    if (b == kElse) {
+        skipToEnd(m);
+        b = takeByte(m);
+    }
+    return advanceOrdinary(m, b);
+}
+
+}  // namespace
+
+Advance advanceStatement(Machine& m) {
+    if (m.context.clauseActive == 0) return advanceOrdinary(m, takeByte(m));
+    if (m.context.blockDepth == 0) return endClause(m);
+    for (;;) {
+        const std::uint8_t b = takeByte(m);
+        if (b == kSeparator) return Advance::Continue;
+        if (b == kElse) {
+            skipToEnd(m);
+        } else if (b == kCloseBracket) {
+            if (--m.context.blockDepth == 0) return endClause(m);
+        } else {
+            raise(ErrorCode::Syntax);   // a block must close on its own line
+        }
+    }
+}
+
+namespace {
+
+ScanResult scanForward(Machine& m, int counter) {
+    int depth = 0;
+    bool remSeen = false;
+    std::uint16_t p = m.program.textPointer;
+    for (;;) {
+        const std::uint8_t b = m.text(p);
+        if (b == kCR) break;
+        if (b == kSeparator && depth == 0) break;
+        ++p;
+        if (b == program::kLineRef) {
+            p = static_cast<std::uint16_t>(p + 2);
+        } else if (b == program::kRem) {
+            remSeen = true;
+            while (m.text(p) != kCR) ++p;
+            break;
+        } else if (b == 0xFA) {
+            ++depth;
+        } else if (b == kCloseBracket) {
+            if (--depth < 0) {
+                --p;
+                break;
+            }
+        } else if (b == '"' || b == '\'') {
+            while (m.text(p) != b && m.text(p) != kCR) ++p;
+            if (m.text(p) == kCR) break;
+            ++p;
+        } else if (program::isLetter(b)) {
+            if (!program::endsStatement(m.text(p))) ++p;
+        } else if (b >= 0x80 && depth == 0) {
+            if (b == 0x84) ++counter;
+            else if (b == kElse && --counter == 0) {
+                m.program.textPointer = p;
+                return ScanResult::ElseFound;
+            }
+        }
+    }
+    m.program.textPointer = p;
+    m.context.statementStart = p;
+    if (depth > 0 && !remSeen) raise(ErrorCode::Syntax);
+    return ScanResult::EndReached;
+}
+
+}  // namespace
+
+ScanResult skipToEnd(Machine& m) { return scanForward(m, 64); }
+ScanResult findMatchingElse(Machine& m) { return scanForward(m, 1); }
+
+void transferToRecord(Machine& m, std::uint16_t record) {
+    m.context.clauseActive = 0;
+    m.context.blockDepth = 0;
+    m.program.textPointer = static_cast<std::uint16_t>(record + 3);
+}
+
+void transferToLine(Machine& m, std::uint16_t referenceWord) {
+    m.context.clauseActive = 0;
+    m.context.blockDepth = 0;
+    transferToRecord(m, program::resolveLineReference(m, referenceWord));
+}
+
+}  // namespace exec

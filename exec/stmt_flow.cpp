@@ -1,0 +1,44 @@
+// Statements that end the run, jump, or do nothing.
+#include "console/console.h"
+#include "exec/statements.h"
+#include "expr/run_stack.h"
+#include "program/program.h"
+
+namespace exec {
+
+using startup::Machine;
+
+Flow endStatement(Machine& m) {
+    expr::resetRunStack(m);
+    return Flow::EndRun;
+}
+
+Flow stopStatement(Machine& m) {
+    if (!program::atEndOfStatement(m)) return unavailableStatement(m);   // items come with PRINT
+    if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
+    if (m.run.programRunning) {
+        pushContextFrame(m, kFrameResume);
+        m.stack.mark = m.stack.top;
+    }
+    m.console.currentChannel = 0;
+    console::freshLine(m);
+    console::printText(m, errorMessage(ErrorCode::Stop));
+    reportLine(m);
+    return Flow::EndRun;
+}
+
+Flow remStatement(Machine&) { return Flow::Next; }
+Flow noStatement(Machine&) { return Flow::Next; }
+Flow byeStatement(Machine&) { return Flow::Exit; }
+
+Flow gotoStatement(Machine& m) {
+    auto reference = program::readLineReference(m);
+    if (!reference) raise(ErrorCode::Syntax);
+    transferToLine(m, *reference);
+    return Flow::Transferred;
+}
+
+Flow outOfContext(Machine&) { raise(ErrorCode::OutOfContext); }
+Flow unavailableStatement(Machine&) { raise(ErrorCode::InternalSystem); }
+
+}  // namespace exec

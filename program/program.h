@@ -1,0 +1,77 @@
+// program/program.h: the program text in the program segment.
+// Owns:   Machine::program (TextPointer, ProgramEnd, ReferencesLinked) and
+//         the segment's layout: header words, the merge scratch record, the
+//         line records from 0x010B and the end marker.
+// Offers: clearProgram; line searches; line references (read, resolve,
+//         link, unlink); the end-of-statement test; the loader (check,
+//         unscramble, convert, put in order) in program/loader.cpp.
+// Raises: "Line#", "Loading", "Translator", "Memory Full".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "startup/machine.h"
+
+namespace program {
+
+inline constexpr std::uint16_t kProgramEndWord = 0x0002;
+inline constexpr std::uint16_t kResidentStartWord = 0x0004;
+inline constexpr std::uint16_t kScratchRecord = 0x0008;
+inline constexpr std::uint16_t kNameText = 0x000B;
+inline constexpr std::uint16_t kLineStart = 0x010A;     // a CR before the first record
+inline constexpr std::uint16_t kFirstRecord = 0x010B;
+inline constexpr std::uint16_t kFirstStatement = kFirstRecord + 3;
+inline constexpr std::uint16_t kLoadOffset = 0x030B;    // a fresh program is read here
+inline constexpr std::uint8_t kEndMarker = 0x01;
+inline constexpr std::uint8_t kCR = 0x0D;
+inline constexpr std::uint8_t kSeparator = '\\';
+inline constexpr std::uint8_t kCloseBracket = ']';
+inline constexpr std::uint8_t kLineRef = 0x9A;
+inline constexpr std::uint8_t kUnresolvedRef = 0xFF;
+inline constexpr std::uint8_t kElse = 0xB4;
+inline constexpr std::uint8_t kRem = 0x8F;
+
+[[nodiscard]] constexpr bool isLetter(std::uint8_t b) { return b >= 'A' && b <= 'Z'; }
+
+// A byte that ends a statement can never be a name's attribute byte; the
+// scanners rely on this to see the end of a print format item whose last
+// character is a letter, which carries no attribute byte.
+[[nodiscard]] constexpr bool endsStatement(std::uint8_t b) {
+    return b == kCR || b == kSeparator || b == kCloseBracket || b == kElse;
+}
+
+void setProgramEnd(startup::Machine& m, std::uint16_t end);
+void clearProgram(startup::Machine& m);
+
+[[nodiscard]] inline bool atEndOfStatement(const startup::Machine& m) {
+    return endsStatement(m.text(m.program.textPointer));
+}
+
+enum class LineSearch : std::uint8_t { Found, NotFound, PastEnd };
+struct [[nodiscard]] LineFound {
+    LineSearch result;
+    std::uint16_t record;   // the record, the first greater one, or the end marker
+};
+[[nodiscard]] LineFound findLine(const startup::Machine& m, std::uint16_t number);
+
+// The line whose record holds position p (p == record end counts as inside).
+[[nodiscard]] std::optional<std::uint16_t> lineContaining(const startup::Machine& m, std::uint16_t position);
+
+// At the TextPointer: a 0x9A and its word, taken; nothing otherwise.
+[[nodiscard]] std::optional<std::uint16_t> readLineReference(startup::Machine& m);
+// The record a reference word designates.
+[[nodiscard]] std::uint16_t resolveLineReference(const startup::Machine& m, std::uint16_t word);
+
+void linkProgram(startup::Machine& m);
+void unlinkProgram(startup::Machine& m);
+
+// ---- loading (program/loader.cpp) ----
+// Reads, unscrambles, checks and converts the opened program file; the text
+// is appended at ProgramEnd.
+void loadProgramFile(startup::Machine& m);
+// Checks records from p up to the limit; returns the end marker's offset.
+std::uint16_t checkRecords(startup::Machine& m, std::uint16_t p, std::uint32_t limit);
+void putLinesInOrder(startup::Machine& m);
+
+}  // namespace program

@@ -1,0 +1,25 @@
+#include "startup/machine.h"
+
+#include "expr/run_stack.h"
+#include "vars/vars.h"
+
+namespace startup {
+
+namespace {
+
+memory::MemoryManager::Hooks hooksFor(Machine* m) {
+    memory::MemoryManager::Hooks h;
+    h.context = m;
+    h.resetRunStack = [](void* c) { expr::resetRunStack(*static_cast<Machine*>(c)); };
+    h.clearVariables = [](void* c) { vars::clearVariables(*static_cast<Machine*>(c)); };
+    h.programRunning = [](void* c) { return static_cast<Machine*>(c)->run.programRunning; };
+    h.stackTop = [](void* c) { return static_cast<Machine*>(c)->stack.top; };
+    h.programEnd = [](void* c) { return static_cast<Machine*>(c)->program.programEnd; };
+    return h;
+}
+
+}  // namespace
+
+Machine::Machine(host::Host& h) : host(h), memory(space, hooksFor(this)) {}
+
+}  // namespace startup

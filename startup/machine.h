@@ -1,0 +1,132 @@
+// startup/machine.h: the one interpreter state.
+// Owns:   every mutable field of the interpreter, grouped by the subsystem
+//         that owns it; built once by startup/ and passed by reference.
+// Offers: Machine, with short accessors for the program text and the data
+//         and variables segments, which every subsystem reads.
+// Nothing mutable lives at namespace scope anywhere else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/host.h"
+#include "memory/address_space.h"
+#include "memory/memory.h"
+
+namespace startup {
+
+// The state that GOSUB, resume and function frames save and restore whole,
+// so that a subroutine's trap, DATA position and IF state are its own. Its
+// 16-byte image in frames has the field order given here.
+struct ExecutionContext {
+    std::uint16_t resumePointer = 0;
+    std::uint16_t statementStart = 0;
+    std::uint16_t trapPosition = 0;   // 0: no trap armed
+    std::uint16_t trapLevel = 0;
+    std::uint8_t trapContext = 0;
+    std::uint8_t functionContext = 0;
+    std::uint8_t clauseActive = 0;    // IfState, low byte
+    std::uint8_t blockDepth = 0;      // IfState, high byte
+    std::uint16_t defaultSegment = 0;
+    std::uint16_t dataPointer = 0;
+};
+inline constexpr std::size_t kContextSize = 16;
+
+// Start-up and run-cycle state.
+struct RunState {
+    std::uint16_t pendingCommandLine = 0;
+    std::uint16_t commandText = 0;
+    bool autorunPending = true;
+    std::uint8_t lastError = 1;
+    bool programRunning = false;
+    std::uint8_t keepVariables = 0;
+    bool mergeMode = false;
+    std::uint16_t loadAddress = 0x030B;
+    bool functionsRegistered = false;
+    bool finalFlush = false;
+    std::uint8_t dosVersion = 3;
+    int exitStatus = 0;               // 1 once a run ended with an untrapped error
+};
+
+// Program text position and linking.
+struct ProgramState {
+    std::uint16_t textPointer = 0;
+    std::uint16_t programEnd = 0x010B;
+    bool referencesLinked = false;
+};
+
+// Character channels.
+struct ConsoleState {
+    std::uint8_t currentChannel = 0;
+    std::uint8_t defaultChannel = 0;
+    std::array<std::uint8_t, 16> column{};
+    std::array<std::uint8_t, 16> lineCount{};
+    std::uint8_t breakDisabled = 0;
+    // Set once the console input has ended, so a second wait ends the
+    // interpreter instead of spinning.
+    bool inputEnded = false;
+};
+
+// The run-time stack's levels, offsets in the data segment.
+struct StackState {
+    std::uint16_t top = 0;
+    std::uint16_t mark = 0;
+};
+
+// Variable creation marks.
+struct VariableState {
+    bool variableCreated = false;
+    std::uint16_t lastCreatedEntry = 0;
+    std::uint16_t lastCreatedLink = 0;
+    std::uint8_t fillCharacter = 0x20;
+};
+
+// Files: for now the program file being loaded; the channel tables join it.
+struct FilesState {
+    host::FileHandle programFile = -1;
+    std::uint32_t programFileSize = 0;
+};
+
+// Installation settings, fixed at build time.
+inline constexpr std::uint8_t kBreakSetting = 0x00;
+inline constexpr std::uint8_t kMarkByteSetting = 0x01;
+inline constexpr std::uint16_t kBufferCountSetting = 0;
+
+struct Machine {
+    Machine(host::Host& h);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    host::Host& host;
+    memory::AddressSpace space;
+    memory::MemoryManager memory;
+
+    RunState run;
+    ProgramState program;
+    ExecutionContext context;
+    ConsoleState console;
+    StackState stack;
+    VariableState vars;
+    FilesState files;
+    std::uint8_t markByte = kMarkByteSetting;
+
+    // ---- program text (offsets into the program segment) ----
+    [[nodiscard]] std::uint8_t text(std::uint16_t offset) const {
+        return space.u8(memory.programBase() + offset);
+    }
+    void setText(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.programBase() + offset, value); }
+    [[nodiscard]] std::uint16_t textWord(std::uint16_t offset) const {
+        return space.u16(memory.programBase() + offset);
+    }
+    void setTextWord(std::uint16_t offset, std::uint16_t value) { space.setU16(memory.programBase() + offset, value); }
+
+    // ---- data segment ----
+    [[nodiscard]] std::uint8_t data(std::uint16_t offset) const { return space.u8(memory.dataBase() + offset); }
+    void setData(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.dataBase() + offset, value); }
+
+    // ---- variables segment ----
+    [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return space.u8(memory.variablesBase() + offset); }
+    void setVar(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.variablesBase() + offset, value); }
+};
+
+}  // namespace startup

@@ -1,0 +1,223 @@
+// The interpreter's outer life: start-up, loading, runs, the exit.
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+#include "exec/exec.h"
+#include "expr/run_stack.h"
+#include "files/files.h"
+#include "program/program.h"
+#include "startup/startup.h"
+#include "vars/vars.h"
+
+namespace startup {
+
+using exec::BasicError;
+using exec::ErrorCode;
+using exec::Flow;
+using exec::raise;
+
+namespace {
+
+enum class Phase : std::uint8_t { AfterLoading, EndOfRun, RunFromFirstLine, Statements, Exit };
+
+void prepareBasePage(Machine& m, const StartOptions& options, std::uint16_t topParagraph) {
+    for (std::uint16_t i = 0; i < 0x100; ++i) m.setData(i, 0);
+    m.setData(0, 0xCD);   // the terminate request at offset 0
+    m.setData(1, 0x20);
+    m.setData(2, static_cast<std::uint8_t>(topParagraph));
+    m.setData(3, static_cast<std::uint8_t>(topParagraph >> 8));
+    const std::size_t n = std::min(options.commandTail.size(), kCommandTailLimit);
+    m.setData(kCommandTail, static_cast<std::uint8_t>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        m.setData(static_cast<std::uint16_t>(kCommandTail + 1 + i), static_cast<std::uint8_t>(options.commandTail[i]));
+    m.setData(static_cast<std::uint16_t>(kCommandTail + 1 + n), 0x0D);
+    const char* autorun = "AUTORUN\r";
+    for (std::uint16_t i = 0; i < 40; ++i)
+        m.setData(static_cast<std::uint16_t>(kDefaultNameText + i),
+                  i < std::strlen(autorun) ? static_cast<std::uint8_t>(autorun[i]) : 0);
+}
+
+void disarm(Machine& m) {
+    m.context.trapPosition = 0;
+    m.context.clauseActive = 0;
+    m.context.blockDepth = 0;
+}
+
+// Takes the pending program name, opens and loads that program. False when
+// there is nothing left to load.
+bool loadFromCommandLine(Machine& m) {
+    const std::uint16_t pending = m.run.pendingCommandLine;
+    m.run.pendingCommandLine = 0;
+    m.run.commandText = 0;
+    std::uint16_t name = 0;
+    if (pending != 0 && m.data(pending) != 0) {
+        std::uint16_t p = static_cast<std::uint16_t>(pending + 1);
+        m.setData(static_cast<std::uint16_t>(p + m.data(pending)), 0x0D);
+        while (m.data(p) == ' ') ++p;
+        if (m.data(p) != 0x0D) name = p;
+    }
+    if (name == 0) {
+        if (!m.run.autorunPending) return false;
+        m.run.autorunPending = false;
+        name = kDefaultNameText;
+    }
+    m.run.commandText = name;
+    // Copy the name text through its CR into the segment's scratch place.
+    std::uint16_t i = 0;
+    for (;; ++i) {
+        const std::uint8_t c = m.data(static_cast<std::uint16_t>(name + i));
+        m.setText(static_cast<std::uint16_t>(program::kNameText + i), c);
+        if (c == 0x0D || i == 0xF0) break;
+    }
+    m.run.loadAddress = program::kLoadOffset;
+    m.run.autorunPending = false;
+    m.run.lastError = 0;
+    std::array<std::uint8_t, 256> text{};
+    for (std::uint16_t k = 0; k <= i; ++k) text[k] = m.text(static_cast<std::uint16_t>(program::kNameText + k));
+    if (files::openProgramFile(m, std::span<const std::uint8_t>(text.data(), i + 1u)) == files::Opened::No)
+        raise(ErrorCode::File);
+    program::loadProgramFile(m);
+    return true;
+}
+
+void clearAll(Machine& m) {
+    program::clearProgram(m);
+    vars::clearVariables(m);
+    expr::resetRunStack(m);
+}
+
+Phase afterLoading(Machine& m, bool loaded) {
+    m.run.programRunning = false;
+    m.console.currentChannel = 0;
+    if (loaded) {
+        const std::uint16_t end = program::checkRecords(m, program::kFirstRecord, m.program.programEnd + 1u);
+        program::setProgramEnd(m, end);
+        if (m.run.mergeMode) {
+            program::putLinesInOrder(m);
+            vars::clearFunctionDefinitions(m);
+        }
+        m.memory.shrinkProgramBlock();
+        if (m.run.keepVariables == 0) {
+            vars::clearVariables(m);
+            expr::resetRunStack(m);
+        }
+    } else {
+        clearAll(m);
+    }
+    if (m.run.keepVariables == 0) {
+        m.run.mergeMode = false;
+        files::resetFileTables(m);
+    }
+    return m.run.lastError != 0 ? Phase::EndOfRun : Phase::RunFromFirstLine;
+}
+
+Phase endOfRun(Machine& m) {
+    m.vars.variableCreated = false;
+    m.console.currentChannel = 0;
+    m.run.programRunning = false;
+    m.context.statementStart = 0;
+    disarm(m);
+    m.run.finalFlush = true;
+    files::flushAll(m);
+    m.run.finalFlush = false;
+    console::freshLine(m);
+    return loadFromCommandLine(m) ? Phase::AfterLoading : Phase::Exit;
+}
+
+void runFromFirstLine(Machine& m) {
+    if (m.text(program::kFirstRecord) == program::kEndMarker) raise(ErrorCode::NoProgram);
+    m.setText(program::kLineStart, 0x0D);
+    m.context.dataPointer = program::kLineStart;
+    if (m.run.keepVariables == 0) {
+        m.run.mergeMode = false;
+        files::resetFileTables(m);
+    }
+    m.run.programRunning = true;
+    m.run.keepVariables = 0;
+    m.run.mergeMode = false;
+    m.context.functionContext = 0;
+    disarm(m);
+    m.program.textPointer = program::kFirstStatement;
+    program::linkProgram(m);
+    vars::registerFunctions(m);
+}
+
+void exitToShell(Machine& m) {
+    m.run.programRunning = false;
+    m.context.statementStart = 0;
+    m.console.currentChannel = 0;
+    console::freshLine(m);
+    files::flushAll(m);
+}
+
+}  // namespace
+
+int runInterpreter(Machine& m, const StartOptions& options) {
+    const std::uint16_t top = static_cast<std::uint16_t>(
+        std::clamp<std::uint32_t>(options.memoryKilobytes * 64u, memory::kMinTopParagraph, memory::kMaxTopParagraph));
+    m.memory.initMemory(top, kBufferCountSetting);
+    prepareBasePage(m, options, top);
+    m.run = RunState{};
+    m.run.pendingCommandLine = kCommandTail;
+    m.console.breakDisabled = kBreakSetting;
+    m.markByte = kMarkByteSetting;
+    m.console.defaultChannel = 0;
+    m.run.mergeMode = false;
+
+    Phase phase = Phase::AfterLoading;
+    bool loaded = false;
+    for (;;) {
+        try {
+            switch (phase) {
+            case Phase::AfterLoading:
+                phase = afterLoading(m, loaded);
+                loaded = false;
+                break;
+            case Phase::EndOfRun:
+                phase = endOfRun(m);
+                loaded = phase == Phase::AfterLoading;
+                break;
+            case Phase::RunFromFirstLine:
+                runFromFirstLine(m);
+                phase = Phase::Statements;
+                break;
+            case Phase::Statements: {
+                const Flow flow = exec::runStatements(m);
+                if (flow == Flow::Exit) {
+                    phase = Phase::Exit;
+                } else if (flow == Flow::Restart) {
+                    phase = Phase::RunFromFirstLine;
+                } else {
+                    expr::resetRunStack(m);
+                    phase = Phase::EndOfRun;
+                }
+                break;
+            }
+            case Phase::Exit:
+                exitToShell(m);
+                m.host.flushOutput();
+                return m.run.exitStatus;
+            }
+        } catch (const BasicError& error) {
+            if (error.origin == exec::ErrorOrigin::InputEnded) {
+                phase = Phase::Exit;
+                continue;
+            }
+            if (phase == Phase::Exit) {
+                // Leaving failed (a disk error in the last flush): leave anyway.
+                m.host.flushOutput();
+                return m.run.exitStatus == 0 ? 1 : m.run.exitStatus;
+            }
+            try {
+                phase = exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
+            } catch (const BasicError& again) {
+                // The trap's own line failed to read: report that instead.
+                phase = exec::handleError(m, again) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
+            }
+            loaded = false;
+        }
+    }
+}
+
+}  // namespace startup
