@@ -76,9 +76,9 @@ DecResult addSigned(Decimal left, Decimal right) {
     if (diff >= 16) return {left, DecStatus::Ok};
     if (diff <= -16) return {right, DecStatus::Ok};
 
-    const std::uint64_t leftMantissa = loadMantissa(left);
-    const std::uint64_t rightMantissa = loadMantissa(right);
-    if (!wellFormed(leftMantissa) || !wellFormed(rightMantissa)) [[unlikely]] {
+    std::uint64_t leftMantissa;
+    std::uint64_t rightMantissa;
+    if (!loadWellFormed(left, leftMantissa) | !loadWellFormed(right, rightMantissa)) [[unlikely]] {
         return addSigned(sanitized(left), sanitized(right));
     }
     std::uint64_t x = leftMantissa * 100;
@@ -132,9 +132,9 @@ DecResult subtractDecimal(Decimal left, Decimal right) { return addSigned(left, 
 
 DecResult multiplyDecimal(Decimal left, Decimal right) {
     if (left.bytes[7] == 0 || right.bytes[7] == 0) return {kZero, DecStatus::Ok};
-    const std::uint64_t a = loadMantissa(left);
-    const std::uint64_t b = loadMantissa(right);
-    if (!wellFormed(a) || !wellFormed(b)) [[unlikely]] {
+    std::uint64_t a;
+    std::uint64_t b;
+    if (!loadWellFormed(left, a) | !loadWellFormed(right, b)) [[unlikely]] {
         return multiplyDecimal(sanitized(left), sanitized(right));
     }
     const std::uint8_t sign = (left.bytes[7] ^ right.bytes[7]) & kSignBit;
@@ -191,9 +191,9 @@ inline std::uint64_t divideWide(U128 numerator, std::uint64_t divisor) {
 DecResult divideDecimal(Decimal dividend, Decimal divisor) {
     if (divisor.bytes[7] == 0) return {kZero, DecStatus::DivisionByZero};
     if (dividend.bytes[7] == 0) return {kZero, DecStatus::Ok};
-    const std::uint64_t a = loadMantissa(dividend);
-    const std::uint64_t b = loadMantissa(divisor);
-    if (!wellFormed(a) || !wellFormed(b)) [[unlikely]] {
+    std::uint64_t a;
+    std::uint64_t b;
+    if (!loadWellFormed(dividend, a) | !loadWellFormed(divisor, b)) [[unlikely]] {
         return divideDecimal(sanitized(dividend), sanitized(divisor));
     }
     const std::uint8_t sign = (dividend.bytes[7] ^ divisor.bytes[7]) & kSignBit;

@@ -12,8 +12,8 @@ namespace {
 
 // The integer part d1..dE of a nonzero, non-negative number with 1 <= E <= 14.
 std::uint64_t integerPart(const Decimal& d, int exponent) {
-    std::uint64_t m = loadMantissa(d);
-    if (!wellFormed(m)) [[unlikely]] {
+    std::uint64_t m;
+    if (!loadWellFormed(d, m)) [[unlikely]] {
         const Decimal clean = sanitized(d);
         if (clean.bytes[7] == 0) return 0;
         m = loadMantissa(clean);

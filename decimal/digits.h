@@ -57,6 +57,22 @@ inline std::uint64_t loadMantissa(const Decimal& d) {
 
 inline bool wellFormed(std::uint64_t mantissa) { return mantissa - kMantissaLow < kMantissaEnd - kMantissaLow; }
 
+// True when some mantissa nibble is above 9 (bit 3 set together with bit 2 or bit 1).
+inline bool hasStrayNibble(const Decimal& d) {
+    std::uint64_t v;
+    std::memcpy(&v, d.bytes.data(), 8);
+    v &= 0x00FFFFFFFFFFFFFFULL;  // the mantissa bytes only (little-endian load)
+    const std::uint64_t high = ((v & 0x4444444444444444ULL) << 1) | ((v & 0x2222222222222222ULL) << 2);
+    return (v & high & 0x8888888888888888ULL) != 0;
+}
+
+// The mantissa of a nonzero number, or false when its bytes are malformed (a stray nibble or
+// d1 = 0) and the caller must take the sanitized path.
+inline bool loadWellFormed(const Decimal& d, std::uint64_t& mantissa) {
+    mantissa = loadMantissa(d);
+    return wellFormed(mantissa) && !hasStrayNibble(d);
+}
+
 // Stores mantissa (below 10^14) as d1..d14 and the exponent byte.
 inline Decimal packDecimal(std::uint64_t mantissa, std::uint8_t exponentByte) {
     const std::uint64_t hi = mantissa / 100'000'000ULL;  // d1..d6

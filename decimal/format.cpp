@@ -191,7 +191,8 @@ DecStatus formatNumber(const Decimal& input, NumberFormat& format, NumberText& o
     out.chars[2] = kTerminator;
 
     Decimal number = input;
-    if (number.bytes[7] != 0 && !wellFormed(loadMantissa(number))) [[unlikely]] number = sanitized(number);
+    std::uint64_t mantissa;
+    if (number.bytes[7] != 0 && !loadWellFormed(number, mantissa)) [[unlikely]] number = sanitized(number);
     const bool zero = number.bytes[7] == 0;
     const bool negative = isNegative(number);
     const int exponent = zero ? 0 : exponentOf(number);
