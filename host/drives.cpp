@@ -63,6 +63,13 @@ HostStatus statusOfErrno(int error) {
     return (error == ENOENT || error == ENOTDIR) ? HostStatus::NotFound : HostStatus::IoError;
 }
 
+bool matchesPattern(const NameKey& key, const NameKey& pattern) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (pattern[i] != '?' && pattern[i] != key[i]) return false;
+    }
+    return true;
+}
+
 std::string joinPath(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
@@ -137,7 +144,7 @@ std::string DriveTable::currentHostDirectory(std::uint8_t drive) const {
     return path;
 }
 
-DriveTable::Listing DriveTable::list(std::uint8_t drive) const {
+DriveTable::Listing DriveTable::list(std::uint8_t drive, const NameKey& pattern) const {
     Listing listing{HostStatus::Ok, {}, {}};
     std::uint8_t d = resolve(drive);
     if (d == 0) {
@@ -159,7 +166,9 @@ DriveTable::Listing DriveTable::list(std::uint8_t drive) const {
     while (dirent* entry = ::readdir(directory)) {
         std::string_view hostName = entry->d_name;
         auto key = keyOfHostName(hostName);
-        if (!key) continue;
+        // Only the entries asked for are looked at closely: a drive can be
+        // a large host directory.
+        if (!key || !matchesPattern(*key, pattern)) continue;
         struct stat info {};
         if (::fstatat(::dirfd(directory), entry->d_name, &info, 0) != 0) continue;
         if (!S_ISREG(info.st_mode)) continue;
@@ -191,16 +200,11 @@ DriveTable::Listing DriveTable::list(std::uint8_t drive) const {
 DriveTable::Found DriveTable::find(const DosName& dos) const {
     auto key = keyOfDosName(dos);
     if (!key) return {HostStatus::NotFound, {}, 0};
-    Listing listing = list(dos.drive);
+    // A key never holds '?', so as a pattern it matches only itself.
+    Listing listing = list(dos.drive, *key);
     if (listing.status != HostStatus::Ok) return {listing.status, {}, 0};
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        const DosName& entry = listing.entries[i].name;
-        if (std::equal(entry.name.begin(), entry.name.end(), key->begin()) &&
-            std::equal(entry.extension.begin(), entry.extension.end(), key->begin() + 8)) {
-            return {HostStatus::Ok, listing.hostNames[i], listing.entries[i].size};
-        }
-    }
-    return {HostStatus::NotFound, {}, 0};
+    if (listing.entries.empty()) return {HostStatus::NotFound, {}, 0};
+    return {HostStatus::Ok, listing.hostNames.front(), listing.entries.front().size};
 }
 
 OpenResult DriveTable::adopt(int fd) {
@@ -338,17 +342,7 @@ std::vector<DirectoryEntry> DriveTable::listFiles(const DosName& pattern) {
     std::copy_n(pattern.name.begin(), 8, wanted.begin());
     std::copy_n(pattern.extension.begin(), 3, wanted.begin() + 8);
     for (char& c : wanted) c = upper(c);
-    Listing listing = list(pattern.drive);
-    std::vector<DirectoryEntry> result;
-    for (const DirectoryEntry& entry : listing.entries) {
-        bool matches = true;
-        for (std::size_t i = 0; i < wanted.size() && matches; ++i) {
-            char have = i < 8 ? entry.name.name[i] : entry.name.extension[i - 8];
-            matches = wanted[i] == '?' || wanted[i] == have;
-        }
-        if (matches) result.push_back(entry);
-    }
-    return result;
+    return list(pattern.drive, wanted).entries;
 }
 
 std::uint64_t DriveTable::freeBytes(std::uint8_t drive) {

@@ -82,7 +82,9 @@ private:
     };
 
     [[nodiscard]] std::uint8_t resolve(std::uint8_t drive) const;
-    [[nodiscard]] Listing list(std::uint8_t drive) const;
+    // The regular files of the drive's current directory whose keys match
+    // the pattern ('?' matches any byte), one per key, in key order.
+    [[nodiscard]] Listing list(std::uint8_t drive, const NameKey& pattern) const;
     [[nodiscard]] Found find(const DosName&) const;
     [[nodiscard]] OpenResult adopt(int fd);
     [[nodiscard]] int descriptor(FileHandle) const;

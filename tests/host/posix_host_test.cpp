@@ -2,13 +2,16 @@
 // buffering, devices as files, ports and machine-code calls.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/host.h"
@@ -173,6 +176,34 @@ TEST_F(PosixHostTest, DrivesAreTheGivenDirectories) {
     EXPECT_FALSE(h->hasDrive(2));
     name.drive = 2;
     EXPECT_EQ(h->openFile(name).status, host::HostStatus::NotFound);
+}
+
+// Output still in the buffer reaches the console when the run is ended by
+// a signal or by exit() without the host's destructor.
+TEST_F(PosixHostTest, PendingOutputSurvivesSignalsAndExit) {
+    for (int way : {SIGTERM, SIGHUP, SIGABRT, 0}) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(::ftruncate(STDOUT_FILENO, 0), 0);
+        ASSERT_EQ(::lseek(STDOUT_FILENO, 0, SEEK_SET), 0);
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto h = host::makePosixHost(options());
+            write(*h, "partial");
+            if (way == 0) std::exit(7);
+            ::raise(way);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (way == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way);
+        }
+        EXPECT_EQ(output(), "partial");
+    }
 }
 
 }  // namespace
