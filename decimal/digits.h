@@ -100,7 +100,7 @@ inline int countDigits(std::uint64_t v) {
     return t + (v >= kPow10[static_cast<std::size_t>(t)] ? 1 : 0);
 }
 
-// floor(x / 10^k) for x < 2^54 and 1 <= k <= 15 by a multiply and a shift. With
+// floor(x / 10^k) for x < 2^54 and 0 <= k <= 15 by a multiply and a shift. With
 // M = ceil(2^s / 10^k) and s = 54 + ceil(log2 10^k), the error M * 10^k - 2^s is below 10^k, so
 // x times that error stays below 2^s and the floor is exact.
 struct Reciprocal {
@@ -109,7 +109,7 @@ struct Reciprocal {
 };
 inline constexpr std::array<Reciprocal, 16> kReciprocals = [] {
     std::array<Reciprocal, 16> r{};
-    for (int k = 1; k < 16; ++k) {
+    for (int k = 0; k < 16; ++k) {
         const std::uint64_t divisor = kPow10[static_cast<std::size_t>(k)];
         int log2Ceil = 0;
         while ((std::uint64_t{1} << log2Ceil) < divisor) ++log2Ceil;
@@ -134,12 +134,10 @@ Decimal sanitized(const Decimal& d);
 // it with the biased exponent (1..127 expected; the rounding carry may push it past 127).
 inline DecResult roundAndPack(std::uint64_t window, int biasedExponent, std::uint8_t sign) {
     std::uint64_t m = window / 100;
-    if (window - m * 100 >= 50) {
-        ++m;
-        if (m == kMantissaEnd) {
-            m = kMantissaLow;
-            ++biasedExponent;
-        }
+    m += (window - m * 100 >= 50) ? 1 : 0;
+    if (m == kMantissaEnd) [[unlikely]] {
+        m = kMantissaLow;
+        ++biasedExponent;
     }
     if (biasedExponent > kBiasedMax) return {kZero, DecStatus::Overflow};
     return {packDecimal(m, static_cast<std::uint8_t>(biasedExponent | sign)), DecStatus::Ok};
