@@ -325,7 +325,9 @@ void MemoryManager::setBufferCount(std::uint16_t count) {
 }
 
 bool MemoryManager::growForTop(std::uint16_t block, std::uint32_t newTop, std::uint16_t limit, bool shrinkVariables) {
-    const std::uint32_t needed = (newTop - limit) / 16 + 1;
+    // The paragraphs that make newTop addressable; the top of a 64 KB block,
+    // 65,535, is reachable.
+    const std::uint32_t needed = (newTop - limit + 15) / 16;
     std::uint32_t growable = growableParagraphs(block);
     if (needed > growable) {
         if (shrinkVariables) shrinkVariablesBlock();
