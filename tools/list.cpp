@@ -38,6 +38,7 @@ enum class PieceKind : std::uint8_t {
 struct Piece {
     PieceKind kind;
     std::string text;
+    std::size_t end = 0;  // offset just past the piece's bytes in the statement text
 };
 
 std::string hexByte(std::uint8_t b) {
@@ -53,6 +54,7 @@ public:
     // Empty error on success.
     std::string read(std::vector<Piece>& pieces) {
         while (m_i < m_s.size()) {
+            if (!pieces.empty()) pieces.back().end = m_i;
             const std::uint8_t b = m_s[m_i];
             if (m_loader.context() == LoaderContext::FormatItem && b != ',' && b != '\\' &&
                 b != tokenByte(Token::Else)) {
@@ -104,6 +106,7 @@ public:
             take(1);
             pieces.push_back({b == '\\' ? PieceKind::Separator : PieceKind::Char, std::string(1, static_cast<char>(b))});
         }
+        if (!pieces.empty()) pieces.back().end = m_i;
         return {};
     }
 
@@ -201,16 +204,27 @@ private:
 
 bool isOneOf(const std::string& s, std::string_view set) { return s.size() == 1 && set.find(s[0]) != std::string_view::npos; }
 
-// Blanks a reader expects: around '\', between a keyword spelled with
+// Blanks a reader expects: around '\', and between a keyword spelled with
 // letters and a neighbouring name, number, literal or keyword.
 bool readableBlank(const Piece& l, const Piece& r) {
     if (r.kind == PieceKind::Remark) return false;
     if (l.kind == PieceKind::Separator || r.kind == PieceKind::Separator) return true;
     if (l.kind == PieceKind::Word) {
-        if (l.text == "FN" && r.kind == PieceKind::Name) return false;
-        if (r.kind == PieceKind::Symbol && r.text == "(") return false;
-        if (r.kind == PieceKind::Char && isOneOf(r.text, "),;]$")) return false;
-        return true;
+        switch (r.kind) {
+            case PieceKind::Name:
+                return l.text != "FN";
+            case PieceKind::Word:
+            case PieceKind::Number:
+            case PieceKind::LineNumber:
+            case PieceKind::Literal:
+                return true;
+            case PieceKind::Symbol:
+                return r.text == "[";
+            case PieceKind::Char:
+                return isOneOf(r.text, "%#.");
+            default:
+                return false;
+        }
     }
     if (r.kind == PieceKind::Word) {
         switch (l.kind) {
@@ -221,12 +235,13 @@ bool readableBlank(const Piece& l, const Piece& r) {
             case PieceKind::Format:
                 return true;
             case PieceKind::Char:
-                return isOneOf(l.text, ")]");
+                return isOneOf(l.text, ")]$");
             default:
                 return false;
         }
     }
-    return false;
+    // DIR$ "A:" and DELETE 100, $ are the places a lone '$' stands.
+    return l.kind == PieceKind::Char && l.text == "$" && r.kind == PieceKind::Literal;
 }
 
 // Inside a format item blanks are dropped, so spreading its characters
@@ -249,6 +264,8 @@ std::string spreadFormat(const std::string& s) {
     return out;
 }
 
+bool tokenizesTo(const std::string& text, std::span<const std::uint8_t> bytes);
+
 std::string join(const std::vector<Piece>& pieces, bool spread) {
     std::string out;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -262,6 +279,23 @@ std::string join(const std::vector<Piece>& pieces, bool spread) {
 bool tokenizesTo(const std::string& text, std::span<const std::uint8_t> bytes) {
     const StatementsResult again = tokenizeStatements(text);
     return again.ok() && std::equal(again.bytes.begin(), again.bytes.end(), bytes.begin(), bytes.end());
+}
+
+// Readable joins, plus a blank wherever the text so far would not tokenize
+// to the bytes so far (names that spell a keyword, and the like).
+std::string joinChecked(const std::vector<Piece>& pieces, std::span<const std::uint8_t> bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        const bool blank = i > 0 && readableBlank(pieces[i - 1], p);
+        std::string tight = out + (blank ? " " : "") + p.text;
+        if (blank || i == 0 || p.kind == PieceKind::Remark || tokenizesTo(tight, bytes.first(p.end))) {
+            out = std::move(tight);
+        } else {
+            out += ' ' + p.text;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -291,6 +325,7 @@ ListResult listProgram(std::span<const std::uint8_t> input) {
         if (std::string error = RecordReader(statement).read(pieces); !error.empty())
             return {{}, where + ": " + error, {}};
         std::string line = join(pieces, false);
+        if (!tokenizesTo(line, statement)) line = joinChecked(pieces, statement);
         if (!tokenizesTo(line, statement)) {
             line = join(pieces, true);
             if (!tokenizesTo(line, statement))
