@@ -1,0 +1,3 @@
+10 GOTO 20
+20 END 12345 anything
+30 BYE
