@@ -65,6 +65,7 @@ struct ConsoleState {
     // Set once the console input has ended, so a second wait ends the
     // interpreter instead of spinning.
     bool inputEnded = false;
+    std::uint8_t pollCount = 0;
 };
 
 // The run-time stack's levels, offsets in the data segment.
