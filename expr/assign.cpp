@@ -1,8 +1,11 @@
 #include "exec/statements.h"
+#include "expr/expr.h"
 
 namespace exec {
 
-// Assignment arrives with the expression evaluator.
-Flow assignmentStatement(startup::Machine& m) { return unavailableStatement(m); }
+Flow assignmentStatement(startup::Machine& m) {
+    expr::assignStatement(m);
+    return Flow::Next;
+}
 
 }  // namespace exec

@@ -1,3 +1,5 @@
+// The run-time stack: reservation with growth, number slots, the frame
+// walker, and the token primitives.
 #include "expr/run_stack.h"
 
 #include "exec/errors.h"
@@ -5,22 +7,186 @@
 
 namespace expr {
 
-void resetRunStack(startup::Machine& m) {
+using decimal::Decimal;
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+
+void resetRunStack(Machine& m) {
     m.setData(kStackSentinel, 0);
     m.stack.top = m.stack.mark = kStackBase;
     m.memory.shrinkDataBlock();
 }
 
-std::uint16_t reserve(startup::Machine& m, std::uint32_t n) {
+std::uint16_t reserve(Machine& m, std::uint32_t n) {
     const std::uint16_t old = m.stack.top;
     const std::uint32_t newTop = std::uint32_t{old} + n;
-    if (newTop > m.memory.stackLimit() && !m.memory.growDataTo(newTop)) {
+    if (newTop > 0xFFFF || (newTop > m.memory.stackLimit() && !m.memory.growDataTo(newTop))) {
         resetRunStack(m);
         if (!m.run.programRunning) vars::clearVariables(m);
-        exec::raise(exec::ErrorCode::MemoryFull);
+        raise(ErrorCode::MemoryFull);
     }
     m.stack.top = static_cast<std::uint16_t>(newTop);
     return old;
+}
+
+// ---- numbers ----
+
+namespace {
+
+Decimal numberFrom(const Machine& m, std::uint32_t linearTop) {
+    Decimal d;
+    for (std::uint32_t i = 0; i < kNumberSize; ++i) d.bytes[i] = m.space.u8(linearTop - 7 + i);
+    return d;
+}
+
+void numberTo(Machine& m, std::uint32_t linearTop, const Decimal& d) {
+    for (std::uint32_t i = 0; i < kNumberSize; ++i) m.space.setU8(linearTop - 7 + i, d.bytes[i]);
+}
+
+}  // namespace
+
+Decimal dataNumber(const Machine& m, std::uint16_t top) { return numberFrom(m, m.memory.dataBase() + top); }
+void setDataNumber(Machine& m, std::uint16_t top, const Decimal& d) { numberTo(m, m.memory.dataBase() + top, d); }
+Decimal variableNumber(const Machine& m, std::uint16_t top) { return numberFrom(m, m.memory.variablesBase() + top); }
+void setVariableNumber(Machine& m, std::uint16_t top, const Decimal& d) {
+    numberTo(m, m.memory.variablesBase() + top, d);
+}
+
+void pushDecimal(Machine& m, const Decimal& d) {
+    const std::uint16_t at = reserveNumber(m);
+    setDataNumber(m, static_cast<std::uint16_t>(at + 7), d);
+}
+
+void pushNumber(Machine& m, std::uint16_t dataTop) {
+    // Read first: the source may be the popped slot the reservation reuses.
+    pushDecimal(m, dataNumber(m, dataTop));
+}
+
+void pushVariableNumber(Machine& m, std::uint16_t variableTop) { pushDecimal(m, variableNumber(m, variableTop)); }
+
+void duplicateTop(Machine& m) { pushNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
+
+std::uint16_t popNumber(Machine& m) {
+    const std::uint16_t top = static_cast<std::uint16_t>(m.stack.top - 1);
+    m.stack.top = static_cast<std::uint16_t>(m.stack.top - kNumberSize);
+    return top;
+}
+
+Decimal topNumber(const Machine& m) { return dataNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
+
+void popNumberToVariable(Machine& m, std::uint16_t variableTop) {
+    setVariableNumber(m, variableTop, dataNumber(m, popNumber(m)));
+}
+
+void popNumberToData(Machine& m, std::uint16_t dataTop) { setDataNumber(m, dataTop, dataNumber(m, popNumber(m))); }
+
+// ---- the frame walker ----
+
+namespace {
+
+std::uint16_t dataWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.data(at) | (m.data(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+
+[[noreturn]] void damagedFrame(Machine& m) {
+    resetRunStack(m);
+    raise(ErrorCode::InternalSystem);
+}
+
+// Steps down over a saved-item list whose zero tag ends just below p + 1;
+// returns the position of the byte below the zero tag. A walk that would
+// leave the stack is a damaged frame.
+std::uint16_t skipSavedItems(Machine& m, std::uint16_t p) {
+    for (;;) {
+        if (p < kStackBase + 1) damagedFrame(m);
+        const std::uint16_t tag = dataWord(m, static_cast<std::uint16_t>(p - 1));
+        p = static_cast<std::uint16_t>(p - 2);
+        if (tag == 0) return p;
+        // The tag is stored attribute byte first: the low byte is the attribute.
+        std::uint16_t size = kNumberSize;
+        if ((tag & 0x80) != 0) {
+            if (p < kStackBase) damagedFrame(m);
+            size = static_cast<std::uint16_t>(1 + m.data(p));
+        }
+        if (p < kStackBase - 1 + size) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - size);
+    }
+}
+
+}  // namespace
+
+void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t removedSize) {
+    if (m.stack.top <= kStackBase) return;
+    std::uint16_t p = static_cast<std::uint16_t>(m.stack.top - 1);
+    if (m.data(p) > kFrameFunctionLocal) return;   // an expression temporary is on top
+    for (;;) {
+        if (p < kStackSentinel) damagedFrame(m);
+        const std::uint8_t type = m.data(p);
+        if (type == kFrameBottom) {
+            if (p != kStackSentinel) damagedFrame(m);
+            return;
+        }
+        if (type > kFrameFunctionLocal) damagedFrame(m);
+        std::uint16_t extent = 0;
+        switch (type) {
+        case kFrameFor: {
+            extent = 32;
+            if (p < kStackBase + extent) damagedFrame(m);
+            const std::uint16_t at = static_cast<std::uint16_t>(p - 2);
+            const std::uint16_t variable = dataWord(m, at);
+            if (variable >= removedStart) {
+                const std::uint16_t lowered = static_cast<std::uint16_t>(variable - removedSize);
+                m.setData(at, static_cast<std::uint8_t>(lowered));
+                m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(lowered >> 8));
+            }
+            break;
+        }
+        case kFrameGosub:
+        case kFrameResume:
+            extent = static_cast<std::uint16_t>(startup::kContextSize);
+            break;
+        case kFrameWhile:
+            extent = 4;
+            break;
+        default: {
+            std::uint16_t below = skipSavedItems(m, static_cast<std::uint16_t>(p - 1));
+            if (type == kFrameFunction) {
+                if (below < kStackBase) damagedFrame(m);
+                const std::uint16_t count = m.data(below);
+                if (below < kStackBase + count) damagedFrame(m);
+                below = static_cast<std::uint16_t>(below - 1 - count);
+            }
+            p = below;
+            continue;
+        }
+        }
+        if (p < kStackBase + extent) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - extent - 1);
+    }
+}
+
+// ---- token primitives ----
+
+std::uint8_t peekToken(const Machine& m) { return m.text(m.program.textPointer); }
+
+std::uint8_t nextToken(Machine& m) { return m.text(m.program.textPointer++); }
+
+bool matchToken(Machine& m, std::uint8_t b) {
+    if (peekToken(m) != b) return false;
+    ++m.program.textPointer;
+    return true;
+}
+
+void expectToken(Machine& m, std::uint8_t b) {
+    if (nextToken(m) != b) raise(ErrorCode::Syntax);
+}
+
+// ---- expression depth ----
+
+DepthGuard::DepthGuard(Machine& m, std::uint16_t cost) : m_machine(m), m_cost(cost) {
+    if (kStatementDepth + m.expr.depthUsed + cost > kDepthBudget) raise(ErrorCode::ExpressionDepth);
+    m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + cost);
 }
 
 }  // namespace expr

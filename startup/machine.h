@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "decimal/decimal.h"
 #include "host/host.h"
 #include "memory/address_space.h"
 #include "memory/memory.h"
@@ -66,12 +67,22 @@ struct ConsoleState {
     // interpreter instead of spinning.
     bool inputEnded = false;
     std::uint8_t pollCount = 0;
+    // The number format of the PRINT in progress, and the one every PRINT
+    // starts with.
+    decimal::NumberFormat currentFormat{0, '#', 0, 0};
+    decimal::NumberFormat defaultFormat{0, '#', 0, 0};
 };
 
 // The run-time stack's levels, offsets in the data segment.
 struct StackState {
     std::uint16_t top = 0;
     std::uint16_t mark = 0;
+};
+
+// Expression evaluation: how much of the depth budget the evaluations in
+// progress hold (expr/run_stack.h).
+struct ExpressionState {
+    std::uint16_t depthUsed = 0;
 };
 
 // Variable creation marks.
@@ -86,6 +97,19 @@ struct VariableState {
 struct FilesState {
     host::FileHandle programFile = -1;
     std::uint32_t programFileSize = 0;
+};
+
+// Where the NEXT of a recently entered loop lies, so that entering the same
+// inner loops again does not scan the text. Keys are a FOR's body start or
+// a WHILE's condition position, never 0, so empty entries never match.
+// Emptied whenever a run starts; the text cannot change while it is filled.
+struct LoopEndCache {
+    struct Entry {
+        std::uint16_t key = 0;
+        std::uint16_t end = 0;   // just after the loop's NEXT token
+    };
+    std::uint8_t insertion = 0;   // the entry last written; the next goes one further
+    std::array<Entry, 4> entries{};
 };
 
 // Installation settings, fixed at build time.
@@ -107,8 +131,10 @@ struct Machine {
     ExecutionContext context;
     ConsoleState console;
     StackState stack;
+    ExpressionState expr;
     VariableState vars;
     FilesState files;
+    LoopEndCache loopEnds;
     std::uint8_t markByte = kMarkByteSetting;
 
     // ---- program text (offsets into the program segment) ----

@@ -1,11 +1,22 @@
 // vars/vars.h: the variable table in the variables block.
 // Owns:   Machine::vars (creation marks, FillCharacter) and the table's
-//         layout: 52 chain heads from offset 2, entries from offset 106.
-// Offers: clearVariables, rollBackCreation, clearFunctionDefinitions,
-//         registerFunctions.
+//         layout: 52 chain heads from offset 2, entries from offset 106;
+//         scalar numbers, function names, default numeric arrays and the
+//         string records with their substring ranges.
+// Offers: findVariable, numericVariable, readVariableReference,
+//         readNameListItem, allocateVariableSpace, clearVariables,
+//         rollBackCreation, clearFunctionDefinitions, registerFunctions;
+//         StringRef, readStringVariable, parseSubstringRange, storeString,
+//         pushStringVariable; the byte access of a StringLocation.
+// Raises: "Syntax" for a byte that names no variable kind, "Out of Bounds"
+//         for subscripts and ranges, "Memory Full" when the block cannot
+//         grow, "Double FN Def" while registering functions.
+// Offsets into the variables block stay valid only until the next
+// allocation there: the block may move when it grows.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "startup/machine.h"
 
@@ -13,6 +24,36 @@ namespace vars {
 
 inline constexpr std::uint16_t kChainHeads = 2;
 inline constexpr std::uint16_t kFirstEntry = 106;
+inline constexpr std::uint16_t kChainCount = 52;
+
+// Attribute byte of a VarRef.
+inline constexpr std::uint8_t kStringName = 0x80;
+inline constexpr std::uint8_t kFunctionName = 0x40;
+inline constexpr std::uint8_t kParenFollows = 0x20;
+inline constexpr std::uint8_t kNoDigit = 0x0F;
+
+inline constexpr std::uint16_t kDefaultCapacity = 10;
+inline constexpr std::uint16_t kDefaultArrayCount = 11;
+
+// ---- the table ----
+
+enum class Creation : std::uint8_t { Existing, Created };
+
+struct [[nodiscard]] VariableSlot {
+    std::uint16_t data;   // the entry's data field
+    std::uint16_t link;   // the word (link or chain head) that points at the entry
+    Creation creation;
+};
+
+// Looks the name up, creating a bare entry (no data yet) when it is absent;
+// a created entry's data must be allocated by the caller at once.
+VariableSlot findVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
+// The top byte of a numeric scalar's Decimal; created with 0 when absent.
+[[nodiscard]] std::uint16_t numericVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
+// Takes n bytes at VariablesTop, filled with the byte given.
+[[nodiscard]] std::uint16_t allocateVariableSpace(startup::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
 
 void clearVariables(startup::Machine& m);
 void rollBackCreation(startup::Machine& m);
@@ -20,5 +61,88 @@ void rollBackCreation(startup::Machine& m);
 void clearFunctionDefinitions(startup::Machine& m);
 // Record where each user function is defined, once per program.
 void registerFunctions(startup::Machine& m);
+// The definition position of a user function, 0 while it has none.
+struct [[nodiscard]] FunctionDefinition {
+    std::uint16_t position;
+    Creation creation;
+};
+FunctionDefinition functionDefinition(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
+// ---- where bytes lie ----
+
+enum class Area : std::uint8_t { Data, Variables };
+
+// A run of bytes in the data segment (the run-time stack, scratch buffers)
+// or in the variables block.
+struct StringLocation {
+    Area area = Area::Data;
+    std::uint16_t offset = 0;
+    std::uint16_t length = 0;
+};
+
+[[nodiscard]] std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset);
+// A host view of the bytes, valid until the next allocation in either block.
+[[nodiscard]] std::span<const std::uint8_t> bytesOf(const startup::Machine& m, const StringLocation& s);
+
+// ---- strings ----
+
+// The resolved target of a string name: a whole element, or a slice of one.
+struct StringRef {
+    std::uint16_t data = 0;          // first byte of the string or slice
+    std::uint16_t lengthWord = 0;    // the element's length word
+    std::uint16_t capacity = 0;      // C, or the slice's length k
+    std::uint16_t length = 0;        // the current length, or k
+    bool slice = false;
+    std::uint16_t wholeCapacity = 0; // the element's C
+    Area area = Area::Variables;
+
+    [[nodiscard]] StringLocation value() const { return {area, data, length}; }
+    // A slice's offset inside its element.
+    [[nodiscard]] std::uint16_t sliceOffset() const {
+        return static_cast<std::uint16_t>(data - lengthWord - 2);
+    }
+};
+
+// With the text pointer after the name: subscripts and ranges are read.
+[[nodiscard]] StringRef readStringVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
+struct [[nodiscard]] SubstringRange {
+    std::uint16_t offset;
+    std::uint16_t count;
+};
+// Reads one or more ranges; the first '(' is already taken when the caller
+// says so (it was part of the name).
+SubstringRange parseSubstringRange(startup::Machine& m, std::uint16_t length, bool firstOpenTaken);
+
+// Copies min(capacity, source length) bytes, overlap-safe; a whole string
+// takes the new length, a slice keeps its element's length. Never fails.
+void storeString(startup::Machine& m, const StringRef& target, const StringLocation& source);
+// Copies the string's current value onto the run-time stack; returns its length.
+std::uint16_t pushStringVariable(startup::Machine& m, const StringRef& s);
+
+// ---- references ----
+
+enum class ReferenceKind : std::uint8_t { NumericScalar, NumericElement, String };
+
+struct [[nodiscard]] VariableReference {
+    ReferenceKind kind;
+    std::uint16_t number;   // numeric kinds: the top byte of the Decimal
+    StringRef string;       // String: the target
+    [[nodiscard]] bool isString() const { return kind == ReferenceKind::String; }
+};
+
+// Takes the VarRef at the TextPointer with its subscripts and ranges.
+VariableReference readVariableReference(startup::Machine& m);
+
+struct [[nodiscard]] NameListItem {
+    std::uint8_t letter;
+    std::uint8_t attribute;
+};
+// One name of a LOCAL, RESTORE, CHAIN or SWAP list; an array as "A()".
+NameListItem readNameListItem(startup::Machine& m);
+
+// The top byte of a numeric array element; reads the subscripts (the '(' is
+// part of the name). An array used before any DIM gets 11 elements.
+[[nodiscard]] std::uint16_t arrayElement(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 }  // namespace vars
