@@ -1,6 +1,9 @@
 // The 128-entry statement table, one row per token byte 0x80..0xFF.
 #include "exec/statements.h"
 
+#include "console/print.h"
+#include "exec/trap.h"
+
 namespace exec {
 
 using program::Token;
@@ -8,7 +11,7 @@ using program::Token;
 constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x80 */ {Token::While, unavailableStatement},
     /* 0x81 */ {Token::For, unavailableStatement},
-    /* 0x82 */ {Token::Print, unavailableStatement},
+    /* 0x82 */ {Token::Print, console::printStatement},
     /* 0x83 */ {Token::Next, unavailableStatement},
     /* 0x84 */ {Token::If, unavailableStatement},
     /* 0x85 */ {Token::Read, unavailableStatement},
@@ -24,7 +27,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x8F */ {Token::Rem, remStatement},
     /* 0x90 */ {Token::Fn, outOfContext},
     /* 0x91 */ {Token::Def, unavailableStatement},
-    /* 0x92 */ {Token::Question, unavailableStatement},
+    /* 0x92 */ {Token::Question, console::printStatement},
     /* 0x93 */ {Token::On, unavailableStatement},
     /* 0x94 */ {Token::Out, unavailableStatement},
     /* 0x95 */ {Token::Poke, unavailableStatement},
@@ -37,7 +40,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x9C */ {Token::Local, unavailableStatement},
     /* 0x9D */ {Token::Erase, unavailableStatement},
     /* 0x9E */ {Token::Create, unavailableStatement},
-    /* 0x9F */ {Token::Trap, unavailableStatement},
+    /* 0x9F */ {Token::Trap, trapStatement},
     /* 0xA0 */ {static_cast<Token>(0xA0), outOfContext},
     /* 0xA1 */ {static_cast<Token>(0xA1), outOfContext},
     /* 0xA2 */ {static_cast<Token>(0xA2), outOfContext},

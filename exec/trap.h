@@ -14,4 +14,7 @@ namespace exec {
 // cut back to where the trap was armed.
 [[nodiscard]] Flow fireTrap(startup::Machine& m, std::uint8_t code);
 
+// TRAP; TRAP line [, variable [, variable]]; TRAP # n.
+Flow trapStatement(startup::Machine& m);
+
 }  // namespace exec

@@ -32,6 +32,8 @@ enum class Opened : std::uint8_t { No, Yes };
 void readProgramFile(startup::Machine& m, std::uint16_t loadOffset);
 
 // Channel side; the buffer pool joins later.
+// Makes channel 8-15 the channel of text I/O; "File" when no file is open on it.
+void selectTextChannel(startup::Machine& m, std::uint8_t channel);
 void putFileChar(startup::Machine& m, std::uint8_t channel, std::uint8_t c);
 void flushAll(startup::Machine& m);
 void resetFileTables(startup::Machine& m);

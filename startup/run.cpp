@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/print.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
@@ -105,6 +106,7 @@ Phase afterLoading(Machine& m, bool loaded) {
     } else {
         clearAll(m);
     }
+    console::resetPrintFormat(m);
     if (m.run.keepVariables == 0) {
         m.run.mergeMode = false;
         files::resetFileTables(m);
@@ -138,7 +140,9 @@ void runFromFirstLine(Machine& m) {
     m.run.mergeMode = false;
     m.context.functionContext = 0;
     disarm(m);
+    m.loopEnds = LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
+    console::resetPrintFormat(m);
     program::linkProgram(m);
     vars::registerFunctions(m);
 }

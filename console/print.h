@@ -1,0 +1,38 @@
+// console/print.h: PRINT and the channel selection it shares with INPUT and
+// DIR.
+// Owns:   Machine::console.currentFormat and defaultFormat.
+// Offers: selectChannel, printStatement, printItems, parseFormatText,
+//         resetPrintFormat.
+// Raises: "Out of Bounds", "File", "Format", and the expression errors.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "exec/exec.h"
+#include "startup/machine.h"
+
+namespace console {
+
+enum class CommaTaken : std::uint8_t { No, Yes };
+struct [[nodiscard]] ChannelChoice {
+    std::uint8_t channel;
+    CommaTaken comma;
+};
+ChannelChoice selectChannel(startup::Machine& m);
+
+// Both print tokens.
+exec::Flow printStatement(startup::Machine& m);
+
+// The format text after '%': from the program text at the TextPointer, or
+// from a string expression when one stands there.
+void formatItem(startup::Machine& m);
+// Parses a format text (a CR or the span's end ends it) into CurrentFormat;
+// returns how many bytes it took.
+std::size_t parseFormatText(startup::Machine& m, std::span<const std::uint8_t> text);
+
+// Flags 0 and the free kind, for CurrentFormat and DefaultFormat; width and
+// decimals stay as they are.
+void resetPrintFormat(startup::Machine& m);
+
+}  // namespace console
