@@ -55,6 +55,10 @@ void readContext(startup::Machine& m, std::uint16_t at);
 // the stack back to its mark; nothing when the statement lies in no line.
 void reportLine(startup::Machine& m);
 
+// What STOP does once its statement is done: a resume frame while the
+// program runs, "Stop" and the line on the console, the end of the run.
+Flow stopProgram(startup::Machine& m);
+
 // Statement handlers shared across files.
 Flow endStatement(startup::Machine& m);
 Flow outOfContext(startup::Machine& m);

@@ -29,18 +29,8 @@ Flow handleError(Machine& m, const BasicError& error) {
     if (trapped) return fireTrap(m, error.code);
 
     m.run.exitStatus = 1;
-    if (error.origin == ErrorOrigin::BreakKey) {
-        // As STOP does: the statement about to run is the one a resume repeats.
-        if (m.run.programRunning) {
-            pushContextFrame(m, kFrameResume);
-            m.stack.mark = m.stack.top;
-        }
-        m.console.currentChannel = 0;
-        console::freshLine(m);
-        console::printText(m, errorMessage(ErrorCode::Stop));
-        reportLine(m);
-        return Flow::EndRun;
-    }
+    // As STOP does: the statement about to run is the one a resume repeats.
+    if (error.origin == ErrorOrigin::BreakKey) return stopProgram(m);
     m.console.currentChannel = 0;
     console::freshLine(m);
     console::printText(m, errorMessage(error.error));

@@ -16,6 +16,10 @@ Flow endStatement(Machine& m) {
 Flow stopStatement(Machine& m) {
     if (!program::atEndOfStatement(m)) return unavailableStatement(m);   // items come with PRINT
     if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
+    return stopProgram(m);
+}
+
+Flow stopProgram(Machine& m) {
     if (m.run.programRunning) {
         pushContextFrame(m, kFrameResume);
         m.stack.mark = m.stack.top;
