@@ -1,14 +1,106 @@
+// The variable table: 52 chains of entries, lookup with move-to-front,
+// creation and its rollback, clearing, and the user-function names.
 #include "vars/vars.h"
 
 #include "exec/errors.h"
+#include "program/program.h"
 
 namespace vars {
 
-void clearVariables(startup::Machine& m) {
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+
+namespace {
+
+std::uint16_t varWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+
+void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
+    m.setVar(at, static_cast<std::uint8_t>(value));
+    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+// Offsets of an entry's fields.
+constexpr std::uint16_t kKey = 0;
+constexpr std::uint16_t kLink = 1;
+constexpr std::uint16_t kData = 3;
+
+// An entry offset read from a chain must lie inside the table; anything else
+// means the block was overwritten (POKE can reach it) and the walk stops.
+void checkEntry(const Machine& m, std::uint16_t entry) {
+    if (entry < kFirstEntry || std::uint32_t{entry} + kData > m.memory.variablesTop)
+        raise(ErrorCode::InternalSystem);
+}
+
+}  // namespace
+
+std::uint8_t variableKey(std::uint8_t attribute) {
+    if ((attribute & 0x10) != 0 || ((attribute & 0x0F) > 9 && (attribute & 0x0F) != kNoDigit)) raise(ErrorCode::Syntax);
+    return (attribute & kStringName) != 0 ? static_cast<std::uint8_t>(attribute & ~kParenFollows) : attribute;
+}
+
+namespace {
+
+std::uint16_t chainHead(std::uint8_t letter, std::uint8_t key) {
+    const std::uint16_t chain = static_cast<std::uint16_t>(letter - 'A' + ((key & 0xF0) != 0 ? 0 : 26));
+    return static_cast<std::uint16_t>(kChainHeads + 2 * chain);
+}
+
+}  // namespace
+
+VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    const std::uint8_t key = variableKey(attribute);
+    const std::uint16_t head = chainHead(letter, key);
+    std::uint16_t linkWord = head;
+    std::uint16_t entry = varWord(m, head);
+    // A chain can never hold more entries than the table has bytes.
+    for (int position = 0; entry != 0 && position < 0x10000 / 4; ++position) {
+        checkEntry(m, entry);
+        if (m.var(entry) == key) {
+            if (position >= 3) {
+                setVarWord(m, linkWord, varWord(m, static_cast<std::uint16_t>(entry + kLink)));
+                setVarWord(m, static_cast<std::uint16_t>(entry + kLink), varWord(m, head));
+                setVarWord(m, head, entry);
+                linkWord = head;
+            }
+            return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Existing};
+        }
+        linkWord = static_cast<std::uint16_t>(entry + kLink);
+        entry = varWord(m, linkWord);
+    }
+    if (entry != 0) raise(ErrorCode::InternalSystem);
+    entry = allocateVariableSpace(m, kData);
+    m.setVar(static_cast<std::uint16_t>(entry + kKey), key);
+    setVarWord(m, linkWord, entry);
+    m.vars.lastCreatedEntry = entry;
+    m.vars.lastCreatedLink = linkWord;
+    m.vars.variableCreated = true;
+    return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Created};
+}
+
+std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);
+    return static_cast<std::uint16_t>(slot.data + 7);
+}
+
+std::uint16_t allocateVariableSpace(Machine& m, std::uint16_t n, std::uint8_t fill) {
+    const std::uint16_t at = m.memory.variablesTop;
+    const std::uint32_t newTop = std::uint32_t{at} + n;
+    if (newTop > 0xFFFF || !m.memory.growVariablesTo(newTop)) raise(ErrorCode::MemoryFull);
+    for (std::uint16_t i = 0; i < n; ++i) m.setVar(static_cast<std::uint16_t>(at + i), fill);
+    m.memory.variablesTop = static_cast<std::uint16_t>(newTop);
+    return at;
+}
+
+void clearVariables(Machine& m) {
     // The heads are the first allocation of an empty table; the block always
     // holds at least them (it starts at one paragraph and grows on demand).
     m.memory.variablesTop = kChainHeads;
-    if (!m.memory.growVariablesTo(kFirstEntry)) exec::raise(exec::ErrorCode::MemoryFull);
+    if (!m.memory.growVariablesTo(kFirstEntry)) raise(ErrorCode::MemoryFull);
     for (std::uint16_t i = kChainHeads; i < kFirstEntry; ++i) m.setVar(i, 0);
     m.memory.variablesTop = kFirstEntry;
     m.vars.variableCreated = false;
@@ -16,20 +108,61 @@ void clearVariables(startup::Machine& m) {
     m.context.defaultSegment = m.memory.dataSegment();
 }
 
-void rollBackCreation(startup::Machine& m) {
+void rollBackCreation(Machine& m) {
     m.memory.variablesTop = m.vars.lastCreatedEntry;
-    m.setVar(m.vars.lastCreatedLink, 0);
-    m.setVar(static_cast<std::uint16_t>(m.vars.lastCreatedLink + 1), 0);
+    setVarWord(m, m.vars.lastCreatedLink, 0);
     m.vars.variableCreated = false;
 }
 
-void clearFunctionDefinitions(startup::Machine& m) {
+void clearFunctionDefinitions(Machine& m) {
     if (!m.run.functionsRegistered) return;
+    for (std::uint16_t letter = 0; letter < 26; ++letter) {
+        std::uint16_t entry = varWord(m, static_cast<std::uint16_t>(kChainHeads + 2 * letter));
+        for (int position = 0; entry != 0 && position < 0x10000 / 4; ++position) {
+            checkEntry(m, entry);
+            if ((m.var(entry) & kFunctionName) != 0) setVarWord(m, static_cast<std::uint16_t>(entry + kData), 0);
+            entry = varWord(m, static_cast<std::uint16_t>(entry + kLink));
+        }
+    }
     m.run.functionsRegistered = false;
 }
 
-// Function definitions need the variable table's lookup; until then there is
-// nothing to register.
-void registerFunctions(startup::Machine& m) { m.run.functionsRegistered = true; }
+FunctionDefinition functionDefinition(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) {
+        (void)allocateVariableSpace(m, 2);
+        return {0, Creation::Created};
+    }
+    return {varWord(m, slot.data), Creation::Existing};
+}
+
+void registerFunctions(Machine& m) {
+    if (m.run.functionsRegistered) return;
+    for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
+         record = static_cast<std::uint16_t>(record + m.text(record))) {
+        const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
+        if (m.text(statement) != 0x91) continue;
+        m.context.statementStart = statement;
+        const std::uint16_t name = static_cast<std::uint16_t>(statement + 1);
+        m.program.textPointer = name;
+        const std::uint8_t letter = m.text(name);
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
+        if (!program::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
+        m.program.textPointer = static_cast<std::uint16_t>(name + 2);
+        const VariableSlot slot = findVariable(m, letter, attribute);
+        if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);
+        else if (varWord(m, slot.data) != 0) raise(ErrorCode::DoubleFnDef);
+        setVarWord(m, slot.data, m.program.textPointer);
+    }
+    m.run.functionsRegistered = true;
+}
+
+std::uint32_t linearOf(const Machine& m, Area area, std::uint16_t offset) {
+    return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
+}
+
+std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {
+    return {m.space.data(linearOf(m, s.area, s.offset)), s.length};
+}
 
 }  // namespace vars

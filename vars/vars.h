@@ -37,6 +37,10 @@ inline constexpr std::uint16_t kDefaultArrayCount = 11;
 
 // ---- the table ----
 
+// The key an entry stores for a name's attribute byte (a string's drops the
+// parenthesis bit); "Syntax" for a byte that names no kind of variable.
+[[nodiscard]] std::uint8_t variableKey(std::uint8_t attribute);
+
 enum class Creation : std::uint8_t { Existing, Created };
 
 struct [[nodiscard]] VariableSlot {

@@ -1,0 +1,199 @@
+// String records, substring ranges, subscripts and the resolution of a name
+// in program text to its storage.
+#include "exec/errors.h"
+#include "expr/expr.h"
+#include "program/program.h"
+#include "vars/vars.h"
+
+namespace vars {
+
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+
+namespace {
+
+std::uint16_t varWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+
+void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
+    m.setVar(at, static_cast<std::uint8_t>(value));
+    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+constexpr std::uint8_t kColon = ':';
+
+struct Subscripted {
+    std::uint32_t index;
+    std::uint16_t elements;   // first byte of the element area
+};
+
+// Reads one subscript per element count of the header at counts (the 0 word
+// ends them), then ')'.
+Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
+    std::uint32_t index = 0;
+    std::uint16_t at = counts;
+    std::uint16_t count = varWord(m, at);
+    while (count != 0) {
+        const std::uint16_t v = expr::fetchUnsigned(m);
+        if (v >= count) raise(ErrorCode::OutOfBounds);
+        index += v;
+        at = static_cast<std::uint16_t>(at + 2);
+        count = varWord(m, at);
+        if (count != 0) {
+            index *= count;
+            if (index > 0xFFFF) raise(ErrorCode::OutOfBounds);
+            expr::expectComma(m);
+        }
+    }
+    expr::expectCloseParen(m);
+    return {index, static_cast<std::uint16_t>(at + 2)};
+}
+
+// One range at the text pointer, just after its '('.
+SubstringRange oneRange(Machine& m, std::uint16_t length) {
+    std::uint32_t offset = 0;
+    std::uint32_t count = 0;
+    if (expr::matchToken(m, kColon)) {
+        if (expr::matchToken(m, ')')) {
+            offset = length == 0 ? 0 : length - 1u;
+            count = 1;
+        } else {
+            const std::uint16_t n = expr::fetchUnsigned(m);
+            expr::expectCloseParen(m);
+            offset = n > length ? 0 : length - n;
+            count = n;
+        }
+    } else {
+        const std::uint16_t first = expr::fetchUnsigned(m);
+        if (first == 0) raise(ErrorCode::OutOfBounds);
+        offset = first - 1u;
+        const std::uint8_t separator = expr::nextToken(m);
+        if (separator == ')') {
+            count = 0x10000;   // to the end
+        } else if (separator == ',') {
+            const std::uint16_t last = expr::fetchUnsigned(m);
+            expr::expectCloseParen(m);
+            count = last < first ? 0 : last - first + 1u;
+        } else if (separator == kColon) {
+            if (expr::matchToken(m, ')')) {
+                count = 1;
+            } else {
+                count = expr::fetchUnsigned(m);
+                expr::expectCloseParen(m);
+            }
+        } else {
+            raise(ErrorCode::Syntax);
+        }
+    }
+    if (offset > length) offset = length;
+    if (count > length - offset) count = length - offset;
+    return {static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(count)};
+}
+
+void checkName(std::uint8_t letter) {
+    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+}
+
+}  // namespace
+
+SubstringRange parseSubstringRange(Machine& m, std::uint16_t length, bool firstOpenTaken) {
+    if (!firstOpenTaken) expr::expectOpenParen(m);
+    std::uint16_t offset = 0;
+    std::uint16_t count = length;
+    do {
+        const SubstringRange r = oneRange(m, count);
+        offset = static_cast<std::uint16_t>(offset + r.offset);
+        count = r.count;
+    } while (expr::matchOpenParen(m));
+    return {offset, count};
+}
+
+StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) {
+        const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
+        setVarWord(m, record, kDefaultCapacity);
+        setVarWord(m, static_cast<std::uint16_t>(record + 2), 0);
+        setVarWord(m, static_cast<std::uint16_t>(record + 4), kDefaultCapacity);
+    }
+    const std::uint16_t capacity = varWord(m, slot.data);
+    const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
+    const bool parenthesis = (attribute & kParenFollows) != 0;
+    std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
+    bool range = parenthesis;
+    if (varWord(m, counts) != 0) {
+        if (!parenthesis) raise(ErrorCode::Syntax);
+        const Subscripted s = readSubscripts(m, counts);
+        const std::uint32_t at = s.index * (std::uint32_t{capacity} + 2);
+        if (at > 0xFFFF) raise(ErrorCode::OutOfBounds);
+        element = static_cast<std::uint16_t>(s.elements + at);
+        range = expr::matchOpenParen(m);
+    }
+    StringRef ref;
+    ref.lengthWord = element;
+    ref.data = static_cast<std::uint16_t>(element + 2);
+    ref.capacity = ref.wholeCapacity = capacity;
+    // A damaged length word (POKE can write one) reads as the capacity.
+    const std::uint16_t length = varWord(m, element);
+    ref.length = length > capacity ? capacity : length;
+    if (range) {
+        const SubstringRange r = parseSubstringRange(m, ref.length, true);
+        ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
+        ref.capacity = ref.length = r.count;
+        ref.slice = true;
+    }
+    return ref;
+}
+
+void storeString(Machine& m, const StringRef& target, const StringLocation& source) {
+    const std::uint16_t n = source.length < target.capacity ? source.length : target.capacity;
+    if (!target.slice) setVarWord(m, target.lengthWord, n);
+    m.space.move(linearOf(m, target.area, target.data), linearOf(m, source.area, source.offset), n);
+}
+
+std::uint16_t pushStringVariable(Machine& m, const StringRef& s) {
+    const std::uint16_t at = expr::reserve(m, s.length);
+    // The reservation may have moved the variables block: address it after.
+    m.space.move(linearOf(m, Area::Data, at), linearOf(m, s.area, s.data), s.length);
+    return s.length;
+}
+
+std::uint16_t arrayElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) {
+        const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
+        setVarWord(m, header, kDefaultArrayCount);
+    }
+    const Subscripted s = readSubscripts(m, slot.data);
+    const std::uint32_t top = s.elements + 8 * s.index + 7;
+    if (top > 0xFFFF) raise(ErrorCode::OutOfBounds);
+    return static_cast<std::uint16_t>(top);
+}
+
+VariableReference readVariableReference(Machine& m) {
+    const std::uint8_t letter = expr::peekToken(m);
+    checkName(letter);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    (void)variableKey(attribute);
+    if ((attribute & kFunctionName) != 0) raise(ErrorCode::Syntax);
+    if ((attribute & kStringName) != 0)
+        return {ReferenceKind::String, 0, readStringVariable(m, letter, attribute)};
+    if ((attribute & kParenFollows) != 0)
+        return {ReferenceKind::NumericElement, arrayElement(m, letter, attribute), {}};
+    return {ReferenceKind::NumericScalar, numericVariable(m, letter, attribute), {}};
+}
+
+NameListItem readNameListItem(Machine& m) {
+    const std::uint8_t letter = expr::nextToken(m);
+    checkName(letter);
+    const std::uint8_t attribute = expr::nextToken(m);
+    (void)variableKey(attribute);
+    if ((attribute & kFunctionName) != 0) raise(ErrorCode::Syntax);
+    if ((attribute & kParenFollows) != 0) expr::expectCloseParen(m);
+    return {letter, attribute};
+}
+
+}  // namespace vars
