@@ -25,6 +25,35 @@ Flow remStatement(startup::Machine& m);
 Flow byeStatement(startup::Machine& m);
 Flow gotoStatement(startup::Machine& m);
 Flow noStatement(startup::Machine& m);
+
+// Jumps and subroutines (exec/stmt_jump.cpp).
+Flow gosubStatement(startup::Machine& m);
+Flow returnStatement(startup::Machine& m);
+Flow localStatement(startup::Machine& m);
+Flow onStatement(startup::Machine& m);
+Flow ifStatement(startup::Machine& m);
+// RETURN met a function frame (type 5) or a function's local frame (type 7)
+// whose type byte lies just below `frameTop`.
+Flow returnFromFunction(startup::Machine& m, std::uint16_t frameTop);
+// Puts back the variables saved in the item list of a LOCAL or function
+// frame whose type byte lies at `typeByte`; returns the offset of the zero
+// word that ends the list (the lowest byte of a LOCAL frame).
+std::uint16_t restoreSavedItems(startup::Machine& m, std::uint16_t typeByte);
+
+// Loops (exec/stmt_loop.cpp).
+Flow forStatement(startup::Machine& m);
+Flow whileStatement(startup::Machine& m);
+Flow nextStatement(startup::Machine& m);
+Flow exitStatement(startup::Machine& m);
+
+// DATA, READ, RESTORE (exec/stmt_data.cpp).
+Flow dataStatement(startup::Machine& m);
+Flow readStatement(startup::Machine& m);
+Flow restoreStatement(startup::Machine& m);
+// The form of RESTORE that names variables.
+Flow restoreVariables(startup::Machine& m);
+// The next READ searches from the line the reference designates.
+void restoreDataToLine(startup::Machine& m, std::uint16_t reference);
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);
 

@@ -1,0 +1,195 @@
+// GOSUB, RETURN, LOCAL, ON and IF: subroutine frames, saved variables and
+// the clauses of a condition.
+#include "exec/statements.h"
+#include "expr/expr.h"
+#include "program/program.h"
+#include "vars/vars.h"
+
+namespace exec {
+
+using startup::Machine;
+
+namespace {
+
+constexpr std::uint8_t kThen = 0xB2;
+constexpr std::uint8_t kOpenBracket = 0xFA;
+constexpr std::uint8_t kGotoToken = 0x88;
+constexpr std::uint8_t kGosubToken = 0x89;
+constexpr std::uint8_t kRestoreToken = 0x8E;
+constexpr std::uint16_t kForFrameSize = 33;
+constexpr std::uint16_t kWhileFrameSize = 5;
+// An ON list holds at most this many entries, each a line reference and a ','.
+constexpr std::uint8_t kOnEntries = 64;
+constexpr std::uint16_t kOnEntrySize = 4;
+
+std::uint16_t pushByte(Machine& m, std::uint8_t value) {
+    const std::uint16_t at = expr::reserve(m, 1);
+    m.setData(at, value);
+    return at;
+}
+
+void pushWord(Machine& m, std::uint16_t value) {
+    const std::uint16_t at = expr::reserve(m, 2);
+    m.setData(at, static_cast<std::uint8_t>(value));
+    m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+// GOSUB from the TextPointer just after its line reference: returns to the
+// end of the statement, or to an ELSE there so that the advance step can
+// skip the ELSE clause when the GOSUB was a THEN clause.
+Flow callSubroutine(Machine& m, std::uint16_t reference) {
+    if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
+    pushContextFrame(m, kFrameGosub);
+    transferToLine(m, reference);
+    return Flow::Transferred;
+}
+
+}  // namespace
+
+std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
+    std::uint16_t p = typeByte;
+    for (;;) {
+        // Items lie above the stack's base; a walk that reaches it met a
+        // damaged frame.
+        if (p < expr::kStackBase + 2) {
+            expr::resetRunStack(m);
+            raise(ErrorCode::InternalSystem);
+        }
+        p = static_cast<std::uint16_t>(p - 2);
+        const std::uint8_t attribute = m.data(p);
+        const std::uint8_t letter = m.data(static_cast<std::uint16_t>(p + 1));
+        if (attribute == 0 && letter == 0) return p;
+        if ((attribute & vars::kStringName) == 0) {
+            p = static_cast<std::uint16_t>(p - expr::kNumberSize);
+            const std::uint16_t variable = vars::numericVariable(m, letter, attribute);
+            expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(p + 7)));
+        } else {
+            const std::uint8_t length = m.data(--p);
+            p = static_cast<std::uint16_t>(p - length);
+            const vars::StringRef target = vars::readStringVariable(m, letter, attribute);
+            if (length > target.capacity) raise(ErrorCode::Length);
+            vars::storeString(m, target, {vars::Area::Data, p, length});
+        }
+    }
+}
+
+Flow gosubStatement(Machine& m) {
+    auto reference = program::readLineReference(m);
+    if (!reference) raise(ErrorCode::Syntax);
+    return callSubroutine(m, *reference);
+}
+
+Flow returnStatement(Machine& m) {
+    std::uint16_t p = m.stack.top;
+    for (;;) {
+        if (p <= expr::kStackSentinel) raise(ErrorCode::Return);
+        const std::uint8_t type = m.data(static_cast<std::uint16_t>(p - 1));
+        switch (type) {
+        case expr::kFrameFor:
+            p = static_cast<std::uint16_t>(p - kForFrameSize);
+            break;
+        case expr::kFrameWhile:
+            p = static_cast<std::uint16_t>(p - kWhileFrameSize);
+            break;
+        case expr::kFrameLocal:
+            p = restoreSavedItems(m, static_cast<std::uint16_t>(p - 1));
+            break;
+        case expr::kFrameGosub: {
+            if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
+            const std::uint16_t frame = static_cast<std::uint16_t>(p - 1 - startup::kContextSize);
+            m.stack.top = frame;
+            readContext(m, frame);
+            m.program.textPointer = m.context.resumePointer;
+            return Flow::Next;
+        }
+        case expr::kFrameFunction:
+        case expr::kFrameFunctionLocal:
+            return returnFromFunction(m, p);
+        default:   // the bottom, a resume frame, or no frame at all
+            raise(ErrorCode::Return);
+        }
+    }
+}
+
+// The value-returning side belongs to user functions, which are not in this
+// build yet.
+Flow returnFromFunction(Machine&, std::uint16_t) { raise(ErrorCode::InternalSystem); }
+
+Flow localStatement(Machine& m) {
+    const std::uint8_t top = m.data(static_cast<std::uint16_t>(m.stack.top - 1));
+    // On an empty stack this reads the bottom sentinel, 0.
+    std::uint8_t type = 0;
+    if (top == expr::kFrameGosub || top == expr::kFrameLocal)
+        type = expr::kFrameLocal;
+    else if (top == expr::kFrameFunction || top == expr::kFrameFunctionLocal)
+        type = expr::kFrameFunctionLocal;
+    else
+        raise(ErrorCode::Local);
+    pushWord(m, 0);
+    do {
+        const vars::NameListItem name = vars::readNameListItem(m);
+        if ((name.attribute & (vars::kFunctionName | vars::kParenFollows)) != 0) raise(ErrorCode::Syntax);
+        if ((name.attribute & vars::kStringName) == 0) {
+            const std::uint16_t variable = vars::numericVariable(m, name.letter, name.attribute);
+            expr::pushVariableNumber(m, variable);
+        } else {
+            const vars::StringRef s = vars::readStringVariable(m, name.letter, name.attribute);
+            if (s.capacity > 255) raise(ErrorCode::OutOfBounds);
+            const std::uint16_t length = vars::pushStringVariable(m, s);
+            pushByte(m, static_cast<std::uint8_t>(length));
+        }
+        pushWord(m, static_cast<std::uint16_t>(name.attribute | (name.letter << 8)));
+    } while (expr::matchComma(m));
+    pushByte(m, type);
+    return Flow::Next;
+}
+
+Flow onStatement(Machine& m) {
+    const std::uint8_t n = expr::fetchByte(m);
+    const std::uint8_t token = expr::nextToken(m);
+    if (n == 0 || n > kOnEntries) raise(ErrorCode::OutOfBounds);
+    // The list is walked entry by entry rather than indexed: an index past
+    // its end must not pick up a line reference, or a stray 0x9A inside a
+    // literal, from the text that follows the list.
+    bool inList = true;
+    for (std::uint8_t i = 1; i < n && inList; ++i) {
+        const std::uint16_t p = m.program.textPointer;
+        inList = m.text(p) == program::kLineRef && m.text(static_cast<std::uint16_t>(p + 3)) == ',';
+        if (inList) m.program.textPointer = static_cast<std::uint16_t>(p + kOnEntrySize);
+    }
+    std::optional<std::uint16_t> reference;
+    if (inList) reference = program::readLineReference(m);
+    switch (token) {
+    case kGotoToken:
+        if (!reference) raise(ErrorCode::Syntax);
+        transferToLine(m, *reference);
+        return Flow::Transferred;
+    case kGosubToken:
+        if (!reference) raise(ErrorCode::Syntax);
+        return callSubroutine(m, *reference);
+    case kRestoreToken:
+        if (!reference) raise(ErrorCode::OutOfBounds);
+        restoreDataToLine(m, *reference);
+        if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
+        return Flow::Next;
+    default:
+        raise(ErrorCode::Syntax);
+    }
+}
+
+Flow ifStatement(Machine& m) {
+    expr::evaluateNumeric(m);
+    if (expr::nextToken(m) != kThen) raise(ErrorCode::Syntax);
+    if (m.data(expr::popNumber(m)) == 0) {
+        if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
+    }
+    if (auto reference = program::readLineReference(m)) {
+        transferToLine(m, *reference);
+        return Flow::Transferred;
+    }
+    m.context.clauseActive = 1;
+    if (expr::matchToken(m, kOpenBracket)) ++m.context.blockDepth;
+    return executeStatement(m);
+}
+
+}  // namespace exec

@@ -1,0 +1,279 @@
+// FOR, WHILE, NEXT and EXIT: loop frames on the run-time stack, and the
+// search for a loop's NEXT with its small cache.
+#include "exec/statements.h"
+#include "expr/expr.h"
+#include "program/program.h"
+#include "vars/vars.h"
+
+namespace exec {
+
+using startup::Machine;
+
+namespace {
+
+// FOR frame, 33 bytes from its lowest address.
+constexpr std::uint16_t kForIfState = 0;
+constexpr std::uint16_t kForStart = 2;     // each Decimal's 8 bytes
+constexpr std::uint16_t kForLimit = 10;
+constexpr std::uint16_t kForStep = 18;
+constexpr std::uint16_t kForRangeEnd = 26;
+constexpr std::uint16_t kForBodyStart = 28;
+constexpr std::uint16_t kForVariable = 30;
+constexpr std::uint16_t kForType = 32;
+constexpr std::uint16_t kForSize = 33;
+
+// WHILE frame, 5 bytes.
+constexpr std::uint16_t kWhileIfState = 0;
+constexpr std::uint16_t kWhileCondition = 2;
+constexpr std::uint16_t kWhileType = 4;
+constexpr std::uint16_t kWhileSize = 5;
+
+constexpr std::uint8_t kTo = 0xB1;
+constexpr std::uint8_t kStep = 0xB0;
+constexpr std::uint8_t kEqual = 0xF5;
+constexpr std::uint8_t kOpenBracket = 0xFA;
+constexpr std::uint8_t kForToken = 0x81;
+constexpr std::uint8_t kWhileToken = 0x80;
+constexpr std::uint8_t kNextToken = 0x83;
+
+// A Decimal of this exponent byte (sign bit aside) or more is at least 10^14,
+// beyond the digits an integer step of 1 can still count through.
+constexpr std::uint8_t kCountableExponentLimit = 0x4F;
+
+std::uint16_t dataWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.data(at) | (m.data(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+void setDataWord(Machine& m, std::uint16_t at, std::uint16_t value) {
+    m.setData(at, static_cast<std::uint8_t>(value));
+    m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void storeIfState(Machine& m, std::uint16_t at) {
+    m.setData(at, m.context.clauseActive);
+    m.setData(static_cast<std::uint16_t>(at + 1), m.context.blockDepth);
+}
+void restoreIfState(Machine& m, std::uint16_t at) {
+    m.context.clauseActive = m.data(at);
+    m.context.blockDepth = m.data(static_cast<std::uint16_t>(at + 1));
+}
+
+// The frame's Decimal that starts at offset `field`.
+decimal::Decimal frameNumber(const Machine& m, std::uint16_t frame, std::uint16_t field) {
+    return expr::dataNumber(m, static_cast<std::uint16_t>(frame + field + 7));
+}
+
+// The step from the end of a statement to the next one, with no regard to
+// THEN and ELSE clauses: a loop body always starts a statement of its own.
+Advance advancePlain(Machine& m) {
+    const std::uint8_t b = m.text(m.program.textPointer++);
+    if (b == program::kSeparator) return Advance::Continue;
+    if (b == program::kCR) {
+        if (m.text(m.program.textPointer) == program::kEndMarker) return Advance::EndOfProgram;
+        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
+        return Advance::Continue;
+    }
+    raise(ErrorCode::Syntax);
+}
+
+// Scans forward from a loop's first position for the NEXT that closes it,
+// passing over the loops nested inside and over bracketed blocks.
+std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
+    int nesting = 1;
+    int brackets = 0;
+    std::uint16_t p = from;
+    for (;;) {
+        // The text always ends in a CR and the end marker; a position past
+        // the marker means the text was damaged, and there is no NEXT.
+        if (p > m.program.programEnd) raise(ErrorCode::MissingNext);
+        const std::uint8_t b = m.text(p++);
+        if (b == program::kLineRef) {
+            p = static_cast<std::uint16_t>(p + 2);
+        } else if (b == kOpenBracket) {
+            ++brackets;
+        } else if (b >= 0x80) {
+            if (brackets != 0) continue;
+            if (b == kForToken || b == kWhileToken) {
+                ++nesting;
+            } else if (b == kNextToken && --nesting == 0) {
+                return p;
+            }
+        } else if (b == '"' || b == '\'') {
+            while (m.text(p) != b && m.text(p) != program::kCR) ++p;
+            if (m.text(p) == b) ++p;
+        } else if (program::isLetter(b)) {
+            // A letter of a print format item has no attribute byte; what
+            // ends the statement after it must still be seen.
+            if (!program::endsStatement(m.text(p))) ++p;
+        } else if (b == program::kCloseBracket) {
+            if (--brackets < 0) raise(ErrorCode::MissingNext);
+        } else if (b == program::kCR) {
+            if (m.text(p) == program::kEndMarker) raise(ErrorCode::MissingNext);
+            brackets = 0;
+            p = static_cast<std::uint16_t>(p + 3);
+        }
+    }
+}
+
+// The position just after the NEXT of the loop whose key is given.
+std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
+    startup::LoopEndCache& cache = m.loopEnds;
+    for (const auto& entry : cache.entries)
+        if (entry.key == key) return entry.end;
+    const std::uint16_t end = scanLoopEnd(m, key);
+    cache.insertion = static_cast<std::uint8_t>((cache.insertion + 1) % cache.entries.size());
+    cache.entries[cache.insertion] = {key, end};
+    return end;
+}
+
+// How the test of a range came out. A finished range leaves the TextPointer
+// at its end in the FOR statement and remembers where its NEXT ended.
+struct [[nodiscard]] RangeOutcome {
+    bool entered;
+    std::uint16_t afterNext;
+    std::uint16_t variable;
+};
+
+// Decides whether the loop of the FOR frame on top goes on, with the
+// TextPointer just after its NEXT. If it does, the TextPointer goes to the
+// body; otherwise the frame is popped.
+RangeOutcome testRange(Machine& m, bool addStep) {
+    const std::uint16_t afterNext = m.program.textPointer;
+    const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
+    const std::uint16_t variable = dataWord(m, static_cast<std::uint16_t>(frame + kForVariable));
+    const decimal::Decimal step = frameNumber(m, frame, kForStep);
+    decimal::Decimal value = expr::variableNumber(m, variable);
+    if (addStep && !decimal::isZero(step)) {
+        value = expr::checked(decimal::addDecimal(value, step));
+        expr::setVariableNumber(m, variable, value);
+    }
+    const decimal::Ordering order = decimal::compareDecimal(value, frameNumber(m, frame, kForLimit));
+    const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
+                                                  : order != decimal::Ordering::Above;
+    if (goesOn) {
+        m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+        return {true, afterNext, variable};
+    }
+    m.stack.top = frame;
+    m.program.textPointer = m.context.statementStart =
+        dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
+    return {false, afterNext, variable};
+}
+
+// Pushes the frame of the range at the TextPointer and runs its first test,
+// which does not add the step: a range already beyond its limit never runs.
+RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
+    const std::uint16_t frame = expr::reserve(m, 2);
+    storeIfState(m, static_cast<std::uint16_t>(frame + kForIfState));
+    expr::evaluateNumeric(m);
+    bool stepGiven = false;
+    if (expr::matchToken(m, kTo)) {
+        expr::evaluateNumeric(m);
+        if (expr::matchToken(m, kStep)) {
+            expr::evaluateNumeric(m);
+            stepGiven = true;
+        }
+    } else {
+        expr::duplicateTop(m);
+    }
+    if (!stepGiven) {
+        const std::uint16_t step = expr::reserveNumber(m);
+        if ((m.data(static_cast<std::uint16_t>(frame + kForLimit + 7)) & 0x7F) >= kCountableExponentLimit)
+            raise(ErrorCode::OutOfBounds);
+        expr::setDataNumber(m, static_cast<std::uint16_t>(step + 7), decimal::kOne);
+    }
+    (void)expr::reserve(m, kForSize - kForRangeEnd);
+    setDataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd), m.program.textPointer);
+    skipToEnd(m);
+    if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::MissingNext);
+    const std::uint16_t bodyStart = m.program.textPointer;
+    setDataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart), bodyStart);
+    setDataWord(m, static_cast<std::uint16_t>(frame + kForVariable), variable);
+    m.setData(static_cast<std::uint16_t>(frame + kForType), expr::kFrameFor);
+    expr::setVariableNumber(m, variable, frameNumber(m, frame, kForStart));
+    m.program.textPointer = findLoopEnd(m, bodyStart);
+    return testRange(m, false);
+}
+
+// A range has finished: the FOR's next range, or on past the NEXT.
+Flow afterRange(Machine& m, RangeOutcome outcome) {
+    while (!outcome.entered) {
+        if (!expr::matchComma(m)) {
+            if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
+            m.program.textPointer = m.context.statementStart = outcome.afterNext;
+            return Flow::Next;
+        }
+        outcome = setUpRange(m, outcome.variable);
+    }
+    return Flow::Transferred;
+}
+
+// With the TextPointer just after the NEXT of the WHILE frame on top.
+Flow whileTest(Machine& m) {
+    const std::uint16_t afterNext = m.program.textPointer;
+    const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
+    m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
+    expr::evaluateNumeric(m);
+    if (m.data(expr::popNumber(m)) != 0) return Flow::Next;   // into the body
+    m.stack.top = frame;
+    m.program.textPointer = afterNext;
+    return Flow::Next;
+}
+
+std::uint8_t topFrameType(const Machine& m) {
+    return m.data(static_cast<std::uint16_t>(m.stack.top - 1));
+}
+
+}  // namespace
+
+Flow forStatement(Machine& m) {
+    const vars::VariableReference target = vars::readVariableReference(m);
+    if (target.isString()) raise(ErrorCode::Type);
+    if (expr::nextToken(m) != kEqual) raise(ErrorCode::Syntax);
+    return afterRange(m, setUpRange(m, target.number));
+}
+
+Flow nextStatement(Machine& m) {
+    const std::uint8_t type = topFrameType(m);
+    if (type == expr::kFrameWhile) return whileTest(m);
+    if (type != expr::kFrameFor) raise(ErrorCode::Next);
+    return afterRange(m, testRange(m, true));
+}
+
+Flow whileStatement(Machine& m) {
+    const std::uint16_t condition = m.program.textPointer;
+    const std::uint16_t frame = expr::reserve(m, kWhileSize);
+    storeIfState(m, static_cast<std::uint16_t>(frame + kWhileIfState));
+    setDataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition), condition);
+    m.setData(static_cast<std::uint16_t>(frame + kWhileType), expr::kFrameWhile);
+    m.program.textPointer = findLoopEnd(m, condition);
+    return whileTest(m);
+}
+
+Flow exitStatement(Machine& m) {
+    const std::uint8_t type = topFrameType(m);
+    std::uint16_t frame = 0;
+    std::uint16_t key = 0;
+    if (type == expr::kFrameFor) {
+        frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
+        key = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+    } else if (type == expr::kFrameWhile) {
+        frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
+        key = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
+    } else {
+        raise(ErrorCode::Exit);
+    }
+    m.stack.top = frame;
+    // Both frames keep IfState in their first two bytes.
+    restoreIfState(m, frame);
+    if (auto reference = program::readLineReference(m)) {
+        transferToLine(m, *reference);
+        return Flow::Transferred;
+    }
+    m.program.textPointer = findLoopEnd(m, key);
+    // An ELSE after the NEXT is left for the advance step, which skips it
+    // when the NEXT ended a THEN clause.
+    if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
+    return Flow::Next;
+}
+
+}  // namespace exec
