@@ -1,5 +1,80 @@
+// The assignment statement: "=" and the splice operator ":=".
+#include "exec/errors.h"
 #include "exec/statements.h"
-#include "expr/expr.h"
+#include "expr/internal.h"
+
+namespace expr {
+
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+using vars::StringRef;
+
+namespace {
+
+std::uint16_t lengthOf(const Machine& m, const StringRef& s) {
+    return static_cast<std::uint16_t>(m.var(s.lengthWord) | (m.var(static_cast<std::uint16_t>(s.lengthWord + 1)) << 8));
+}
+
+void setLength(Machine& m, const StringRef& s, std::uint16_t length) {
+    m.setVar(s.lengthWord, static_cast<std::uint8_t>(length));
+    m.setVar(static_cast<std::uint16_t>(s.lengthWord + 1), static_cast<std::uint8_t>(length >> 8));
+}
+
+// Replaces the slice by the value and moves the rest of the string, losing
+// what passes the capacity: the tail first, then the end of the value.
+void splice(Machine& m, const StringRef& slice) {
+    const StringTemp value = evaluateString(m, 0);
+    m.stack.top = value.start;   // read from just above the top; nothing is pushed before the copy
+    const std::uint32_t base = vars::linearOf(m, slice.area, static_cast<std::uint16_t>(slice.lengthWord + 2));
+    const std::uint32_t source = vars::linearOf(m, vars::Area::Data, value.start);
+    const std::uint32_t o = slice.sliceOffset();
+    const std::uint32_t k = slice.capacity;
+    const std::uint32_t c = slice.wholeCapacity;
+    std::uint32_t length = lengthOf(m, slice);
+    if (length > c) length = c;
+    const std::uint32_t tail = length > o + k ? length - o - k : 0;
+    const std::uint32_t n = value.length;
+    if (n == k) {
+        m.space.move(base + o, source, n);
+    } else if (n < k) {
+        m.space.move(base + o + n, base + o + k, tail);
+        setLength(m, slice, static_cast<std::uint16_t>(o + n + tail));
+        m.space.move(base + o, source, n);
+    } else {
+        const std::uint32_t room = c - o;
+        const std::uint32_t fit = n < room ? n : room;
+        const std::uint32_t kept = tail < room - fit ? tail : room - fit;
+        m.space.move(base + o + fit, base + o + k, kept);
+        setLength(m, slice, static_cast<std::uint16_t>(o + fit + kept));
+        m.space.move(base + o, source, fit);
+    }
+}
+
+}  // namespace
+
+void assignStatement(Machine& m) {
+    const vars::VariableReference target = vars::readVariableReference(m);
+    bool spliceOperator = false;
+    const std::uint8_t op = nextToken(m);
+    if (op == ':' && peekToken(m) == 0xF5) {
+        nextToken(m);
+        spliceOperator = true;
+    } else if (op != 0xF5) {
+        raise(ErrorCode::Syntax);
+    }
+    if (!target.isString()) {
+        setVariableNumber(m, target.number, numberAt(m, evaluateNumericValue(m)));
+        return;
+    }
+    if (spliceOperator && target.string.slice) {
+        splice(m, target.string);
+        return;
+    }
+    vars::storeString(m, target.string, evaluateStringValue(m));
+}
+
+}  // namespace expr
 
 namespace exec {
 

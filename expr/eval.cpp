@@ -1,0 +1,330 @@
+// The numeric and string evaluators: precedence climbing over the operator
+// tables, operands, and the rules for strings in numeric expressions.
+#include <algorithm>
+
+#include "exec/errors.h"
+#include "expr/internal.h"
+#include "program/program.h"
+
+namespace expr {
+
+using decimal::Decimal;
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+using vars::Area;
+using vars::StringLocation;
+
+namespace {
+
+constexpr std::uint8_t kStringTermBase = 4;
+constexpr std::uint8_t kReplicationBase = 0x60;
+
+std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(m.memory.dataBase() + offset); }
+
+std::uint8_t attributeAfter(const Machine& m) {
+    return m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+}
+
+void applyNumeric(Machine& m, const OperatorEntry& op) {
+    const std::uint16_t right = popNumber(m);
+    const std::uint16_t left = static_cast<std::uint16_t>(m.stack.top - 1);
+    setDataNumber(m, left, op.run(dataNumber(m, left), dataNumber(m, right)));
+}
+
+// Pushes 1 or 0 for left (from start to rightStart) against right (to top).
+void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, const StringTemp& right) {
+    const StringLocation l{Area::Data, start, static_cast<std::uint16_t>(right.start - start)};
+    const bool holds = compareStrings(comparison, l, right.location(), m);
+    m.stack.top = start;
+    pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
+}
+
+}  // namespace
+
+// ---- numeric ----
+
+Result climb(Machine& m, std::uint8_t base, Place place) {
+    DepthGuard guard(m, kLevelDepth);
+    const Result first = operand(m, place);
+    if (first.outcome != Outcome::Number) return first;
+    continueNumeric(m, base);
+    return first;
+}
+
+void continueNumeric(Machine& m, std::uint8_t base) {
+    for (;;) {
+        const OperatorEntry* op = numericOperator(peekToken(m));
+        if (op == nullptr || op->precedence <= base) return;
+        nextToken(m);
+        {
+            DepthGuard pending(m, kOperatorDepth);
+            (void)climb(m, op->precedence, Place::Plain);
+        }
+        applyNumeric(m, *op);
+    }
+}
+
+Result operand(Machine& m, Place place) {
+    const std::uint8_t b = peekToken(m);
+    if (b >= 0x80) {
+        nextToken(m);
+        if (b <= program::kElse) raise(ErrorCode::OutOfContext);
+        return dispatchNumericFunction(m, b, place);
+    }
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = attributeAfter(m);
+        if ((attribute & vars::kStringName) != 0) return stringInNumeric(m, place);
+        if ((attribute & vars::kFunctionName) != 0) {
+            (void)vars::variableKey(attribute);
+            raise(ErrorCode::InternalSystem);   // user functions are not in this build yet
+        }
+        const vars::VariableReference ref = vars::readVariableReference(m);
+        pushVariableNumber(m, ref.number);
+        return {Outcome::Number};
+    }
+    if (b >= 0x28 && b <= 0x40) {
+        // The text from the pointer to the end marker: a number never runs
+        // past the CR that ends its line.
+        const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+        const std::uint16_t at = m.program.textPointer;
+        if (at >= end) raise(ErrorCode::Syntax);
+        const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+        const decimal::ParsedNumber n = decimal::parseNumber(text, at);
+        if (n.outcome != decimal::ParseOutcome::Found || n.next <= at) raise(ErrorCode::Syntax);
+        m.program.textPointer = static_cast<std::uint16_t>(n.next);
+        pushDecimal(m, n.value);
+        return {Outcome::Number};
+    }
+    if (b <= 0x27) return stringInNumeric(m, place);
+    raise(ErrorCode::Syntax);
+}
+
+Result stringInNumeric(Machine& m, Place place) {
+    const std::uint16_t start = m.stack.top;
+    (void)evaluateStringOperand(m);
+    return finishStringTerm(m, start, place);
+}
+
+Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
+    continueString(m, start, kStringTermBase);
+    if (isComparison(peekToken(m))) {
+        const std::uint8_t comparison = nextToken(m);
+        pushComparison(m, comparison, start, evaluateString(m, kStringTermBase));
+        return {Outcome::Number};
+    }
+    if (place == Place::StartOfAny) return {Outcome::String, start};
+    if (place == Place::AfterParen) {
+        continueString(m, start, 0);
+        expectCloseParen(m);
+        if (!isComparison(peekToken(m))) raise(ErrorCode::Type);
+        const std::uint8_t comparison = nextToken(m);
+        pushComparison(m, comparison, start, evaluateString(m, kStringTermBase));
+        return {Outcome::ParenClosed};
+    }
+    raise(ErrorCode::Type);
+}
+
+void evaluateNumeric(Machine& m) { (void)climb(m, kExpressionBase, Place::Plain); }
+void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
+void evaluateOperand(Machine& m) { (void)operand(m, Place::Plain); }
+
+Decimal numberAt(const Machine& m, const StringLocation& where) {
+    return where.area == Area::Data ? dataNumber(m, where.offset) : variableNumber(m, where.offset);
+}
+
+AnyValue evaluateAny(Machine& m) {
+    const std::uint8_t b = peekToken(m);
+    if (program::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
+        const vars::VariableReference ref = vars::readVariableReference(m);
+        const bool alone = peekToken(m) < 0x80;
+        if (!ref.isString()) {
+            if (alone) return {ValueKind::Number, {Area::Variables, ref.number, kNumberSize}};
+            pushVariableNumber(m, ref.number);
+            continueNumeric(m, kExpressionBase);
+            return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
+        }
+        if (alone) return {ValueKind::String, ref.string.value()};
+        const std::uint16_t start = m.stack.top;
+        (void)vars::pushStringVariable(m, ref.string);
+        const Result r = finishStringTerm(m, start, Place::StartOfAny);
+        if (r.outcome == Outcome::Number) {
+            continueNumeric(m, kExpressionBase);
+            return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
+        }
+        continueString(m, start, 0);
+        const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+        m.stack.top = start;
+        return {ValueKind::String, {Area::Data, start, length}};
+    }
+    const Result r = climb(m, kExpressionBase, Place::StartOfAny);
+    if (r.outcome == Outcome::String) {
+        continueString(m, r.start, 0);
+        const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - r.start);
+        m.stack.top = r.start;
+        return {ValueKind::String, {Area::Data, r.start, length}};
+    }
+    return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
+}
+
+StringLocation evaluateNumericValue(Machine& m) {
+    const AnyValue v = evaluateAny(m);
+    if (v.isString()) raise(ErrorCode::Type);
+    return v.where;
+}
+
+// ---- strings ----
+
+std::uint16_t pushStringLiteral(Machine& m) {
+    const std::uint8_t quote = nextToken(m);
+    const std::uint16_t first = m.program.textPointer;
+    std::uint16_t length = 0;
+    for (;;) {
+        const std::uint8_t c = m.text(static_cast<std::uint16_t>(first + length));
+        if (c == quote) break;
+        if (c == program::kCR || length == 255) raise(ErrorCode::Syntax);
+        ++length;
+    }
+    const std::uint16_t at = reserve(m, length);
+    m.space.move(m.memory.dataBase() + at, m.memory.programBase() + first, length);
+    m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
+    return length;
+}
+
+std::uint16_t evaluateStringOperand(Machine& m) {
+    DepthGuard guard(m, kLevelDepth);
+    const std::uint16_t start = m.stack.top;
+    const std::uint8_t b = peekToken(m);
+    if (b == '"' || b == '\'') {
+        (void)pushStringLiteral(m);
+    } else if (b < 0x28) {
+        raise(ErrorCode::Syntax);
+    } else if (program::isLetter(b)) {
+        const std::uint8_t attribute = attributeAfter(m);
+        if ((attribute & vars::kStringName) == 0) raise(ErrorCode::Type);
+        (void)vars::variableKey(attribute);
+        if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
+        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+        (void)vars::pushStringVariable(m, vars::readStringVariable(m, b, attribute));
+    } else if (b < 0x80) {
+        raise(ErrorCode::Type);
+    } else {
+        nextToken(m);
+        if (b <= program::kElse) raise(ErrorCode::OutOfContext);
+        (void)dispatchStringFunction(m, b);
+    }
+    while (matchOpenParen(m)) {
+        const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+        const vars::SubstringRange r = vars::parseSubstringRange(m, length, true);
+        m.space.move(m.memory.dataBase() + start, m.memory.dataBase() + start + r.offset, r.count);
+        m.stack.top = static_cast<std::uint16_t>(start + r.count);
+    }
+    return static_cast<std::uint16_t>(m.stack.top - start);
+}
+
+StringTemp evaluateString(Machine& m, std::uint8_t base) {
+    const std::uint16_t start = m.stack.top;
+    (void)evaluateStringOperand(m);
+    continueString(m, start, base);
+    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
+}
+
+namespace {
+
+void replicate(Machine& m, std::uint16_t start) {
+    evaluateAbove(m, kReplicationBase);
+    const std::uint16_t n = popUnsigned(m);
+    const std::uint32_t length = m.stack.top - start;
+    if (n == 0) {
+        m.stack.top = start;
+        return;
+    }
+    if (n == 1 || length == 0) return;
+    const std::uint32_t added = length * (n - 1u);
+    if (added > 0xFFFF) raise(ErrorCode::OutOfBounds);
+    const std::uint16_t at = reserve(m, added);
+    std::uint8_t* p = dataBytes(m, start);
+    // Forward copy: each byte repeats the one a length earlier.
+    for (std::uint32_t i = 0; i < added; ++i) p[at - start + i] = p[i];
+}
+
+void deleteBytes(Machine& m, std::uint16_t start) {
+    const StringTemp r = evaluateString(m, 7);
+    std::uint16_t length = static_cast<std::uint16_t>(r.start - start);
+    std::uint8_t* left = dataBytes(m, start);
+    const std::uint8_t* right = dataBytes(m, r.start);
+    for (std::uint16_t j = 0; j < r.length && length != 0; ++j) {
+        std::uint16_t kept = 0;
+        for (std::uint16_t i = 0; i < length; ++i)
+            if (left[i] != right[j]) left[kept++] = left[i];
+        length = kept;
+    }
+    m.stack.top = static_cast<std::uint16_t>(start + length);
+}
+
+void bytewise(Machine& m, std::uint16_t start, const StringOperatorEntry& op) {
+    const StringTemp r = evaluateString(m, op.precedence);
+    const std::uint16_t n = std::min<std::uint16_t>(static_cast<std::uint16_t>(r.start - start), r.length);
+    std::uint8_t* left = dataBytes(m, start);
+    const std::uint8_t* right = dataBytes(m, r.start);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        const std::uint8_t a = left[i];
+        const std::uint8_t b = right[i];
+        std::uint8_t c = 0;
+        switch (op.run) {
+        case StringOperation::Min: c = std::min(a, b); break;
+        case StringOperation::Max: c = std::max(a, b); break;
+        case StringOperation::Match: c = a == b ? 0xFF : 0x00; break;
+        case StringOperation::And: c = a & b; break;
+        case StringOperation::Or: c = a | b; break;
+        case StringOperation::Xor: c = a ^ b; break;
+        case StringOperation::Eqv: c = static_cast<std::uint8_t>(~(a ^ b)); break;
+        default: raise(ErrorCode::InternalSystem);
+        }
+        left[i] = c;
+    }
+    m.stack.top = static_cast<std::uint16_t>(start + n);
+}
+
+}  // namespace
+
+void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
+    for (;;) {
+        const std::uint8_t t = peekToken(m);
+        if (t < kFirstStringOperator) return;
+        const StringOperatorEntry& op = kStringOperatorTable[t - kFirstStringOperator];
+        if (op.precedence == 0 || op.precedence <= base) return;
+        nextToken(m);
+        switch (op.run) {
+        case StringOperation::Replicate: replicate(m, start); break;
+        case StringOperation::Concatenate: (void)evaluateString(m, op.precedence); break;
+        case StringOperation::Delete: deleteBytes(m, start); break;
+        default: bytewise(m, start, op); break;
+        }
+    }
+}
+
+StringLocation evaluateStringValue(Machine& m) {
+    const std::uint8_t b = peekToken(m);
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = attributeAfter(m);
+        if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
+            (void)vars::variableKey(attribute);
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            const vars::StringRef ref = vars::readStringVariable(m, b, attribute);
+            const std::uint8_t next = peekToken(m);
+            if (next < 0x80 || next == program::kElse) return ref.value();
+            const std::uint16_t start = m.stack.top;
+            (void)vars::pushStringVariable(m, ref);
+            continueString(m, start, 0);
+            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+            m.stack.top = start;
+            return {Area::Data, start, length};
+        }
+    }
+    const StringTemp t = evaluateString(m, 0);
+    m.stack.top = t.start;
+    return t.location();
+}
+
+}  // namespace expr

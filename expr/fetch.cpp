@@ -1,0 +1,78 @@
+// Integer argument fetches and the stores that fill a resolved variable.
+#include "exec/errors.h"
+#include "expr/internal.h"
+
+namespace expr {
+
+using decimal::Decimal;
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+
+std::uint16_t popUnsigned(Machine& m) {
+    const decimal::UnsignedResult r = decimal::decimalToUnsigned(dataNumber(m, popNumber(m)));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
+std::uint32_t popLong(Machine& m) {
+    const decimal::LongResult r = decimal::decimalToLong(dataNumber(m, popNumber(m)));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
+std::uint16_t fetchUnsigned(Machine& m) {
+    const decimal::UnsignedResult r = decimal::decimalToUnsigned(numberAt(m, evaluateNumericValue(m)));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
+std::uint8_t fetchByte(Machine& m) {
+    const std::uint16_t v = fetchUnsigned(m);
+    if (v > 0xFF) raise(ErrorCode::OutOfBounds);
+    return static_cast<std::uint8_t>(v);
+}
+
+std::int16_t fetchSigned(Machine& m) {
+    const decimal::SignedResult r = decimal::decimalToSigned(numberAt(m, evaluateNumericValue(m)));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
+std::uint32_t fetchLong(Machine& m) {
+    const decimal::LongResult r = decimal::decimalToLong(numberAt(m, evaluateNumericValue(m)));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
+Address fetchAddress(Machine& m) {
+    const std::uint16_t first = fetchUnsigned(m);
+    if (matchToken(m, ':')) return {first, fetchUnsigned(m)};
+    return {m.context.defaultSegment, first};
+}
+
+void assignPoppedNumber(Machine& m, const vars::VariableReference& target) {
+    if (target.isString()) raise(ErrorCode::Type);
+    popNumberToVariable(m, target.number);
+}
+
+void assignNumber(Machine& m, const vars::VariableReference& target, const Decimal& value) {
+    if (target.isString()) raise(ErrorCode::Type);
+    setVariableNumber(m, target.number, value);
+}
+
+void assignString(Machine& m, const vars::VariableReference& target, const vars::StringLocation& value) {
+    if (!target.isString()) raise(ErrorCode::Type);
+    vars::storeString(m, target.string, value);
+}
+
+void assignStringLiteral(Machine& m, const vars::StringRef& target) {
+    const std::uint8_t b = peekToken(m);
+    if (b != '"' && b != '\'') raise(ErrorCode::Syntax);
+    const std::uint16_t start = m.stack.top;
+    const std::uint16_t length = pushStringLiteral(m);
+    m.stack.top = start;
+    vars::storeString(m, target, {vars::Area::Data, start, length});
+}
+
+}  // namespace expr

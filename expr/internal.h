@@ -1,0 +1,135 @@
+// expr/internal.h: what the evaluators, the operator tables and the function
+// tables share inside expr/; nothing outside expr/ includes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "expr/expr.h"
+#include "program/tokens.h"
+
+namespace expr {
+
+// Where an operand stands, for the rules that let a string turn up in a
+// numeric expression.
+enum class Place : std::uint8_t {
+    Plain,        // a string here must be compared at once
+    StartOfAny,   // the head of an evaluateAny expression: it may be a string
+    AfterParen,   // first after a sub-expression's '(': a string sub-expression
+};
+
+enum class Outcome : std::uint8_t {
+    Number,        // one number pushed
+    String,        // a string term pushed from start (StartOfAny only)
+    ParenClosed,   // a number pushed, and the enclosing ')' already taken
+};
+
+struct [[nodiscard]] Result {
+    Outcome outcome;
+    std::uint16_t start = 0;   // String: where the bytes begin
+};
+
+// Precedence climbing with the place of the first operand.
+Result climb(startup::Machine& m, std::uint8_t base, Place place);
+// Steps 3-4 of the climb: the left operand is on the stack.
+void continueNumeric(startup::Machine& m, std::uint8_t base);
+Result operand(startup::Machine& m, Place place);
+// The string-in-numeric rules, the text pointer at a string operand.
+Result stringInNumeric(startup::Machine& m, Place place);
+// The same with the first operand already pushed from start.
+Result finishStringTerm(startup::Machine& m, std::uint16_t start, Place place);
+// String climbing, the left operand pushed from start.
+void continueString(startup::Machine& m, std::uint16_t start, std::uint8_t base);
+// A quoted literal at the text pointer, pushed; returns its length.
+std::uint16_t pushStringLiteral(startup::Machine& m);
+
+// ---- operator tables ----
+
+inline constexpr std::uint8_t kComparisonPrecedence = 0x50;
+inline constexpr std::uint8_t kFirstOperator = 0xBD;
+inline constexpr std::uint8_t kFirstStringOperator = 0xE2;
+
+using NumericOperation = decimal::Decimal (*)(const decimal::Decimal& left, const decimal::Decimal& right);
+
+struct OperatorEntry {
+    program::Token token;
+    std::uint8_t precedence;   // 0: not an operator, the expression ends
+    NumericOperation run;
+};
+extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
+
+[[nodiscard]] inline const OperatorEntry* numericOperator(std::uint8_t t) {
+    return t < kFirstOperator ? nullptr : &kOperatorTable[t - kFirstOperator];
+}
+[[nodiscard]] bool isComparison(std::uint8_t t);
+[[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
+                                  const startup::Machine& m);
+
+enum class StringOperation : std::uint8_t {
+    None, Replicate, Concatenate, Delete, Min, Max, Match, And, Or, Xor, Eqv,
+};
+struct StringOperatorEntry {
+    program::Token token;
+    std::uint8_t precedence;
+    StringOperation run;
+};
+extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorTable;
+
+// INT: the largest integer not above d.
+[[nodiscard]] decimal::Decimal floorDecimal(const decimal::Decimal& d);
+[[nodiscard]] decimal::Decimal modDecimal(const decimal::Decimal& left, const decimal::Decimal& right);
+
+// ---- function tables (expr/functions.cpp) ----
+
+inline constexpr std::uint8_t kFirstFunction = 0xB5;
+inline constexpr std::size_t kFunctionCount = 0x100 - kFirstFunction;   // 75
+
+enum class NumericTemplate : std::uint8_t {
+    OneArgument,       // ( expression ) or a single operand
+    TwoArguments,      // ( expression , expression )
+    FirstArgument,     // ( expression, the body reads on
+    OpenParenthesis,   // (, the body reads all
+    SingleOperand,     // one operand, no parentheses of its own
+    OperandOnly,       // one operand, no body
+    Parenthesised,     // a complete expression, then ')'
+    NotOperand,        // an expression above precedence 0x48
+    StringInNumeric,   // the token starts a string operand
+    OwnSyntax,         // the body reads everything
+    NotAnOperand,      // "Out of Context"
+};
+
+// A numeric body works on the arguments the template left on the stack.
+using NumericBody = void (*)(startup::Machine& m);
+
+struct NumericFunctionRecord {
+    program::Token token;
+    NumericTemplate shape;
+    NumericBody body;   // null: not in this build yet ("Internal System")
+};
+
+enum class StringTemplate : std::uint8_t {
+    StringFunction,    // ( ... ), the body runs between the parentheses
+    Parenthesised,     // a complete string expression, then ')'
+    StringNot,         // a string term above precedence 4, complemented
+    NumericFunction,   // "Type"
+    Operator,          // "Out of Context"
+    Other,             // "Syntax"
+};
+
+// A string body reads its own arguments and leaves its result from the
+// stack top it found; it returns the result's length.
+using StringBody = std::uint16_t (*)(startup::Machine& m);
+
+struct StringFunctionRecord {
+    program::Token token;
+    StringTemplate shape;
+    StringBody body;
+};
+
+extern const std::array<NumericFunctionRecord, kFunctionCount> kNumericFunctionTable;
+extern const std::array<StringFunctionRecord, kFunctionCount> kStringFunctionTable;
+
+Result dispatchNumericFunction(startup::Machine& m, std::uint8_t token, Place place);
+std::uint16_t dispatchStringFunction(startup::Machine& m, std::uint8_t token);
+
+}  // namespace expr

@@ -1,0 +1,222 @@
+// The binary operator tables of both contexts and the numeric operations.
+#include <algorithm>
+
+#include "exec/errors.h"
+#include "expr/internal.h"
+
+namespace expr {
+
+using decimal::Decimal;
+using decimal::Ordering;
+using exec::ErrorCode;
+using program::Token;
+
+void raiseOnStatus(decimal::DecStatus status) {
+    switch (status) {
+    case decimal::DecStatus::Ok: return;
+    case decimal::DecStatus::Overflow: exec::raise(ErrorCode::NumericOverflow);
+    case decimal::DecStatus::DivisionByZero: exec::raise(ErrorCode::DivisionByZero);
+    case decimal::DecStatus::OutOfBounds: exec::raise(ErrorCode::OutOfBounds);
+    case decimal::DecStatus::Format: exec::raise(ErrorCode::Format);
+    }
+    exec::raise(ErrorCode::InternalSystem);
+}
+
+namespace {
+
+Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
+Decimal magnitude(Decimal d) {
+    d.bytes[7] &= static_cast<std::uint8_t>(~decimal::kSignBit);
+    return d;
+}
+
+// Clears the digits after the point; reports whether any was nonzero.
+bool truncateDigits(Decimal& d) {
+    const int e = decimal::exponentOf(d);
+    bool dropped = false;
+    for (int i = std::max(e, 0) + 1; i <= decimal::kDigits; ++i) {
+        std::uint8_t& pair = d.bytes[static_cast<std::size_t>((i - 1) / 2)];
+        const std::uint8_t mask = (i % 2 == 1) ? 0xF0 : 0x0F;
+        if ((pair & mask) != 0) dropped = true;
+        pair = static_cast<std::uint8_t>(pair & ~mask);
+    }
+    return dropped;
+}
+
+// Integer exponents up to 9,999 by square and multiply; others need the
+// logarithm, which a negative base cannot have.
+Decimal power(const Decimal& x, const Decimal& y) {
+    if (decimal::isZero(y)) return decimal::kOne;
+    if (decimal::isZero(x)) return decimal::kZero;
+    Decimal n = magnitude(y);
+    Decimal whole = n;
+    const bool integral = decimal::exponentOf(n) >= 1 && decimal::exponentOf(n) <= 4 && !truncateDigits(whole);
+    if (!integral) {
+        if (decimal::isNegative(x)) exec::raise(ErrorCode::OutOfBounds);
+        exec::raise(ErrorCode::InternalSystem);   // EXP and LN are not in this build yet
+    }
+    const decimal::UnsignedResult count = decimal::decimalToUnsigned(n);
+    raiseOnStatus(count.status);
+    unsigned bits = count.value;
+    Decimal base = x;
+    Decimal result = decimal::kOne;
+    for (;;) {
+        if ((bits & 1) != 0) result = checked(decimal::multiplyDecimal(result, base));
+        bits >>= 1;
+        if (bits == 0) break;
+        base = checked(decimal::multiplyDecimal(base, base));
+    }
+    if (decimal::isNegative(y)) result = checked(decimal::divideDecimal(decimal::kOne, result));
+    return result;
+}
+
+Decimal multiply(const Decimal& l, const Decimal& r) { return checked(decimal::multiplyDecimal(l, r)); }
+Decimal divide(const Decimal& l, const Decimal& r) { return checked(decimal::divideDecimal(l, r)); }
+Decimal add(const Decimal& l, const Decimal& r) { return checked(decimal::addDecimal(l, r)); }
+Decimal subtract(const Decimal& l, const Decimal& r) { return checked(decimal::subtractDecimal(l, r)); }
+
+Decimal signTransfer(const Decimal& l, const Decimal& r) {
+    if (decimal::isZero(l)) return l;
+    Decimal d = magnitude(l);
+    d.bytes[7] = static_cast<std::uint8_t>(d.bytes[7] | (r.bytes[7] & decimal::kSignBit));
+    return d;
+}
+
+Decimal equal(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Equal); }
+Decimal notEqual(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) != Ordering::Equal); }
+Decimal less(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Below); }
+Decimal greater(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Above); }
+Decimal lessEqual(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) != Ordering::Above); }
+Decimal greaterEqual(const Decimal& l, const Decimal& r) {
+    return truth(decimal::compareDecimal(l, r) != Ordering::Below);
+}
+Decimal logicalAnd(const Decimal& l, const Decimal& r) { return truth(!decimal::isZero(l) && !decimal::isZero(r)); }
+Decimal logicalOr(const Decimal& l, const Decimal& r) { return truth(!decimal::isZero(l) || !decimal::isZero(r)); }
+Decimal logicalXor(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) != decimal::isZero(r)); }
+Decimal logicalEqv(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) == decimal::isZero(r)); }
+
+Decimal modOperation(const Decimal& l, const Decimal& r) { return modDecimal(l, r); }
+
+constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0, nullptr}; }
+
+}  // namespace
+
+Decimal floorDecimal(const Decimal& d) {
+    if (decimal::isZero(d) || decimal::exponentOf(d) >= decimal::kDigits) return d;
+    if (decimal::exponentOf(d) <= 0) return decimal::isNegative(d) ? decimal::kMinusOne : decimal::kZero;
+    Decimal whole = d;
+    const bool dropped = truncateDigits(whole);
+    if (dropped && decimal::isNegative(d)) return checked(decimal::subtractDecimal(whole, decimal::kOne));
+    return whole;
+}
+
+Decimal modDecimal(const Decimal& left, const Decimal& right) {
+    const Decimal divisor = magnitude(right);
+    const Decimal quotient = floorDecimal(checked(decimal::divideDecimal(left, divisor)));
+    return checked(decimal::subtractDecimal(left, checked(decimal::multiplyDecimal(divisor, quotient))));
+}
+
+// Precedence and operation of every token from 0xBD; 0 ends an expression.
+constexpr std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorRows{{
+    /* 0xBD */ {Token::Mod, 0x70, modOperation},
+    none(0xBE), none(0xBF), none(0xC0), none(0xC1), none(0xC2), none(0xC3), none(0xC4), none(0xC5),
+    none(0xC6), none(0xC7), none(0xC8), none(0xC9),
+    /* 0xCA */ {Token::Sgn, 0x68, signTransfer},
+    none(0xCB), none(0xCC), none(0xCD), none(0xCE), none(0xCF), none(0xD0), none(0xD1), none(0xD2),
+    none(0xD3), none(0xD4), none(0xD5), none(0xD6), none(0xD7), none(0xD8), none(0xD9), none(0xDA),
+    none(0xDB), none(0xDC), none(0xDD), none(0xDE), none(0xDF), none(0xE0),
+    /* 0xE1 */ {Token::Power, 0x80, power},
+    /* 0xE2 */ {Token::Times, 0x70, multiply},
+    /* 0xE3 */ {Token::Plus, 0x60, add},
+    none(0xE4),
+    /* 0xE5 */ {Token::Minus, 0x60, subtract},
+    none(0xE6),
+    /* 0xE7 */ {Token::Divide, 0x70, divide},
+    none(0xE8), none(0xE9), none(0xEA),
+    /* 0xEB */ {Token::Xor, 0x20, logicalXor},
+    /* 0xEC */ {Token::And, 0x40, logicalAnd},
+    /* 0xED */ {Token::Or, 0x30, logicalOr},
+    /* 0xEE */ {Token::Eqv, 0x10, logicalEqv},
+    /* 0xEF */ {Token::GreaterEqual, 0x50, greaterEqual},
+    /* 0xF0 */ {Token::LessEqual, 0x50, lessEqual},
+    /* 0xF1 */ {Token::NotEqual, 0x50, notEqual},
+    none(0xF2), none(0xF3),
+    /* 0xF4 */ {Token::Less, 0x50, less},
+    /* 0xF5 */ {Token::Equal, 0x50, equal},
+    /* 0xF6 */ {Token::Greater, 0x50, greater},
+    none(0xF7), none(0xF8), none(0xF9), none(0xFA), none(0xFB), none(0xFC), none(0xFD), none(0xFE), none(0xFF),
+}};
+
+consteval bool operatorRowsFollowTokens() {
+    for (std::size_t i = 0; i < kOperatorRows.size(); ++i) {
+        if (static_cast<std::size_t>(kOperatorRows[i].token) != kFirstOperator + i) return false;
+        if ((kOperatorRows[i].precedence == 0) != (kOperatorRows[i].run == nullptr)) return false;
+    }
+    return true;
+}
+static_assert(operatorRowsFollowTokens(), "kOperatorRows: row i must hold token 0xBD + i");
+
+const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable = kOperatorRows;
+
+bool isComparison(std::uint8_t t) {
+    const OperatorEntry* e = numericOperator(t);
+    return e != nullptr && e->precedence == kComparisonPrecedence;
+}
+
+bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
+                    const startup::Machine& m) {
+    const auto l = vars::bytesOf(m, left);
+    const auto r = vars::bytesOf(m, right);
+    const std::size_t n = std::min(l.size(), r.size());
+    int order = 0;
+    for (std::size_t i = 0; i < n && order == 0; ++i) order = l[i] < r[i] ? -1 : (l[i] > r[i] ? 1 : 0);
+    if (order == 0) order = l.size() < r.size() ? -1 : (l.size() > r.size() ? 1 : 0);
+    switch (static_cast<Token>(comparison)) {
+    case Token::Equal: return order == 0;
+    case Token::NotEqual: return order != 0;
+    case Token::Less: return order < 0;
+    case Token::Greater: return order > 0;
+    case Token::LessEqual: return order <= 0;
+    case Token::GreaterEqual: return order >= 0;
+    default: exec::raise(ErrorCode::InternalSystem);
+    }
+}
+
+namespace {
+
+constexpr StringOperatorEntry noString(std::uint8_t t) { return {static_cast<Token>(t), 0, StringOperation::None}; }
+
+}  // namespace
+
+constexpr std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorRows{{
+    /* 0xE2 */ {Token::Times, 8, StringOperation::Replicate},
+    /* 0xE3 */ {Token::Plus, 7, StringOperation::Concatenate},
+    noString(0xE4),
+    /* 0xE5 */ {Token::Minus, 7, StringOperation::Delete},
+    noString(0xE6), noString(0xE7), noString(0xE8), noString(0xE9), noString(0xEA),
+    /* 0xEB */ {Token::Xor, 2, StringOperation::Xor},
+    /* 0xEC */ {Token::And, 4, StringOperation::And},
+    /* 0xED */ {Token::Or, 3, StringOperation::Or},
+    /* 0xEE */ {Token::Eqv, 1, StringOperation::Eqv},
+    noString(0xEF), noString(0xF0), noString(0xF1), noString(0xF2), noString(0xF3), noString(0xF4),
+    noString(0xF5), noString(0xF6), noString(0xF7), noString(0xF8),
+    /* 0xF9 */ {Token::Match, 5, StringOperation::Match},
+    noString(0xFA),
+    /* 0xFB */ {Token::Min, 6, StringOperation::Min},
+    /* 0xFC */ {Token::Max, 6, StringOperation::Max},
+    noString(0xFD), noString(0xFE), noString(0xFF),
+}};
+
+consteval bool stringOperatorRowsFollowTokens() {
+    for (std::size_t i = 0; i < kStringOperatorRows.size(); ++i) {
+        if (static_cast<std::size_t>(kStringOperatorRows[i].token) != kFirstStringOperator + i) return false;
+        if ((kStringOperatorRows[i].precedence == 0) != (kStringOperatorRows[i].run == StringOperation::None))
+            return false;
+    }
+    return true;
+}
+static_assert(stringOperatorRowsFollowTokens(), "kStringOperatorRows: row i must hold token 0xE2 + i");
+
+const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorTable = kStringOperatorRows;
+
+}  // namespace expr

@@ -1,0 +1,351 @@
+// The evaluators, assignment and variables, run statement by statement on
+// a machine over the fake host, with results read from the variables.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "exec/exec.h"
+#include "expr/expr.h"
+#include "support/test_machine.h"
+#include "tools/tools.h"
+
+namespace {
+
+using exec::ErrorCode;
+using testing_support::TestMachine;
+
+struct Outcome {
+    std::optional<ErrorCode> error;
+    std::uint16_t line = 0;
+};
+
+// Tokenizes, loads and runs a program; stops at the first error.
+Outcome run(TestMachine& t, const std::string& text) {
+    const tools::TokenizeResult file = tools::tokenizeProgram(text);
+    EXPECT_TRUE(file.ok()) << file.error;
+    t.load(std::string(file.file.begin(), file.file.end()));
+    startup::Machine& m = t.m;
+    m.run.programRunning = true;
+    m.setText(program::kLineStart, 0x0D);
+    Outcome o;
+    try {
+        program::linkProgram(m);
+        vars::registerFunctions(m);
+        m.program.textPointer = program::kFirstStatement;
+        (void)exec::runStatements(m);
+    } catch (const exec::BasicError& e) {
+        if (m.vars.variableCreated) vars::rollBackCreation(m);
+        o.error = e.error;
+        auto line = program::lineContaining(m, m.context.statementStart);
+        o.line = line ? *line : 0;
+    }
+    return o;
+}
+
+std::uint8_t attributeOf(const std::string& name) {
+    std::uint8_t a = vars::kNoDigit;
+    std::size_t i = 1;
+    if (i < name.size() && name[i] >= '0' && name[i] <= '9') a = static_cast<std::uint8_t>(name[i++] - '0');
+    if (i < name.size() && name[i] == '$') a |= vars::kStringName;
+    return a;
+}
+
+std::string numberText(const decimal::Decimal& d) {
+    decimal::NumberFormat f{0, '#', 0, 0};
+    decimal::NumberText out;
+    if (decimal::formatNumber(d, f, out) != decimal::DecStatus::Ok) return "?";
+    std::string s(out.text());
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// A scalar's value as text: numbers formatted freely, strings as bytes.
+std::string value(TestMachine& t, const std::string& name) {
+    const std::uint8_t letter = static_cast<std::uint8_t>(name[0]);
+    const std::uint8_t attribute = attributeOf(name);
+    if ((attribute & vars::kStringName) == 0)
+        return numberText(expr::variableNumber(t.m, vars::numericVariable(t.m, letter, attribute)));
+    t.m.program.textPointer = program::kLineStart;   // no range follows there
+    const vars::StringRef s = vars::readStringVariable(t.m, letter, attribute);
+    const auto bytes = vars::bytesOf(t.m, s.value());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct ValueCase {
+    const char* program;
+    const char* name;
+    const char* expected;
+};
+
+class Values : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(Values, Hold) {
+    TestMachine t;
+    const Outcome o = run(t, GetParam().program);
+    ASSERT_FALSE(o.error) << exec::errorMessage(*o.error) << " in line " << o.line;
+    EXPECT_EQ(value(t, GetParam().name), GetParam().expected) << GetParam().program;
+    EXPECT_EQ(t.m.stack.top, expr::kStackBase) << "the statements left values on the stack";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numeric, Values,
+    ::testing::Values(
+        ValueCase{"10 X = 3 * 4", "X", "12"},
+        ValueCase{"10 X = 2 - 3 - 4", "X", "-5"},
+        ValueCase{"10 X = 2 ^ 3 ^ 2", "X", "64"},
+        ValueCase{"10 X = -2 ^ 2", "X", "4"},
+        ValueCase{"10 X = 2 + 3 * 4 ^ 2", "X", "50"},
+        ValueCase{"10 X = (2 + 3) * 4", "X", "20"},
+        ValueCase{"10 X = 7 / 2", "X", "3.5"},
+        ValueCase{"10 X = 2 ^ -2", "X", ".25"},
+        ValueCase{"10 X = 1 < 2 AND 3 < 4", "X", "1"},
+        ValueCase{"10 X = NOT 1 = 2", "X", "1"},
+        ValueCase{"10 X = NOT 0 AND 0", "X", "0"},
+        ValueCase{"10 X = 5 OR 0", "X", "1"},
+        ValueCase{"10 X = 5 XOR 3", "X", "0"},
+        ValueCase{"10 X = 0 EQV 0", "X", "1"},
+        ValueCase{"10 X = 1 OR 0 AND 0", "X", "1"},
+        ValueCase{"10 X = 3 >= 3 \\ Y = 3 <= 2 \\ X = X * 10 + Y", "X", "10"},
+        ValueCase{"10 X = 3 <> 3", "X", "0"},
+        ValueCase{"10 X = -3 > -4", "X", "1"},
+        ValueCase{"10 X = 7 MOD 3", "X", "1"},
+        ValueCase{"10 X = -7 MOD 3", "X", "2"},
+        ValueCase{"10 X = 7 MOD -3", "X", "1"},
+        ValueCase{"10 X = 5 SGN -1", "X", "-5"},
+        ValueCase{"10 X = 0 SGN -1", "X", "0"},
+        ValueCase{"10 X = 2 * 3 MOD 4", "X", "2"},
+        ValueCase{"10 X = MOD(17, 5)", "X", "2"},
+        ValueCase{"10 X = +5", "X", "5"},
+        ValueCase{"10 A = 4 \\ X = -A + 1", "X", "-3"},
+        ValueCase{"10 X = Y + 1", "X", "1"},
+        ValueCase{"10 A1 = 1 \\ A = 2 \\ A2 = 3 \\ X = A1 * 100 + A * 10 + A2", "X", "123"},
+        ValueCase{"10 A(3) = 5 \\ A = 2 \\ X = A(3) + A", "X", "7"},
+        ValueCase{"10 X := 5", "X", "5"},
+        ValueCase{"10 X = (((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))", "X", "1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    StringComparisons, Values,
+    ::testing::Values(
+        ValueCase{"10 X = \"ABC\" < \"ABD\"", "X", "1"},
+        ValueCase{"10 X = \"AB\" < \"ABC\"", "X", "1"},
+        ValueCase{"10 X = \"B\" > \"ABC\"", "X", "1"},
+        ValueCase{"10 X = \"AB\" = \"AB \"", "X", "0"},
+        ValueCase{"10 X = \"AB\" = 'AB'", "X", "1"},
+        ValueCase{"10 X = \"A\" <> \"B\"", "X", "1"},
+        ValueCase{"10 X = \"B\" <= \"B\"", "X", "1"},
+        ValueCase{"10 X = \"\" >= \"A\"", "X", "0"},
+        ValueCase{"10 X = 5 + \"A\" = \"A\"", "X", "6"},
+        ValueCase{"10 X = (\"A\" + \"B\") = \"AB\"", "X", "1"},
+        ValueCase{"10 X = 2 * (\"A\") = \"A\" = 2", "X", "1"},
+        ValueCase{"10 A$ = \"Q\" \\ X = A$ = \"Q\" AND 1", "X", "1"},
+        ValueCase{"10 X = NOT \"A\" = \"B\"", "X", "1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    StringOperators, Values,
+    ::testing::Values(
+        ValueCase{"10 A$ = \"ABC\" + \"DEF\"", "A$", "ABCDEF"},
+        ValueCase{"10 A$ = \"HELLO\" - \"L\"", "A$", "HEO"},
+        ValueCase{"10 A$ = \"ABC\" - \"\"", "A$", "ABC"},
+        ValueCase{"10 A$ = \"HELLO\" - \"LOH\"", "A$", "E"},
+        ValueCase{"10 A$ = \"AB\" * 3", "A$", "ABABAB"},
+        ValueCase{"10 A$ = \"AB\" * 0", "A$", ""},
+        ValueCase{"10 A$ = \"AB\" * 2 + \"C\"", "A$", "ABABC"},
+        ValueCase{"10 A$ = \"AB\" * 2 * 2", "A$", "ABABABAB"},
+        ValueCase{"10 A$ = \"ABCD\" MIN \"BBB\"", "A$", "ABB"},
+        ValueCase{"10 A$ = \"ABCD\" MAX \"BBB\"", "A$", "BBC"},
+        ValueCase{"10 A$ = (\"ABC\" MATCH \"ABD\") OR \"@@@\"", "A$", "\xFF\xFF@"},
+        ValueCase{"10 A$ = \"a\" AND \"_\"", "A$", "A"},
+        ValueCase{"10 A$ = \"A\" OR \" \"", "A$", "a"},
+        ValueCase{"10 A$ = \"A\" XOR \" \"", "A$", "a"},
+        ValueCase{"10 A$ = \"A\" EQV \"A\"", "A$", "\xFF"},
+        ValueCase{"10 A$ = NOT \"\x0F\"", "A$", "\xF0"},
+        ValueCase{"10 A$ = NOT (NOT \"A\" + \"B\")", "A$", "AB"},
+        ValueCase{"10 A$ = \"X\" + \"AB\" AND \"a\"", "A$", "@"},
+        ValueCase{"10 A$ = 'SAY \"HI\"'", "A$", "SAY \"HI\""},
+        ValueCase{"10 A$ = \"IT'S\"", "A$", "IT'S"},
+        ValueCase{"10 A$ = \"HELLO\"(2:3)", "A$", "ELL"},
+        ValueCase{"10 A$ = \"HELLO\"(2)(2)", "A$", "LLO"},
+        ValueCase{"10 A$ = (\"AB\" + \"CD\")(2,3)", "A$", "BC"},
+        ValueCase{"10 B$ = \"QQ\" \\ A$ = B$ + B$", "A$", "QQQQ"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Substrings, Values,
+    ::testing::Values(
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(3)", "B$", "CDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(2,4)", "B$", "BCD"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(2:2)", "B$", "BC"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(2:)", "B$", "B"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(:2)", "B$", "EF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(:)", "B$", "F"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(5,2)", "B$", ""},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(9)", "B$", ""},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(:9)", "B$", "ABCDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(2)(2)", "B$", "CDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ B$ = A$(2:4)(:2)", "B$", "DE"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$ = A$(3)", "A$", "CDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(3) = A$", "A$", "ABABCD"},
+        ValueCase{"10 B$ = \"X\"", "A$", "          "}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Assignment, Values,
+    ::testing::Values(
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:3) = \"X\"", "A$", "AXCDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:3) := \"X\"", "A$", "AXEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:1) := \"XYZ\"", "A$", "AXYZCDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:1) := \"123456789012\"", "A$", "A123456789"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:2) := \"XY\"", "A$", "AXYDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(7) := \"GH\"", "A$", "ABCDEFGH"},
+        ValueCase{"10 A$ = \"ABCDEFGH\" \\ A$(3:1) := \"XYZ\"", "A$", "ABXYZDEFGH"},
+        ValueCase{"10 A$ = \"ABCDEFGH\" \\ A$(3:1) := \"WXYZ\"", "A$", "ABWXYZDEFG"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:3) := \"\"", "A$", "AEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:3) = \"\"", "A$", "ABCDEF"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$ := \"XY\"", "A$", "XY"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$ = \"\"", "A$", ""},
+        ValueCase{"10 A$ = \"123456789012345\"", "A$", "1234567890"},
+        ValueCase{"10 A$ = \"ABCDEF\" \\ A$(2:2) := A$", "A$", "AABCDEFDEF"}));
+
+struct ErrorCase {
+    const char* program;
+    ErrorCode error;
+    std::uint16_t line;
+};
+
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, Raised) {
+    TestMachine t;
+    const Outcome o = run(t, GetParam().program);
+    ASSERT_TRUE(o.error) << GetParam().program;
+    EXPECT_EQ(exec::errorMessage(*o.error), exec::errorMessage(GetParam().error)) << GetParam().program;
+    EXPECT_EQ(o.line, GetParam().line) << GetParam().program;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Errors,
+    ::testing::Values(
+        ErrorCase{"10 X = 1\n20 X = \"A\"", ErrorCode::Type, 20},
+        ErrorCase{"10 X = A$", ErrorCode::Type, 10},
+        ErrorCase{"10 A$ = 5", ErrorCode::Type, 10},
+        ErrorCase{"10 A$ = \"A\" + 5", ErrorCode::Type, 10},
+        ErrorCase{"10 A$ = \"A\" + B", ErrorCode::Type, 10},
+        ErrorCase{"10 X = \"A\" = 5", ErrorCode::Type, 10},
+        ErrorCase{"10 X = (\"A\") + 1", ErrorCode::Type, 10},
+        ErrorCase{"10 X = 1 + NOT \"A\"", ErrorCode::Type, 10},
+        ErrorCase{"10 X = INT(\"A\")", ErrorCode::Type, 10},
+        ErrorCase{"10 A$ = INT(2)", ErrorCode::Type, 10},
+        ErrorCase{"10 A$ = \"A\" + (-1)", ErrorCode::OutOfContext, 10},
+        ErrorCase{"10 X = 1 + GOTO", ErrorCode::OutOfContext, 10},
+        ErrorCase{"10 X = THEN", ErrorCode::OutOfContext, 10},
+        ErrorCase{"10 X = * 2", ErrorCode::OutOfContext, 10},
+        ErrorCase{"10 X = 1 +", ErrorCode::Syntax, 10},
+        ErrorCase{"10 X = (1 + 2", ErrorCode::Syntax, 10},
+        ErrorCase{"10 X = ,", ErrorCode::Syntax, 10},
+        ErrorCase{"10 X 5", ErrorCode::Syntax, 10},
+        ErrorCase{"10 X = 1 A", ErrorCode::Syntax, 10},
+        ErrorCase{"10 A$ = \"ABC", ErrorCode::Syntax, 10},
+        ErrorCase{"10 A$ = \"ABC\"(0)", ErrorCode::OutOfBounds, 10},
+        ErrorCase{"10 A$ = \"ABC\"(1;2)", ErrorCode::Syntax, 10},
+        ErrorCase{"10 A$ = \"AB\" * -1", ErrorCode::OutOfBounds, 10},
+        ErrorCase{"10 A$ = \"AB\" * 40000", ErrorCode::OutOfBounds, 10},
+        ErrorCase{"10 X = A(11)", ErrorCode::OutOfBounds, 10},
+        ErrorCase{"10 X = A(1, 2)", ErrorCode::Syntax, 10},
+        ErrorCase{"10 X = 1 / 0", ErrorCode::DivisionByZero, 10},
+        ErrorCase{"10 X = 9E62 * 10", ErrorCode::NumericOverflow, 10},
+        ErrorCase{"10 X = 1\n20 X = ((((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))))))", ErrorCode::ExpressionDepth, 20},
+        ErrorCase{"10 A$ = ((((((((((((((((((((((((((((((((((\"A\"))))))))))))))))))))))))))))))))))", ErrorCode::ExpressionDepth, 10}));
+
+TEST(Variables, AFailedStatementLeavesNoNewVariable) {
+    TestMachine t;
+    const Outcome o = run(t, "10 A = 1\n20 B = 1 / 0");
+    ASSERT_TRUE(o.error);
+    const std::uint16_t top = t.m.memory.variablesTop;
+    EXPECT_EQ(vars::findVariable(t.m, 'B', vars::kNoDigit).creation, vars::Creation::Created);
+    EXPECT_EQ(t.m.memory.variablesTop, top + 3);
+    EXPECT_EQ(vars::findVariable(t.m, 'A', vars::kNoDigit).creation, vars::Creation::Existing);
+}
+
+TEST(Variables, FourthEntryMovesToTheFront) {
+    TestMachine t;
+    ASSERT_FALSE(run(t, "10 A = 1 \\ A1 = 2 \\ A2 = 3 \\ A3 = 4 \\ X = A3").error);
+    // The chain's head now names A3, and the order of the first three stays.
+    auto head = [&] {
+        const std::uint16_t chain = vars::kChainHeads + 2 * ('A' - 'A' + 26);
+        return static_cast<std::uint16_t>(t.m.var(chain) | (t.m.var(chain + 1) << 8));
+    };
+    EXPECT_EQ(t.m.var(head()), 0x03);
+    const auto next = [&](std::uint16_t e) { return static_cast<std::uint16_t>(t.m.var(e + 1) | (t.m.var(e + 2) << 8)); };
+    EXPECT_EQ(t.m.var(next(head())), 0x0F);
+    EXPECT_EQ(t.m.var(next(next(head()))), 0x01);
+    EXPECT_EQ(t.m.var(next(next(next(head())))), 0x02);
+}
+
+TEST(Variables, StringNamesWithAndWithoutParenthesisAreOne) {
+    TestMachine t;
+    ASSERT_FALSE(run(t, "10 A$ = \"HELLO\" \\ A$(1:1) = \"J\"").error);
+    EXPECT_EQ(value(t, "A$"), "JELLO");
+}
+
+TEST(Variables, NewStringsUseTheFillCharacterOfTheirCreation) {
+    TestMachine t;
+    t.m.vars.fillCharacter = '*';
+    EXPECT_EQ(value(t, "C$"), "**********");
+}
+
+TEST(Functions, DefinitionsAreRegisteredOnce) {
+    TestMachine t;
+    const Outcome o = run(t, "10 DEF FN A(X) = X\n20 DEF FN A(Y) = Y");
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(*o.error, ErrorCode::DoubleFnDef);
+    EXPECT_EQ(o.line, 20);
+}
+
+TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
+    TestMachine t;
+    startup::Machine& m = t.m;
+    // A FOR frame whose variable sits at 0x0200, under a LOCAL frame holding
+    // one string item and one numeric item.
+    std::uint16_t at = expr::reserve(m, 33);
+    m.setData(static_cast<std::uint16_t>(at + 30), 0x00);
+    m.setData(static_cast<std::uint16_t>(at + 31), 0x02);
+    m.setData(static_cast<std::uint16_t>(at + 32), expr::kFrameFor);
+    at = expr::reserve(m, 2);   // end of saved items
+    m.setData(at, 0);
+    m.setData(static_cast<std::uint16_t>(at + 1), 0);
+    at = expr::reserve(m, 3 + 1 + 2);   // "ABC", its length, its tag
+    m.setData(static_cast<std::uint16_t>(at + 3), 3);
+    m.setData(static_cast<std::uint16_t>(at + 4), 0x8F);
+    m.setData(static_cast<std::uint16_t>(at + 5), 'S');
+    at = expr::reserve(m, 8 + 2);
+    m.setData(static_cast<std::uint16_t>(at + 8), 0x0F);
+    m.setData(static_cast<std::uint16_t>(at + 9), 'N');
+    at = expr::reserve(m, 1);
+    m.setData(at, expr::kFrameLocal);
+    expr::relocateLoopFrames(m, 0x0100, 0x20);
+    const std::uint16_t forFrame = expr::kStackBase;
+    EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
+    expr::relocateLoopFrames(m, 0x0300, 0x20);
+    EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
+    m.setData(at, 9);   // an expression temporary on top: nothing is walked
+    expr::relocateLoopFrames(m, 0x0100, 0x20);
+    m.setData(forFrame + 32, 9);   // a damaged frame
+    m.setData(at, expr::kFrameLocal);
+    EXPECT_THROW(expr::relocateLoopFrames(m, 0x0100, 0x20), exec::BasicError);
+    EXPECT_EQ(m.stack.top, expr::kStackBase);
+}
+
+TEST(RunStack, ReservationPastTheSegmentIsMemoryFull) {
+    TestMachine t;
+    EXPECT_EQ(expr::reserve(t.m, 0), expr::kStackBase);
+    try {
+        (void)expr::reserve(t.m, 0x10000 - expr::kStackBase);
+        FAIL();
+    } catch (const exec::BasicError& e) {
+        EXPECT_EQ(e.error, ErrorCode::MemoryFull);
+    }
+    EXPECT_EQ(t.m.stack.top, expr::kStackBase);
+    EXPECT_EQ(expr::reserve(t.m, 0xFFFF - expr::kStackBase), expr::kStackBase);
+}
+
+}  // namespace
