@@ -1,0 +1,80 @@
+// Statements run without touching the host heap: values, string temporaries
+// and variables all live in the emulated memory. This binary replaces the
+// global allocation functions to count what happens while statements run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "exec/exec.h"
+#include "support/test_machine.h"
+#include "tools/tools.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+namespace {
+
+void* counted(std::size_t size) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Many string statements: every operator, ranges, splices, comparisons.
+std::string stringHeavyProgram() {
+    std::string text;
+    int line = 10;
+    for (int i = 0; i < 60; ++i) {
+        text += std::to_string(line) + " A$ = \"HELLO\" + \" WORLD\" \\ B$ = A$(2:3) + A$(:2) \\ C$ = \"AB\" * 5\n";
+        line += 10;
+        text += std::to_string(line) + " D$ = (A$ - \"LO\") MIN B$ \\ E$ = NOT C$ MATCH A$ \\ A$(3:2) := B$ + C$\n";
+        line += 10;
+        text += std::to_string(line) + " X = A$ < B$ AND (C$ + D$) = E$ OR A$(1,3) >= 'HEL' \\ Y = X * 3 + Y MOD 7\n";
+        line += 10;
+    }
+    return text;
+}
+
+TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
+    const tools::TokenizeResult file = tools::tokenizeProgram(stringHeavyProgram());
+    ASSERT_TRUE(file.ok()) << file.error;
+    testing_support::TestMachine t;
+    t.load(std::string(file.file.begin(), file.file.end()));
+    startup::Machine& m = t.m;
+    m.run.programRunning = true;
+    m.setText(program::kLineStart, 0x0D);
+    program::linkProgram(m);
+    vars::registerFunctions(m);
+    m.program.textPointer = program::kFirstStatement;
+
+    g_allocations = 0;
+    g_counting = true;
+    const exec::Flow flow = exec::runStatements(m);
+    g_counting = false;
+
+    EXPECT_EQ(flow, exec::Flow::EndRun);
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(m.stack.top, expr::kStackBase);
+    // The statements really ran: the last Y is a sum of every X.
+    EXPECT_GT(m.memory.variablesTop, vars::kFirstEntry);
+}
+
+}  // namespace
