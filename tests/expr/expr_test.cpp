@@ -349,3 +349,54 @@ TEST(RunStack, ReservationPastTheSegmentIsMemoryFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random statement text after valid line headers: assignments whose rest is
+// any bytes (no separators, so no other statement gets to run). Every run
+// must end in one of the interpreter's errors or normally, reading nothing
+// outside the text, the stack and the variables (the sanitizer build checks).
+TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    for (int round = 0; round < 4000; ++round) {
+        TestMachine t;
+        startup::Machine& m = t.m;
+        std::uint16_t p = program::kFirstRecord;
+        const int lines = 1 + next() % 3;
+        for (int line = 0; line < lines; ++line) {
+            const int length = 2 + next() % 60;
+            const std::uint16_t record = p;
+            m.setText(p++, static_cast<std::uint8_t>(length + 4));
+            m.setText(p++, static_cast<std::uint8_t>(10 * (line + 1)));
+            m.setText(p++, 0);
+            m.setText(p++, static_cast<std::uint8_t>('A' + next() % 26));
+            for (int i = 1; i < length; ++i) {
+                std::uint8_t b = next();
+                if (round % 2 == 0 && i < 8) b = static_cast<std::uint8_t>(0xDF + b % 0x21);   // dense in operators
+                if (b == 0x0D || b == '\\' || b == ']' || b == 0x9A || b == 0xFF) b = '"';
+                m.setText(p++, b);
+            }
+            m.setText(p++, 0x0D);
+            ASSERT_EQ(p, record + length + 4);
+        }
+        m.setText(p, program::kEndMarker);
+        program::setProgramEnd(m, p);
+        m.run.programRunning = true;
+        m.setText(program::kLineStart, 0x0D);
+        try {
+            program::linkProgram(m);
+            m.program.textPointer = program::kFirstStatement;
+            (void)exec::runStatements(m);
+        } catch (const exec::BasicError&) {
+            if (m.vars.variableCreated) vars::rollBackCreation(m);
+        }
+        EXPECT_LE(m.memory.variablesTop, m.memory.variablesLimit() + 1u);
+        EXPECT_EQ(m.expr.depthUsed, 0);
+    }
+}
+
+}  // namespace
