@@ -1,0 +1,3 @@
+10 A$ = "HELLO"
+20 PRINT A$(2:2)
+30 PRINT A$(0)

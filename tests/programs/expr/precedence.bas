@@ -1,0 +1,13 @@
+10 PRINT 2 - 3 - 4
+20 PRINT 2 ^ 3 ^ 2
+30 PRINT -2 ^ 2
+40 PRINT 2 + 3 * 4 ^ 2
+50 PRINT (2 + 3) * 4
+60 PRINT 7 / 2 * 2
+70 PRINT 12 / 2 / 3
+80 PRINT 7 MOD 3, -7 MOD 3, 7 MOD -3, 7.5 MOD 2
+90 PRINT 5 SGN -1, 0 SGN -1, 2 * 3 MOD 4
+100 PRINT 1 + 2 = 3, 1 + (2 = 3)
+110 PRINT 2 ^ 10, 2 ^ -2, 0 ^ 0, (-2) ^ 3
+120 A = 4 \ PRINT -A + 1, (+A)
+130 X = 1E3 + .5 \ PRINT X

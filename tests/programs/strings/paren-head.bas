@@ -1,0 +1,2 @@
+10 PRINT ("A" + "B") = "AB"
+20 PRINT ("A" + "B")
