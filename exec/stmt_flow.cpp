@@ -1,5 +1,6 @@
 // Statements that end the run, jump, or do nothing.
 #include "console/console.h"
+#include "console/print.h"
 #include "exec/statements.h"
 #include "expr/run_stack.h"
 #include "program/program.h"
@@ -14,7 +15,16 @@ Flow endStatement(Machine& m) {
 }
 
 Flow stopStatement(Machine& m) {
-    if (!program::atEndOfStatement(m)) return unavailableStatement(m);   // items come with PRINT
+    if (!program::atEndOfStatement(m)) {
+        // Items are the program's own last words, printed instead of "Stop".
+        (void)console::printStatement(m);
+        if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
+        if (m.run.programRunning) {
+            pushContextFrame(m, kFrameResume);
+            m.stack.mark = m.stack.top;
+        }
+        return Flow::EndRun;
+    }
     if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
     return stopProgram(m);
 }

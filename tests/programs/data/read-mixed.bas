@@ -1,0 +1,3 @@
+10 DATA 1, "A", 2
+20 READ N, S$, M \ PRINT N, S$, M
+30 RESTORE \ READ N, M

@@ -1,0 +1,3 @@
+10 DATA 1 "junk", 9
+20 DATA 2
+30 READ A, B \ PRINT A, B

@@ -1,0 +1,2 @@
+10 IF 1 THEN [PRINT "a"
+20 PRINT "never"

@@ -1,0 +1,2 @@
+10 IF 0 THEN [PRINT "a"
+20 PRINT "never"

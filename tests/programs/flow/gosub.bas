@@ -1,0 +1,7 @@
+10 PRINT "main"
+20 GOSUB 100 \ PRINT "back in 20"
+30 GOSUB 200
+40 PRINT "end" \ END
+100 PRINT "sub 100" \ GOSUB 200 \ PRINT "sub 100 again" \ RETURN
+200 PRINT "sub 200"
+210 RETURN

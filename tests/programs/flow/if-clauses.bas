@@ -1,0 +1,4 @@
+10 FOR C = 0 TO 1
+20 IF C THEN PRINT "a", ELSE PRINT "b", \ PRINT "d"
+30 IF C THEN [PRINT "a", \ PRINT "b",] ELSE [PRINT "e", \ PRINT "f",] \ PRINT "d"
+40 NEXT

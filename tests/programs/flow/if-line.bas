@@ -1,0 +1,8 @@
+10 IF 1 THEN 30 ELSE 20
+20 PRINT "never"
+30 PRINT "then"
+40 IF 0 THEN 20 ELSE 60
+50 PRINT "never"
+60 PRINT "else"
+70 IF 0 THEN 20
+80 PRINT "fell through"

@@ -1,0 +1,10 @@
+10 A = 1 \ B$ = "outer"
+20 GOSUB 100
+30 PRINT A, B$
+40 GOSUB 200 \ PRINT A, B$
+50 END
+100 LOCAL A, B$
+110 A = 2 \ B$ = "inner, longer"
+120 PRINT A, B$
+130 RETURN
+200 LOCAL A \ LOCAL B$ \ A = 3 \ B$ = "x" \ GOSUB 100 \ PRINT A, B$ \ RETURN

@@ -1,0 +1,2 @@
+10 ON 65 GOTO 100
+100 PRINT "never"

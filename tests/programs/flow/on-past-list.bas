@@ -1,0 +1,2 @@
+10 ON 3 GOSUB 100, 100
+100 PRINT "never"

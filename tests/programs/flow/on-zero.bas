@@ -1,0 +1,2 @@
+10 ON 0 GOTO 100
+100 PRINT "never"

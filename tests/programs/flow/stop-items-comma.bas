@@ -1,0 +1,2 @@
+10 STOP "no newline",
+20 PRINT "never"

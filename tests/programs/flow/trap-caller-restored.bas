@@ -1,0 +1,6 @@
+10 TRAP 300
+20 GOSUB 100
+30 X = 1 / 0
+100 TRAP 200 \ RETURN
+200 PRINT "sub trap" \ END
+300 PRINT "caller trap" \ END

@@ -1,0 +1,9 @@
+10 FOR I = 1 TO 3
+20 TRAP 100
+30 IF I = 2 THEN X = 1 / 0
+40 PRINT I,
+50 NEXT
+60 PRINT
+70 X = 1 / 0
+100 PRINT "trapped", I,
+110 NEXT

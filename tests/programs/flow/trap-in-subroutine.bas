@@ -1,0 +1,6 @@
+10 TRAP 500, L
+20 GOSUB 100
+30 PRINT "never"
+100 X = 1 / 0
+500 PRINT "trapped at", L
+510 RETURN

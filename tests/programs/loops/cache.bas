@@ -1,0 +1,9 @@
+10 FOR R = 0 TO 3
+20 FOR A = 1 TO R \ PRINT "a", \ NEXT
+30 FOR B = 2 TO R \ PRINT "b", \ NEXT
+40 FOR C = 3 TO R \ PRINT "c", \ NEXT
+50 FOR D = 1 TO R STEP 2 \ PRINT "d", \ NEXT
+60 FOR F = R TO 1 STEP -1 \ PRINT "f", \ NEXT
+70 W = 0 \ WHILE W < R \ W = W + 1 \ PRINT "w", \ NEXT
+80 PRINT R
+90 NEXT

@@ -1,0 +1,2 @@
+10 FOR I = 1 TO 2 \ GOSUB 100 \ NEXT
+100 PRINT "in sub" \ EXIT

@@ -1,0 +1,11 @@
+10 N = 0
+20 FOR I = 1 TO 2 STEP 0
+30 N = N + 1
+40 IF N = 5 THEN EXIT
+50 NEXT
+60 PRINT N, I
+70 FOR I = 1 TO 3 \ IF I = 2 THEN EXIT \ PRINT I, \ NEXT \ PRINT "left at", I
+80 WHILE 1 \ EXIT 100 \ NEXT
+90 PRINT "never"
+100 PRINT "exit to a line"
+110 FOR I = 1 TO 3 \ FOR J = 1 TO 3 \ IF J = 2 THEN EXIT \ NEXT \ PRINT I, J, \ NEXT \ PRINT

@@ -1,0 +1,2 @@
+10 FOR I = 1 TO 2 X \ PRINT I, \ NEXT
+20 PRINT "never"

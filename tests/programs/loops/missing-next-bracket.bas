@@ -1,0 +1,2 @@
+10 IF 1 THEN [FOR I = 1 TO 2 \ PRINT I]
+20 NEXT

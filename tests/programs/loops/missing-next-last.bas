@@ -1,0 +1,1 @@
+10 PRINT "a" \ FOR I = 1 TO 2

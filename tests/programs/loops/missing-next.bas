@@ -1,0 +1,3 @@
+10 PRINT "a"
+20 FOR I = 1 TO 3 \ PRINT I
+30 PRINT "b"

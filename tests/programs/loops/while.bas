@@ -1,0 +1,6 @@
+10 I = 0
+20 WHILE I < 3
+30 I = I + 1 \ PRINT I,
+40 NEXT
+50 PRINT
+60 PRINT "I is", I
