@@ -1,0 +1,2 @@
+10 FOR A(3) = 1 TO 3 \ PRINT A(3), \ NEXT \ PRINT A(3)
+20 FOR I = 1 TO 2 \ FOR A(I) = I TO 3 \ PRINT A(I), \ NEXT \ NEXT \ PRINT A(1), A(2)

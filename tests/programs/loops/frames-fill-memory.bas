@@ -1,0 +1,2 @@
+10 FOR I = 1 TO 2 \ GOTO 10
+20 NEXT

@@ -1,0 +1,1 @@
+10 FOR I = 1 TO 2 \ FOR J = 1 TO 2 \ PRINT I, J, \ NEXT J \ NEXT I \ PRINT

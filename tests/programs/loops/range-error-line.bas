@@ -1,0 +1,3 @@
+10 FOR I = 1 TO 2, 1 / 0
+20 PRINT I,
+30 NEXT
