@@ -1,0 +1,205 @@
+// The numeric built-ins that are not transcendental: integer parts and digit rounding, which work
+// on the mantissa digits directly; sign transfer and MOD; the MIN/MAX choice; POLY's evaluation;
+// and the random-number generator.
+#include "decimal/math.h"
+
+namespace decimal {
+
+namespace {
+
+constexpr std::uint64_t kMantissaLow = 10'000'000'000'000ULL;   // 10^13
+constexpr std::uint64_t kMantissaEnd = 100'000'000'000'000ULL;  // 10^14
+
+constexpr std::uint64_t powerOfTen(int k) {
+    std::uint64_t p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// The generator's mask and its number of shifts per result.
+constexpr std::uint8_t kRandomMask = 0x4B;
+constexpr int kRandomShifts = 19;
+
+}  // namespace
+
+Decimal intDecimal(Decimal x) {
+    x = wellFormedCopy(x);
+    if (isZero(x)) return kZero;
+    const int e = exponentOf(x);
+    // 1. Below 1 in magnitude: 0 or -1.
+    if (e <= 0) return isNegative(x) ? kMinusOne : kZero;
+    // 2. Fourteen integer digits or more: nothing to clear.
+    if (e >= kDigits) return x;
+    // 3. Clear the fraction digits; a negative number with a fraction goes one further down.
+    const std::uint64_t m = mantissaOf(x);
+    const std::uint64_t fraction = m % powerOfTen(kDigits - e);
+    if (fraction == 0) return x;
+    const Decimal truncated = packConstant(isNegative(x), m - fraction, e);
+    if (!isNegative(x)) return truncated;
+    // |x| < 10^13 here, so the step down is exact and cannot overflow.
+    return addDecimal(truncated, kMinusOne).value;
+}
+
+Decimal fixDecimal(Decimal x) {
+    const Decimal floor = intDecimal(absDecimal(x));
+    return isNegative(x) ? negateDecimal(floor) : floor;
+}
+
+Decimal ceilDecimal(Decimal x) { return negateDecimal(intDecimal(negateDecimal(x))); }
+
+Decimal fracDecimal(Decimal x) {
+    x = wellFormedCopy(x);
+    // x - INT(x) never leaves the range of x: no status can arise.
+    return subtractDecimal(x, intDecimal(x)).value;
+}
+
+Decimal absDecimal(Decimal x) {
+    x.bytes[7] &= static_cast<std::uint8_t>(~kSignBit);
+    return x;
+}
+
+Decimal roundDecimal(Decimal x) {
+    // x + 0.5 cannot overflow: from 10^16 on, the half is too small to be added at all.
+    return intDecimal(addDecimal(x, kHalf).value);
+}
+
+DecResult roundDigits(Decimal x, std::uint16_t n) {
+    // 1. Zero digits is no rounding at all.
+    if (n == 0) return {kZero, DecStatus::OutOfBounds};
+    x = wellFormedCopy(x);
+    if (n >= kDigits || isZero(x)) return {x, DecStatus::Ok};
+    // 2. Clear d(n+1)..d14; only d(n+1) decides, half up on the magnitude.
+    const std::uint64_t m = mantissaOf(x);
+    const std::uint64_t unit = powerOfTen(kDigits - n);
+    const std::uint64_t firstDropped = (m / (unit / 10)) % 10;
+    std::uint64_t kept = m - m % unit;
+    int e = exponentOf(x);
+    if (firstDropped >= 5) {
+        kept += unit;
+        if (kept == kMantissaEnd) {
+            kept = kMantissaLow;
+            if (++e > kMaxExponent) return {kZero, DecStatus::OutOfBounds};
+        }
+    }
+    return {packConstant(isNegative(x), kept, e), DecStatus::Ok};
+}
+
+Decimal sgnDecimal(Decimal x) {
+    if (isZero(x)) return kZero;
+    return isNegative(x) ? kMinusOne : kOne;
+}
+
+Decimal sgnFunction(Decimal a, Decimal b) {
+    if (isZero(b)) return kZero;
+    b.bytes[7] = static_cast<std::uint8_t>((b.bytes[7] & ~kSignBit) | (a.bytes[7] & kSignBit));
+    return b;
+}
+
+Decimal sgnOperator(Decimal a, Decimal b) { return sgnFunction(b, a); }
+
+DecResult modDecimal(Decimal a, Decimal b) {
+    // 1. Only the magnitude of the divisor counts.
+    b = absDecimal(b);
+    // 2. q = INT(a / |b|).
+    const DecResult quotient = divideDecimal(a, b);
+    if (quotient.status != DecStatus::Ok) return quotient;
+    const Decimal q = intDecimal(quotient.value);
+    // 3. a - |b| x q.
+    const DecResult product = multiplyDecimal(b, q);
+    if (product.status != DecStatus::Ok) return product;
+    return subtractDecimal(a, product.value);
+}
+
+bool minReplaces(const Decimal& choice, const Decimal& candidate) {
+    return compareDecimal(choice, candidate) == Ordering::Above;
+}
+
+bool maxReplaces(const Decimal& choice, const Decimal& candidate) {
+    return compareDecimal(choice, candidate) == Ordering::Below;
+}
+
+namespace {
+
+template <typename Replaces>
+Choice choose(std::span<const Decimal> arguments, Replaces replaces) {
+    if (arguments.empty()) return {kZero, 0};
+    Choice choice{arguments[0], 1};
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (replaces(choice.value, arguments[i])) {
+            choice.value = arguments[i];
+            choice.position = static_cast<std::uint16_t>(i + 1);
+        }
+    }
+    return choice;
+}
+
+}  // namespace
+
+Choice chooseMin(std::span<const Decimal> arguments) { return choose(arguments, minReplaces); }
+
+Choice chooseMax(std::span<const Decimal> arguments) { return choose(arguments, maxReplaces); }
+
+DecResult polyOverElements(std::span<const std::uint8_t> elements, Decimal x) {
+    const std::size_t count = elements.size() / 8;
+    if (count == 0) return {kZero, DecStatus::Ok};
+    auto element = [&](std::size_t i) { return fromBytes(elements.subspan(i * 8).first<8>()); };
+    // Horner from the highest coefficient, the last record, down to c0.
+    Decimal result = element(count - 1);
+    for (std::size_t i = count - 1; i-- > 0;) {
+        const DecResult product = multiplyDecimal(result, x);
+        if (product.status != DecStatus::Ok) return product;
+        const DecResult sum = addDecimal(product.value, element(i));
+        if (sum.status != DecStatus::Ok) return sum;
+        result = sum.value;
+    }
+    return {result, DecStatus::Ok};
+}
+
+DecStatus seedRandom(RandomState& state, Decimal x) {
+    const DecResult scaled = multiplyDecimal(x, kTwoTo24);
+    if (scaled.status != DecStatus::Ok) return scaled.status;
+    const LongResult v = decimalToLong(scaled.value);
+    if (v.status != DecStatus::Ok) return v.status;
+    state.s0 = static_cast<std::uint8_t>(v.value >> 8);
+    state.s1 = static_cast<std::uint8_t>(v.value >> 16);
+    state.s2 = static_cast<std::uint8_t>(v.value);
+    return DecStatus::Ok;
+}
+
+void mixRandom(RandomState& state, const RandomMix& mix) {
+    auto rotateRight3 = [](std::uint16_t w) { return static_cast<std::uint16_t>((w >> 3) | (w << 13)); };
+    std::uint16_t w = static_cast<std::uint16_t>((state.s1 << 8) | state.s0);
+    w = rotateRight3(static_cast<std::uint16_t>(w ^ mix.textOffset));
+    w = rotateRight3(static_cast<std::uint16_t>(w ^ mix.argumentOffset));
+    w = static_cast<std::uint16_t>(w ^ mix.variablesTop);
+    state.s0 = static_cast<std::uint8_t>(w);
+    state.s1 = static_cast<std::uint8_t>(w >> 8);
+}
+
+Decimal nextRandom(RandomState& state) {
+    // Loaded as s1 s0 s2 from the top, stored as s2 s1 s0: the bytes change roles every call.
+    std::uint32_t r = (static_cast<std::uint32_t>(state.s1) << 16) | (static_cast<std::uint32_t>(state.s0) << 8) | state.s2;
+    for (int i = 0; i < kRandomShifts; ++i) {
+        r ^= kRandomMask;
+        const std::uint32_t feedback = (__builtin_popcount(r & 0xFF) % 2 == 0) ? 1u : 0u;
+        r = (r >> 1) | (feedback << 23);
+    }
+    state.s0 = static_cast<std::uint8_t>(r);
+    state.s1 = static_cast<std::uint8_t>(r >> 8);
+    state.s2 = static_cast<std::uint8_t>(r >> 16);
+    // r < 2^24 and the divisor is not zero: the quotient is always Ok.
+    return divideDecimal(longToDecimal(r), kTwoTo24).value;
+}
+
+DecResult rndDecimal(RandomState& state, Decimal x, const RandomMix& mix) {
+    if (!isZero(x)) {
+        if (isNegative(x)) {
+            mixRandom(state, mix);
+        } else if (const DecStatus status = seedRandom(state, x); status != DecStatus::Ok) {
+            return {kZero, status};
+        }
+    }
+    return {nextRandom(state), DecStatus::Ok};
+}
+
+}  // namespace decimal
