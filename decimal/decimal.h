@@ -85,13 +85,14 @@ inline void toBytes(const Decimal& d, std::span<std::uint8_t, 8> out) {
 
 // ---- Arithmetic ----------------------------------------------------------------------------------
 // Operands are taken by value, so a destination may alias either operand. On a status other than
-// Ok the value is unspecified and must not be stored.
+// Ok the value is unspecified and must not be stored. The five are inline (decimal/bcd.h): the
+// interpreter calls them for every operator.
 
-[[nodiscard]] DecResult addDecimal(Decimal left, Decimal right);
-[[nodiscard]] DecResult subtractDecimal(Decimal left, Decimal right);
-[[nodiscard]] DecResult multiplyDecimal(Decimal left, Decimal right);
-[[nodiscard]] DecResult divideDecimal(Decimal dividend, Decimal divisor);
-[[nodiscard]] Ordering compareDecimal(const Decimal& left, const Decimal& right);
+[[nodiscard]] inline DecResult addDecimal(Decimal left, Decimal right);
+[[nodiscard]] inline DecResult subtractDecimal(Decimal left, Decimal right);
+[[nodiscard]] inline DecResult multiplyDecimal(Decimal left, Decimal right);
+[[nodiscard]] inline DecResult divideDecimal(Decimal dividend, Decimal divisor);
+[[nodiscard]] inline Ordering compareDecimal(const Decimal& left, const Decimal& right);
 // Flips the sign unless the number is zero, so no negative zero ever arises.
 [[nodiscard]] constexpr Decimal negateDecimal(Decimal d) {
     if (d.bytes[7] != 0) d.bytes[7] ^= kSignBit;
@@ -202,3 +203,5 @@ std::size_t formatUnsigned(std::uint16_t value, std::span<char> out);
 void formatUnsignedTwoDigits(std::uint8_t value, std::span<char, 2> out);
 
 }  // namespace decimal
+
+#include "decimal/bcd.h"  // IWYU pragma: export

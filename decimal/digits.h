@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace decimal::detail {
 
@@ -34,37 +33,14 @@ inline constexpr std::uint64_t kWindowEnd = 10'000'000'000'000'000ULL;  // 10^16
 inline constexpr int kBiasedMax = kMaxExponent + kExponentBias;
 inline constexpr int kBiasedMin = kMinExponent + kExponentBias;
 
-// Packed BCD byte for 0..99.
-inline constexpr std::array<std::uint8_t, 100> kBcdPair = [] {
-    std::array<std::uint8_t, 100> t{};
-    for (int i = 0; i < 100; ++i) t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(((i / 10) << 4) | (i % 10));
-    return t;
-}();
-
 // Reads the 14 nibbles as d1..d14 (d1 most significant). A nibble above 9 counts with its binary
 // weight, so a malformed mantissa shows up as a value outside [10^13, 10^14).
-inline std::uint64_t loadMantissa(const Decimal& d) {
-    std::uint64_t v;
-    std::memcpy(&v, d.bytes.data(), 8);
-    v = __builtin_bswap64(v) >> 8;  // bytes[0] at bits 48-55 ... bytes[6] at bits 0-7
-    // Combine nibbles into bytes, bytes into 16-bit lanes, then into 32-bit lanes; no lane can
-    // carry into its neighbour (at most 165, 16665 and 166666665 with stray nibbles).
-    v = (v & 0x000F0F0F0F0F0F0FULL) + ((v >> 4) & 0x000F0F0F0F0F0F0FULL) * 10;
-    v = (v & 0x00FF00FF00FF00FFULL) + ((v >> 8) & 0x00FF00FF00FF00FFULL) * 100;
-    v = (v & 0x0000FFFF0000FFFFULL) + ((v >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
-    return (v & 0xFFFFFFFFULL) + (v >> 32) * 100'000'000ULL;
-}
+inline std::uint64_t loadMantissa(const Decimal& d) { return binaryOf(wordOf(d) >> 8); }
 
 inline bool wellFormed(std::uint64_t mantissa) { return mantissa - kMantissaLow < kMantissaEnd - kMantissaLow; }
 
-// True when some mantissa nibble is above 9 (bit 3 set together with bit 2 or bit 1).
-inline bool hasStrayNibble(const Decimal& d) {
-    std::uint64_t v;
-    std::memcpy(&v, d.bytes.data(), 8);
-    v &= 0x00FFFFFFFFFFFFFFULL;  // the mantissa bytes only (little-endian load)
-    const std::uint64_t high = ((v & 0x4444444444444444ULL) << 1) | ((v & 0x2222222222222222ULL) << 2);
-    return (v & high & 0x8888888888888888ULL) != 0;
-}
+// True when some mantissa nibble is above 9.
+inline bool hasStrayNibble(const Decimal& d) { return strayNibbles(wordOf(d) >> 8) != 0; }
 
 // The mantissa of a nonzero number, or false when its bytes are malformed (a stray nibble or
 // d1 = 0) and the caller must take the sanitized path.
@@ -75,22 +51,7 @@ inline bool loadWellFormed(const Decimal& d, std::uint64_t& mantissa) {
 
 // Stores mantissa (below 10^14) as d1..d14 and the exponent byte.
 inline Decimal packDecimal(std::uint64_t mantissa, std::uint8_t exponentByte) {
-    const std::uint64_t hi = mantissa / 100'000'000ULL;  // d1..d6
-    const std::uint64_t lo = mantissa - hi * 100'000'000ULL;
-    const std::uint32_t h1 = static_cast<std::uint32_t>(hi / 10000);
-    const std::uint32_t h2 = static_cast<std::uint32_t>(hi - h1 * 10000ULL);
-    const std::uint32_t l1 = static_cast<std::uint32_t>(lo / 10000);
-    const std::uint32_t l2 = static_cast<std::uint32_t>(lo - l1 * 10000ULL);
-    Decimal d;
-    d.bytes[0] = kBcdPair[h1];
-    d.bytes[1] = kBcdPair[h2 / 100];
-    d.bytes[2] = kBcdPair[h2 % 100];
-    d.bytes[3] = kBcdPair[l1 / 100];
-    d.bytes[4] = kBcdPair[l1 % 100];
-    d.bytes[5] = kBcdPair[l2 / 100];
-    d.bytes[6] = kBcdPair[l2 % 100];
-    d.bytes[7] = exponentByte;
-    return d;
+    return decimalOf(bcdOf(mantissa), exponentByte);
 }
 
 // Number of decimal digits of v > 0.

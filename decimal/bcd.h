@@ -1,0 +1,287 @@
+// decimal/bcd.h: the word-level kernels behind the inline arithmetic of decimal.h (included by
+// decimal.h only, not a header of its own).
+// A number is handled as one 64-bit word with its bytes loaded big-endian: d1 in bits 60-63 down
+// to d14 in bits 8-11, the exponent byte in bits 0-7. With that byte cleared the word is the
+// 16-digit window of addition, so addition and subtraction stay in packed BCD throughout, with
+// carries settled for all sixteen digits at once. Multiplication and division go through binary
+// and come back with a digit split that needs no chain of divisions.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace decimal {
+namespace detail {
+
+inline constexpr std::uint64_t kNibbleOnes = 0x1111111111111111ULL;
+inline constexpr std::uint64_t kTopNibble = 0xF000000000000000ULL;
+inline constexpr std::uint64_t kExponentByte = 0xFF;
+
+[[nodiscard]] inline std::uint64_t wordOf(const Decimal& d) {
+    std::uint64_t v;
+    std::memcpy(&v, d.bytes.data(), 8);
+    return __builtin_bswap64(v);
+}
+
+// The number with 14 BCD digits m (d1 in bits 52-55) and the given exponent byte.
+[[nodiscard]] inline Decimal decimalOf(std::uint64_t m, std::uint64_t exponentByte) {
+    const std::uint64_t w = __builtin_bswap64((m << 8) | exponentByte);
+    Decimal d;
+    std::memcpy(d.bytes.data(), &w, 8);
+    return d;
+}
+
+// Bit 3 of every nibble above 9 (bit 3 together with bit 2 or bit 1).
+[[nodiscard]] constexpr std::uint64_t strayNibbles(std::uint64_t v) {
+    return v & ((v << 1) | (v << 2)) & 0x8888888888888888ULL;
+}
+
+// x + y for 16-digit packed BCD, every nibble of x 0-9, of y 0-9 except the lowest, which may
+// be 10 (a carry folded in). Adding 6 to every digit of x makes a decimal carry a binary one;
+// the digits that did not carry give their 6 back. The carry out of d1 goes to carryOut.
+[[nodiscard]] inline std::uint64_t bcdAdd(std::uint64_t x, std::uint64_t y, std::uint64_t& carryOut) {
+    const std::uint64_t biased = x + 0x6666666666666666ULL;  // cannot wrap
+    std::uint64_t sum;
+    carryOut = __builtin_add_overflow(biased, y, &sum) ? 1 : 0;
+    // Bit 4i of carries is the carry out of nibble i.
+    const std::uint64_t carries = ((biased ^ y ^ sum) >> 4) | (carryOut << 60);
+    return sum - (~carries & kNibbleOnes) * 6;
+}
+
+// A 14-digit BCD mantissa plus up (0 or 1); a carry out of d1 shows as bit 56.
+[[nodiscard]] inline std::uint64_t bcdIncrement(std::uint64_t m, std::uint64_t up) {
+    const std::uint64_t biasedUp = 0x0066666666666666ULL + up;
+    const std::uint64_t sum = m + biasedUp;
+    const std::uint64_t carries = (m ^ biasedUp ^ sum) >> 4;
+    return sum - (~carries & 0x0011111111111111ULL) * 6;
+}
+
+// Rounds a normalised 16-digit BCD window half away from zero on d15 and builds the number
+// with the biased exponent (the rounding carry may still push it past +63).
+[[nodiscard]] inline DecResult roundWindow(std::uint64_t window, int biasedExponent, std::uint64_t sign) {
+    const std::uint64_t up = (((window >> 4) & 0xF) + 3) >> 3;  // d15 >= 5
+    std::uint64_t m = bcdIncrement(window >> 8, up);
+    const std::uint64_t carry = m >> 56;  // 99..9 became 100..0
+    m >>= 4 * carry;
+    biasedExponent += static_cast<int>(carry);
+    if (biasedExponent > kMaxExponent + kExponentBias) [[unlikely]] return {kZero, DecStatus::Overflow};
+    return {decimalOf(m, static_cast<std::uint64_t>(biasedExponent) | sign), DecStatus::Ok};
+}
+
+// The 14 digits of a BCD mantissa as the binary halves d1..d7 (bits 32-63) and d8..d14 (bits
+// 0-31). A nibble above 9 counts with its binary weight and no lane can overflow into the next.
+[[nodiscard]] inline std::uint64_t binaryHalves(std::uint64_t m) {
+    std::uint64_t v = ((m >> 28) << 32) | (m & 0x0FFFFFFFULL);
+    v = (v & 0x0F0F0F0F0F0F0F0FULL) + ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
+    v = (v & 0x00FF00FF00FF00FFULL) + ((v >> 8) & 0x00FF00FF00FF00FFULL) * 100;
+    return (v & 0x0000FFFF0000FFFFULL) + ((v >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+}
+
+// The 14 digits of a BCD mantissa as one binary integer.
+[[nodiscard]] inline std::uint64_t binaryOf(std::uint64_t m) {
+    const std::uint64_t halves = binaryHalves(m);
+    return (halves >> 32) * 10'000'000ULL + (halves & 0xFFFFFFFFULL);
+}
+
+// Two lanes of 32 bits, each below 10^4, to four lanes of 16 bits, each a packed BCD pair in its
+// low byte. Each split is a multiply by a fixed-point reciprocal that stays inside its lane:
+// x / 100 = (x * 10486) >> 20 for x < 10^4 and x / 10 = (x * 103) >> 10 for x < 100.
+[[nodiscard]] inline std::uint64_t bcdPairsOf(std::uint64_t v) {
+    const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+    v = (hundreds << 16) | (v - hundreds * 100);
+    const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+    v += tens * 6;  // 10 t + u becomes 16 t + u
+    // Close up the four bytes.
+    v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
+    return (v | (v >> 16)) & 0xFFFFFFFFULL;
+}
+
+// Binary m < 10^14 as 14 packed BCD digits (d1 in bits 52-55).
+[[nodiscard]] inline std::uint64_t bcdOf(std::uint64_t m) {
+    const auto high = static_cast<std::uint32_t>(m / 10'000'000ULL);
+    const auto low = static_cast<std::uint32_t>(m - static_cast<std::uint64_t>(high) * 10'000'000ULL);
+    const std::uint32_t h1 = high / 10000, h0 = high - h1 * 10000;
+    const std::uint32_t l1 = low / 10000, l0 = low - l1 * 10000;
+    const std::uint64_t top = bcdPairsOf((static_cast<std::uint64_t>(h1) << 32) | h0);
+    const std::uint64_t bottom = bcdPairsOf((static_cast<std::uint64_t>(l1) << 32) | l0);
+    return (top << 28) | bottom;
+}
+
+// Out-of-line paths for malformed operands: they clean both and start again.
+[[nodiscard]] DecResult addSanitized(Decimal left, Decimal right);
+[[nodiscard]] DecResult multiplySanitized(Decimal left, Decimal right);
+[[nodiscard]] DecResult divideSanitized(Decimal dividend, Decimal divisor);
+
+// left + right, where right already carries the sign it is to be added with.
+[[nodiscard]] inline DecResult addSigned(Decimal left, Decimal right) {
+    const std::uint64_t leftWord = wordOf(left);
+    const std::uint64_t rightWord = wordOf(right);
+    std::uint64_t xTop = leftWord & kExponentByte;
+    std::uint64_t yTop = rightWord & kExponentByte;
+    // A zero operand gives the other one back, unchanged and unrounded.
+    if (yTop == 0) return {left, DecStatus::Ok};
+    if (xTop == 0) return {right, DecStatus::Ok};
+    // An exponent difference of 16 or more leaves the larger operand untouched.
+    const int diff = static_cast<int>(xTop & 0x7F) - static_cast<int>(yTop & 0x7F);
+    if (diff >= 16) return {left, DecStatus::Ok};
+    if (diff <= -16) return {right, DecStatus::Ok};
+
+    std::uint64_t x = leftWord & ~kExponentByte;
+    std::uint64_t y = rightWord & ~kExponentByte;
+    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x & kTopNibble) == 0 || (y & kTopNibble) == 0) [[unlikely]] {
+        return addSanitized(left, right);
+    }
+    // x takes the operand with the larger exponent; y slides right, losing whatever passes d16.
+    if (diff < 0) {
+        std::swap(x, y);
+        std::swap(xTop, yTop);
+    }
+    y >>= 4 * (diff < 0 ? -diff : diff);
+    int exponent = static_cast<int>(xTop & 0x7F);
+    const bool subtract = ((xTop ^ yTop) & kSignBit) != 0;
+    // The larger magnitude gives the sign.
+    if (x < y) {
+        std::swap(x, y);
+        std::swap(xTop, yTop);
+    }
+    if (subtract && x == y) return {kZero, DecStatus::Ok};
+    // Subtraction adds the ten's complement, 10^16 - y, and drops the carry it always makes.
+    std::uint64_t carry;
+    std::uint64_t sum = bcdAdd(x, subtract ? 0x999999999999999AULL - y : y, carry);
+    // A carry out of d1 shifts the window right by one digit, dropping d16.
+    const std::uint64_t grow = subtract ? 0 : carry;
+    sum = (sum >> (4 * grow)) | (grow << 60);
+    exponent += static_cast<int>(grow);
+    // Cancellation shifts zeros in from the right.
+    const int shift = std::countl_zero(sum) >> 2;
+    if (shift != 0) {
+        sum <<= 4 * shift;
+        exponent -= shift;
+        if (exponent < kMinExponent + kExponentBias) return {kZero, DecStatus::Ok};
+    }
+    return roundWindow(sum, exponent, xTop & kSignBit);
+}
+
+}  // namespace detail
+
+inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right); }
+
+inline DecResult subtractDecimal(Decimal left, Decimal right) {
+    return detail::addSigned(left, negateDecimal(right));
+}
+
+inline DecResult multiplyDecimal(Decimal left, Decimal right) {
+    using namespace detail;
+    const std::uint64_t leftWord = wordOf(left);
+    const std::uint64_t rightWord = wordOf(right);
+    const std::uint64_t leftTop = leftWord & kExponentByte;
+    const std::uint64_t rightTop = rightWord & kExponentByte;
+    if (leftTop == 0 || rightTop == 0) return {kZero, DecStatus::Ok};
+    const std::uint64_t x = leftWord >> 8;
+    const std::uint64_t y = rightWord >> 8;
+    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x >> 52) == 0 || (y >> 52) == 0) [[unlikely]] {
+        return multiplySanitized(left, right);
+    }
+    const std::uint64_t sign = (leftTop ^ rightTop) & kSignBit;
+    // Raw exponent sum, still biased once.
+    int exponent = static_cast<int>(leftTop & 0x7F) + static_cast<int>(rightTop & 0x7F) - kExponentBias;
+
+    // The exact 27- or 28-digit product from base 10^7 limbs, as hi * 10^14 + lo.
+    constexpr std::uint64_t kLimb = 10'000'000ULL;
+    constexpr std::uint64_t kHalfEnd = 100'000'000'000'000ULL;
+    const std::uint64_t a = binaryHalves(x);
+    const std::uint64_t b = binaryHalves(y);
+    const std::uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFULL;
+    const std::uint64_t b1 = b >> 32, b0 = b & 0xFFFFFFFFULL;
+    const std::uint64_t c1 = a1 * b0 + a0 * b1;
+    const std::uint64_t c1High = c1 / kLimb;
+    std::uint64_t lo = a0 * b0 + (c1 - c1High * kLimb) * kLimb;
+    std::uint64_t hi = a1 * b1 + c1High;
+    if (lo >= kHalfEnd) {
+        lo -= kHalfEnd;
+        ++hi;
+    }
+    // Keep the top 14 digits rounded half away from zero; a product below 10^27 has one digit
+    // fewer and the exponent drops by one.
+    std::uint64_t m;
+    if (hi >= 10'000'000'000'000ULL) {
+        m = hi + (lo >= 50'000'000'000'000ULL ? 1 : 0);
+    } else {
+        m = hi * 10 + (lo + 5'000'000'000'000ULL) / 10'000'000'000'000ULL;
+        --exponent;
+    }
+    if (exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
+    if (exponent < kMinExponent + kExponentBias) return {kZero, DecStatus::Ok};
+    if (m == kHalfEnd) [[unlikely]] {
+        m = 10'000'000'000'000ULL;
+        if (++exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
+    }
+    return {decimalOf(bcdOf(m), static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
+}
+
+inline DecResult divideDecimal(Decimal dividend, Decimal divisor) {
+    using namespace detail;
+    const std::uint64_t leftWord = wordOf(dividend);
+    const std::uint64_t rightWord = wordOf(divisor);
+    const std::uint64_t leftTop = leftWord & kExponentByte;
+    const std::uint64_t rightTop = rightWord & kExponentByte;
+    if (rightTop == 0) return {kZero, DecStatus::DivisionByZero};
+    if (leftTop == 0) return {kZero, DecStatus::Ok};
+    const std::uint64_t x = leftWord >> 8;
+    const std::uint64_t y = rightWord >> 8;
+    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x >> 52) == 0 || (y >> 52) == 0) [[unlikely]] {
+        return divideSanitized(dividend, divisor);
+    }
+    const std::uint64_t sign = (leftTop ^ rightTop) & kSignBit;
+    int exponent = static_cast<int>(leftTop & 0x7F) - static_cast<int>(rightTop & 0x7F) + kExponentBias;
+    const std::uint64_t a = binaryOf(x);
+    const std::uint64_t b = binaryOf(y);
+    // The quotient scaled to 14 digits and rounded half away from zero in one division:
+    // floor(q + 1/2) = floor((2 a 10^k + b) / 2b).
+    std::uint64_t scale = 100'000'000'000'000ULL;
+    if (a >= b) {
+        ++exponent;
+        scale = 10'000'000'000'000ULL;
+    }
+    const unsigned __int128 numerator = static_cast<unsigned __int128>(2 * a) * scale + b;
+    const std::uint64_t d = 2 * b;
+    std::uint64_t m;
+#if defined(__x86_64__)
+    // The quotient is at most 10^14, so the hardware division cannot fault.
+    std::uint64_t remainder;
+    asm("divq %[d]"
+        : "=a"(m), "=d"(remainder)
+        : [d] "rm"(d), "a"(static_cast<std::uint64_t>(numerator)), "d"(static_cast<std::uint64_t>(numerator >> 64))
+        : "cc");
+    (void)remainder;
+#else
+    m = static_cast<std::uint64_t>(numerator / d);
+#endif
+    if (exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
+    if (exponent < kMinExponent + kExponentBias) return {kZero, DecStatus::Ok};
+    if (m == 100'000'000'000'000ULL) [[unlikely]] {
+        m = 10'000'000'000'000ULL;
+        if (++exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
+    }
+    return {decimalOf(bcdOf(m), static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
+}
+
+inline Ordering compareDecimal(const Decimal& left, const Decimal& right) {
+    // One signed key per number orders them all: exponent bits then mantissa digits for the
+    // magnitude, complemented (-m - 1) for a negative number, so even a malformed negative with
+    // exponent bits 0 stays below zero. A zero's key is 0 and its mantissa never counts.
+    auto key = [](const Decimal& d) {
+        const std::uint64_t w = std::rotr(detail::wordOf(d), 8);  // the exponent byte on top
+        const std::uint64_t magnitude = w & 0x7FFFFFFFFFFFFFFFULL;
+        const std::uint64_t negative = 0 - (w >> 63);
+        const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>((w >> 56) != 0);
+        return static_cast<std::int64_t>((magnitude ^ negative) & nonzero);
+    };
+    const std::int64_t l = key(left);
+    const std::int64_t r = key(right);
+    return static_cast<Ordering>((l > r) - (l < r));
+}
+
+}  // namespace decimal
