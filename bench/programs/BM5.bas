@@ -1,0 +1,14 @@
+10 N = 300
+20 REM BM5: BM4 with a subroutine call
+30 S = 0
+40 FOR R = 1 TO N
+50 K = 0
+60 K = K + 1
+70 A = K / 2 * 3 + 4 - 5
+80 GOSUB 1000
+90 IF K < 1000 THEN 60
+100 S = S + A
+110 NEXT R
+120 PRINT "CS", S
+130 END
+1000 RETURN

@@ -1,0 +1,18 @@
+10 N = 300
+20 REM BM7: BM6 storing into the array
+30 S = 0
+40 DIM M(5)
+50 FOR R = 1 TO N
+60 K = 0
+70 K = K + 1
+80 A = K / 2 * 3 + 4 - 5
+90 GOSUB 1000
+100 FOR L = 1 TO 5
+110 M(L) = A
+120 NEXT L
+130 IF K < 1000 THEN 70
+140 S = S + K + M(5)
+150 NEXT R
+160 PRINT "CS", S
+170 END
+1000 RETURN

@@ -1,0 +1,20 @@
+10 N = 30
+20 REM SIEVE: the primes up to 8000 by Eratosthenes' sieve
+30 S = 0
+40 DIM F(8000)
+50 FOR R = 1 TO N
+60 C = 0
+70 FOR I = 2 TO 8000
+80 F(I) = 1
+90 NEXT I
+100 FOR I = 2 TO 8000
+110 IF F(I) = 0 THEN 170
+120 C = C + 1
+130 IF I * I > 8000 THEN 170
+140 FOR J = I * I TO 8000 STEP I
+150 F(J) = 0
+160 NEXT J
+170 NEXT I
+180 S = S + C
+190 NEXT R
+200 PRINT "CS", S
