@@ -7,6 +7,7 @@
 // and come back with a digit split that needs no chain of divisions.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -98,15 +99,23 @@ inline constexpr std::uint64_t kExponentByte = 0xFF;
     return (v | (v >> 16)) & 0xFFFFFFFFULL;
 }
 
+// Packed BCD for 0..9999: four digits in 16 bits.
+inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
+    std::array<std::uint16_t, 10000> t{};
+    for (unsigned i = 0; i < 10000; ++i) {
+        t[i] = static_cast<std::uint16_t>(((i / 1000) << 12) | ((i / 100 % 10) << 8) | ((i / 10 % 10) << 4) | (i % 10));
+    }
+    return t;
+}();
+
 // Binary m < 10^14 as 14 packed BCD digits (d1 in bits 52-55).
 [[nodiscard]] inline std::uint64_t bcdOf(std::uint64_t m) {
     const auto high = static_cast<std::uint32_t>(m / 10'000'000ULL);
     const auto low = static_cast<std::uint32_t>(m - static_cast<std::uint64_t>(high) * 10'000'000ULL);
     const std::uint32_t h1 = high / 10000, h0 = high - h1 * 10000;
     const std::uint32_t l1 = low / 10000, l0 = low - l1 * 10000;
-    const std::uint64_t top = bcdPairsOf((static_cast<std::uint64_t>(h1) << 32) | h0);
-    const std::uint64_t bottom = bcdPairsOf((static_cast<std::uint64_t>(l1) << 32) | l0);
-    return (top << 28) | bottom;
+    return (static_cast<std::uint64_t>(kBcdQuads[h1]) << 44) | (static_cast<std::uint64_t>(kBcdQuads[h0]) << 28) |
+           (static_cast<std::uint64_t>(kBcdQuads[l1]) << 16) | kBcdQuads[l0];
 }
 
 // Out-of-line paths for malformed operands: they clean both and start again.
@@ -199,12 +208,12 @@ inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     const std::uint64_t c1High = c1 / kLimb;
     std::uint64_t lo = a0 * b0 + (c1 - c1High * kLimb) * kLimb;
     std::uint64_t hi = a1 * b1 + c1High;
-    if (lo >= kHalfEnd) {
-        lo -= kHalfEnd;
-        ++hi;
-    }
+    const std::uint64_t wrap = lo >= kHalfEnd ? 1 : 0;
+    lo -= wrap * kHalfEnd;
+    hi += wrap;
     // Keep the top 14 digits rounded half away from zero; a product below 10^27 has one digit
-    // fewer and the exponent drops by one.
+    // fewer and the exponent drops by one. Both are computed and one is selected: which one it
+    // is depends on the digits and would be mispredicted half of the time.
     std::uint64_t m;
     if (hi >= 10'000'000'000'000ULL) {
         m = hi + (lo >= 50'000'000'000'000ULL ? 1 : 0);
