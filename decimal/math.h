@@ -10,9 +10,9 @@
 //         maxReplaces, chooseMin, chooseMax, polyOverElements; RandomState, resetRandom,
 //         seedRandom, mixRandom, nextRandom, rndDecimal.
 // Quiet:  like the arithmetic core, nothing here throws. Every result is computed step by step
-//         with the core's rounded operations, never through binary floating point, so it is
-//         digit for digit the value the interpreter has always produced. Failures come back as
-//         the core's DecStatus: OutOfBounds for a domain error, DivisionByZero, Overflow.
+//         with the core's rounded operations, never through binary floating point, so every
+//         digit is fixed by the constants and the order of the steps. Failures come back as the
+//         core's DecStatus: OutOfBounds for a domain error, DivisionByZero, Overflow.
 // Not here: what needs the interpreter's state (INP's port, VARPTR, FREE, INDEX's LastPosition,
 //         POLY's array reference, the RND state itself) lives with the function table; this
 //         header offers the pure parts those bodies are built from.
