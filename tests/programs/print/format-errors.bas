@@ -1,0 +1,10 @@
+10 TRAP 100, L, C
+20 PRINT %10F12, 1
+30 TRAP 110, L, C
+40 PRINT %40I, 1
+50 TRAP 120, L, C
+60 PRINT %10X, 1
+70 PRINT %F, 1
+100 PRINT "error", C, " in", L \ GOTO 30
+110 PRINT "error", C, " in", L \ GOTO 50
+120 PRINT "error", C, " in", L \ GOTO 70

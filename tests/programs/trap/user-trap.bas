@@ -1,0 +1,4 @@
+10 TRAP 100, L, C
+20 TRAP #200
+30 PRINT "not reached"
+100 PRINT L, C
