@@ -5,7 +5,7 @@
 50 PRINT "1/3 =", 1/3, "   2/3 =", 2/3
 60 N$ = "decimal" \ PRINT "Backwards: ",
 70 FOR I = 7 TO 1 STEP -1 \ PRINT N$(I, I), \ NEXT \ PRINT
-80 PRINT / "  n  n*n  n*n*n"
+80 PRINT /, "  n  n*n  n*n*n"
 90 FOR I = 1 TO 5 \ GOSUB 200 \ NEXT
 100 PRINT \ TRAP 150, L
 110 PRINT "Dividing by zero..."
