@@ -187,7 +187,7 @@ for b in "${benches[@]}"; do
     for i in "${interps[@]}"; do
         key=$i/$b
         if [ -n "${bad[$key]:-}" ]; then
-            line+=" fails |"
+            line+=" fails: $(printf '%s' "${bad[$key]}" | sed 's/ in Line.*//' | cut -c1-40) |"
             problems+=("$key: ${bad[$key]}")
             continue
         fi
@@ -207,10 +207,11 @@ for b in "${benches[@]}"; do
     else
         line+=" - |"
     fi
-    # Every interpreter's checksum for one repetition, compared with zbrun's (or the first).
+    # Every interpreter's checksum for one repetition, compared with the first one that prints
+    # all its digits (bwbasic comes last).
     ref=""
     agree=yes
-    for i in "${interps[@]}"; do
+    for i in $(printf '%s\n' "${interps[@]}" | grep -v '^bwbasic$'; printf '%s\n' "${interps[@]}" | grep '^bwbasic$'); do
         c=${cs1[$i/$b]:-}
         [ -n "$c" ] || continue
         if [ -z "$ref" ]; then ref=$c; refi=$i; continue; fi

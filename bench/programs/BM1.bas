@@ -1,4 +1,4 @@
-10 N = 300
+10 N = 20000
 20 REM BM1: an empty FOR loop of 1000 passes per repetition
 30 S = 0
 40 FOR R = 1 TO N

@@ -1,4 +1,4 @@
-10 N = 300
+10 N = 4000
 20 REM BM2: a counting loop made of IF ... THEN back to a line
 30 S = 0
 40 FOR R = 1 TO N

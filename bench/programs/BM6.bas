@@ -1,4 +1,4 @@
-10 N = 300
+10 N = 1000
 20 REM BM6: BM5 with an inner FOR loop over an array's range
 30 S = 0
 40 DIM M(5)

@@ -1,4 +1,4 @@
-10 N = 30
+10 N = 200
 20 REM SIEVE: the primes up to 8000 by Eratosthenes' sieve
 30 S = 0
 40 DIM F(8000)
