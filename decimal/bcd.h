@@ -74,10 +74,11 @@ inline constexpr std::uint64_t kExponentByte = 0xFF;
 // The 14 digits of a BCD mantissa as the binary halves d1..d7 (bits 32-63) and d8..d14 (bits
 // 0-31). A nibble above 9 counts with its binary weight and no lane can overflow into the next.
 [[nodiscard]] inline std::uint64_t binaryHalves(std::uint64_t m) {
+    // Each step turns a lane holding h x 2^n + l into h x 10^k + l by taking off h x (2^n - 10^k).
     std::uint64_t v = ((m >> 28) << 32) | (m & 0x0FFFFFFFULL);
-    v = (v & 0x0F0F0F0F0F0F0F0FULL) + ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
-    v = (v & 0x00FF00FF00FF00FFULL) + ((v >> 8) & 0x00FF00FF00FF00FFULL) * 100;
-    return (v & 0x0000FFFF0000FFFFULL) + ((v >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+    v -= ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 6;
+    v -= ((v >> 8) & 0x00FF00FF00FF00FFULL) * 156;
+    return v - ((v >> 16) & 0x0000FFFF0000FFFFULL) * 55536;
 }
 
 // The 14 digits of a BCD mantissa as one binary integer.
