@@ -71,20 +71,20 @@ inline constexpr std::uint64_t kExponentByte = 0xFF;
     return {decimalOf(m, static_cast<std::uint64_t>(biasedExponent) | sign), DecStatus::Ok};
 }
 
-// The 14 digits of a BCD mantissa as the binary halves d1..d7 (bits 32-63) and d8..d14 (bits
-// 0-31). A nibble above 9 counts with its binary weight and no lane can overflow into the next.
+// The 14 digits of a BCD mantissa as binary d1..d6 (bits 32-63) and d7..d14 (bits 0-31), the
+// split that falls on a byte boundary. A nibble above 9 counts with its binary weight and no
+// lane can overflow into the next.
 [[nodiscard]] inline std::uint64_t binaryHalves(std::uint64_t m) {
     // Each step turns a lane holding h x 2^n + l into h x 10^k + l by taking off h x (2^n - 10^k).
-    std::uint64_t v = ((m >> 28) << 32) | (m & 0x0FFFFFFFULL);
-    v -= ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 6;
-    v -= ((v >> 8) & 0x00FF00FF00FF00FFULL) * 156;
-    return v - ((v >> 16) & 0x0000FFFF0000FFFFULL) * 55536;
+    m -= ((m >> 4) & 0x000F0F0F0F0F0F0FULL) * 6;
+    m -= ((m >> 8) & 0x00FF00FF00FF00FFULL) * 156;
+    return m - ((m >> 16) & 0x0000FFFF0000FFFFULL) * 55536;
 }
 
 // The 14 digits of a BCD mantissa as one binary integer.
 [[nodiscard]] inline std::uint64_t binaryOf(std::uint64_t m) {
     const std::uint64_t halves = binaryHalves(m);
-    return (halves >> 32) * 10'000'000ULL + (halves & 0xFFFFFFFFULL);
+    return (halves >> 32) * 100'000'000ULL + (halves & 0xFFFFFFFFULL);
 }
 
 // Two lanes of 32 bits, each below 10^4, to four lanes of 16 bits, each a packed BCD pair in its
@@ -198,28 +198,25 @@ inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     // Raw exponent sum, still biased once.
     int exponent = static_cast<int>(leftTop & 0x7F) + static_cast<int>(rightTop & 0x7F) - kExponentBias;
 
-    // The exact 27- or 28-digit product from base 10^7 limbs, as hi * 10^14 + lo.
-    constexpr std::uint64_t kLimb = 10'000'000ULL;
+    // The exact 27- or 28-digit product from limbs of 6 and 8 digits, as hi * 10^16 + lo with
+    // lo below 2 x 10^16.
+    constexpr std::uint64_t kLimb = 100'000'000ULL;
     constexpr std::uint64_t kHalfEnd = 100'000'000'000'000ULL;
     const std::uint64_t a = binaryHalves(x);
     const std::uint64_t b = binaryHalves(y);
     const std::uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFULL;
     const std::uint64_t b1 = b >> 32, b0 = b & 0xFFFFFFFFULL;
-    const std::uint64_t c1 = a1 * b0 + a0 * b1;
-    const std::uint64_t c1High = c1 / kLimb;
-    std::uint64_t lo = a0 * b0 + (c1 - c1High * kLimb) * kLimb;
-    std::uint64_t hi = a1 * b1 + c1High;
-    const std::uint64_t wrap = lo >= kHalfEnd ? 1 : 0;
-    lo -= wrap * kHalfEnd;
-    hi += wrap;
+    const std::uint64_t middle = a1 * b0 + a0 * b1;
+    const std::uint64_t middleHigh = middle / kLimb;
+    const std::uint64_t lo = a0 * b0 + (middle - middleHigh * kLimb) * kLimb;
+    const std::uint64_t hi = a1 * b1 + middleHigh;
     // Keep the top 14 digits rounded half away from zero; a product below 10^27 has one digit
-    // fewer and the exponent drops by one. Both are computed and one is selected: which one it
-    // is depends on the digits and would be mispredicted half of the time.
+    // fewer and the exponent drops by one.
     std::uint64_t m;
-    if (hi >= 10'000'000'000'000ULL) {
-        m = hi + (lo >= 50'000'000'000'000ULL ? 1 : 0);
+    if (hi + (lo >= 10'000'000'000'000'000ULL ? 1 : 0) >= 100'000'000'000ULL) {
+        m = hi * 100 + (lo + 50'000'000'000'000ULL) / 100'000'000'000'000ULL;
     } else {
-        m = hi * 10 + (lo + 5'000'000'000'000ULL) / 10'000'000'000'000ULL;
+        m = hi * 1000 + (lo + 5'000'000'000'000ULL) / 10'000'000'000'000ULL;
         --exponent;
     }
     if (exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
