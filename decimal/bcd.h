@@ -124,14 +124,17 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 [[nodiscard]] DecResult multiplySanitized(Decimal left, Decimal right);
 [[nodiscard]] DecResult divideSanitized(Decimal dividend, Decimal divisor);
 
-// left + right, where right already carries the sign it is to be added with.
-[[nodiscard]] inline DecResult addSigned(Decimal left, Decimal right) {
+// left + right with right's sign bit flipped by flip (0 or the sign bit), which a zero ignores.
+[[nodiscard]] inline DecResult addSigned(Decimal left, Decimal right, std::uint8_t flip) {
     const std::uint64_t leftWord = wordOf(left);
-    const std::uint64_t rightWord = wordOf(right);
+    std::uint64_t rightWord = wordOf(right);
     std::uint64_t xTop = leftWord & kExponentByte;
     std::uint64_t yTop = rightWord & kExponentByte;
     // A zero operand gives the other one back, unchanged and unrounded.
     if (yTop == 0) return {left, DecStatus::Ok};
+    right.bytes[7] ^= flip;
+    rightWord ^= flip;
+    yTop ^= flip;
     if (xTop == 0) return {right, DecStatus::Ok};
     // An exponent difference of 16 or more leaves the larger operand untouched.
     const int diff = static_cast<int>(xTop & 0x7F) - static_cast<int>(yTop & 0x7F);
@@ -176,11 +179,9 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 
 }  // namespace detail
 
-inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right); }
+inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, 0); }
 
-inline DecResult subtractDecimal(Decimal left, Decimal right) {
-    return detail::addSigned(left, negateDecimal(right));
-}
+inline DecResult subtractDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, kSignBit); }
 
 inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     using namespace detail;
