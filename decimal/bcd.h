@@ -130,8 +130,9 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     std::uint64_t rightWord = wordOf(right);
     std::uint64_t xTop = leftWord & kExponentByte;
     std::uint64_t yTop = rightWord & kExponentByte;
-    // A zero operand gives the other one back, unchanged and unrounded.
-    if (yTop == 0) return {left, DecStatus::Ok};
+    // A zero operand gives the other one back, unchanged and unrounded. A right operand whose
+    // exponent byte is the sign bit alone turns into zero when flipped.
+    if (yTop == 0 || yTop == flip) return {left, DecStatus::Ok};
     right.bytes[7] ^= flip;
     rightWord ^= flip;
     yTop ^= flip;
