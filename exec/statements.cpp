@@ -20,7 +20,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x88 */ {Token::Goto, gotoStatement},
     /* 0x89 */ {Token::Gosub, gosubStatement},
     /* 0x8A */ {Token::Return, returnStatement},
-    /* 0x8B */ {Token::Dim, unavailableStatement},
+    /* 0x8B */ {Token::Dim, dimStatement},
     /* 0x8C */ {Token::Stop, stopStatement},
     /* 0x8D */ {Token::End, endStatement},
     /* 0x8E */ {Token::Restore, restoreStatement},

@@ -54,6 +54,9 @@ Flow restoreStatement(startup::Machine& m);
 Flow restoreVariables(startup::Machine& m);
 // The next READ searches from the line the reference designates.
 void restoreDataToLine(startup::Machine& m, std::uint16_t reference);
+// Variable statements (exec/stmt_vars.cpp).
+Flow dimStatement(startup::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);
 

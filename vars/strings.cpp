@@ -24,33 +24,6 @@ void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
 
 constexpr std::uint8_t kColon = ':';
 
-struct Subscripted {
-    std::uint32_t index;
-    std::uint16_t elements;   // first byte of the element area
-};
-
-// Reads one subscript per element count of the header at counts (the 0 word
-// ends them), then ')'.
-Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
-    std::uint32_t index = 0;
-    std::uint16_t at = counts;
-    std::uint16_t count = varWord(m, at);
-    while (count != 0) {
-        const std::uint16_t v = expr::fetchUnsigned(m);
-        if (v >= count) raise(ErrorCode::OutOfBounds);
-        index += v;
-        at = static_cast<std::uint16_t>(at + 2);
-        count = varWord(m, at);
-        if (count != 0) {
-            index *= count;
-            if (index > 0xFFFF) raise(ErrorCode::OutOfBounds);
-            expr::expectComma(m);
-        }
-    }
-    expr::expectCloseParen(m);
-    return {index, static_cast<std::uint16_t>(at + 2)};
-}
-
 // One range at the text pointer, just after its '('.
 SubstringRange oneRange(Machine& m, std::uint16_t length) {
     std::uint32_t offset = 0;
@@ -158,18 +131,6 @@ std::uint16_t pushStringVariable(Machine& m, const StringRef& s) {
     // The reservation may have moved the variables block: address it after.
     m.space.move(linearOf(m, Area::Data, at), linearOf(m, s.area, s.data), s.length);
     return s.length;
-}
-
-std::uint16_t arrayElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const VariableSlot slot = findVariable(m, letter, attribute);
-    if (slot.creation == Creation::Created) {
-        const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
-        setVarWord(m, header, kDefaultArrayCount);
-    }
-    const Subscripted s = readSubscripts(m, slot.data);
-    const std::uint32_t top = s.elements + 8 * s.index + 7;
-    if (top > 0xFFFF) raise(ErrorCode::OutOfBounds);
-    return static_cast<std::uint16_t>(top);
 }
 
 VariableReference readVariableReference(Machine& m) {

@@ -7,10 +7,14 @@
 //         readNameListItem, allocateVariableSpace, clearVariables,
 //         rollBackCreation, clearFunctionDefinitions, registerFunctions;
 //         StringRef, readStringVariable, parseSubstringRange, storeString,
-//         pushStringVariable; the byte access of a StringLocation.
+//         pushStringVariable; the byte access of a StringLocation;
+//         arrays: arrayElement, readSubscripts, variableDataSize,
+//         reinitializeVariable, removeVariableBlock, dimStatement; the
+//         variable statements SWAP, BITS, LEN and CALL (vars/stmt_vars.cpp).
 // Raises: "Syntax" for a byte that names no variable kind, "Out of Bounds"
-//         for subscripts and ranges, "Memory Full" when the block cannot
-//         grow, "Double FN Def" while registering functions.
+//         for subscripts, ranges and bounds, "Memory Full" when the block
+//         cannot grow, "Double FN Def" while registering functions,
+//         "Re-Dimension" for DIM inside a user function.
 // Offsets into the variables block stay valid only until the next
 // allocation there: the block may move when it grows.
 #pragma once
@@ -145,8 +149,34 @@ struct [[nodiscard]] NameListItem {
 // One name of a LOCAL, RESTORE, CHAIN or SWAP list; an array as "A()".
 NameListItem readNameListItem(startup::Machine& m);
 
+// ---- arrays (vars/arrays.cpp) ----
+
 // The top byte of a numeric array element; reads the subscripts (the '(' is
 // part of the name). An array used before any DIM gets 11 elements.
 [[nodiscard]] std::uint16_t arrayElement(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
+struct [[nodiscard]] Subscripted {
+    std::uint32_t index;      // row-major linear index
+    std::uint16_t elements;   // first byte of the element area
+};
+// One subscript per element count of the header at counts (the 0 word ends
+// them), separated by ',', then ')'.
+Subscripted readSubscripts(startup::Machine& m, std::uint16_t counts);
+
+struct [[nodiscard]] DataSize {
+    std::uint32_t elementArea;
+    std::uint32_t total;   // the whole data field, header included
+};
+// By the entry's key: 8 for a number, 2 for a function name, header and
+// elements for arrays and strings.
+DataSize variableDataSize(const startup::Machine& m, std::uint8_t key, std::uint16_t data);
+// Numbers 0, strings every element full length of FillCharacter.
+void reinitializeVariable(startup::Machine& m, std::uint8_t key, std::uint16_t data);
+// Removes an unlinked block and closes the gap: chain links, FOR frames and
+// this statement's creation marks above it move down with it.
+void removeVariableBlock(startup::Machine& m, std::uint16_t start, std::uint16_t size);
+// DIM's declarations at the TextPointer; an existing name is created afresh
+// ("Re-Dimension" while a user function runs).
+void dimStatement(startup::Machine& m);
 
 }  // namespace vars

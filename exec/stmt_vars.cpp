@@ -1,0 +1,15 @@
+// The statements that work on whole variables: DIM, SWAP, BITS, LEN, CALL.
+// Their work lies with the variable table (vars/); these are the rows.
+#include "exec/statements.h"
+#include "vars/vars.h"
+
+namespace exec {
+
+using startup::Machine;
+
+Flow dimStatement(Machine& m) {
+    vars::dimStatement(m);
+    return Flow::Next;
+}
+
+}  // namespace exec

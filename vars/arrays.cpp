@@ -1,0 +1,228 @@
+// Arrays: dimension headers, subscripts, DIM and re-dimensioning, the size
+// and the initial contents of any variable's data.
+#include <algorithm>
+#include <array>
+
+#include "exec/errors.h"
+#include "expr/expr.h"
+#include "program/program.h"
+#include "vars/vars.h"
+
+namespace vars {
+
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+
+namespace {
+
+std::uint16_t varWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+
+void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
+    m.setVar(at, static_cast<std::uint8_t>(value));
+    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+constexpr std::uint32_t kAreaLimit = 0xFFFF;
+constexpr std::uint16_t kEntryHeader = 3;   // key byte and link word
+constexpr std::uint16_t kLink = 1;
+
+bool isStringKey(std::uint8_t key) { return (key & kStringName) != 0; }
+bool isFunctionKey(std::uint8_t key) { return (key & kFunctionName) != 0; }
+bool isNumericArrayKey(std::uint8_t key) { return (key & 0xF0) == kParenFollows; }
+
+struct Header {
+    std::uint16_t capacity;   // strings only
+    std::uint16_t elements;   // first byte of the element area
+    std::uint32_t count;      // product of the element counts, held to the area limit + 1
+};
+
+// Reads a dimension header. The walk is held to the segment even if POKE
+// damaged the header: a count list that never ends stops at the top.
+Header readHeader(const Machine& m, std::uint8_t key, std::uint16_t data) {
+    Header h{0, data, 1};
+    std::uint32_t p = data;
+    if (isStringKey(key)) {
+        h.capacity = varWord(m, data);
+        p += 2;
+    }
+    for (;;) {
+        if (p + 2 > m.memory.variablesTop) raise(ErrorCode::InternalSystem);
+        const std::uint16_t count = varWord(m, static_cast<std::uint16_t>(p));
+        p += 2;
+        if (count == 0) break;
+        h.count = std::min<std::uint64_t>(std::uint64_t{h.count} * count, kAreaLimit + 1);
+    }
+    h.elements = static_cast<std::uint16_t>(p);
+    return h;
+}
+
+}  // namespace
+
+Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
+    std::uint32_t index = 0;
+    std::uint16_t at = counts;
+    std::uint16_t count = varWord(m, at);
+    while (count != 0) {
+        const std::uint16_t v = expr::fetchUnsigned(m);
+        if (v >= count) raise(ErrorCode::OutOfBounds);
+        index += v;
+        at = static_cast<std::uint16_t>(at + 2);
+        count = varWord(m, at);
+        if (count != 0) {
+            index *= count;
+            if (index > 0xFFFF) raise(ErrorCode::OutOfBounds);
+            expr::expectComma(m);
+        }
+    }
+    expr::expectCloseParen(m);
+    return {index, static_cast<std::uint16_t>(at + 2)};
+}
+
+std::uint16_t arrayElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) {
+        const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
+        setVarWord(m, header, kDefaultArrayCount);
+    }
+    const Subscripted s = readSubscripts(m, slot.data);
+    const std::uint32_t top = s.elements + 8 * s.index + 7;
+    if (top > 0xFFFF) raise(ErrorCode::OutOfBounds);
+    return static_cast<std::uint16_t>(top);
+}
+
+DataSize variableDataSize(const Machine& m, std::uint8_t key, std::uint16_t data) {
+    if (isFunctionKey(key)) return {2, 2};
+    if (!isStringKey(key) && !isNumericArrayKey(key)) return {8, 8};
+    const Header h = readHeader(m, key, data);
+    const std::uint32_t elementSize = isStringKey(key) ? std::uint32_t{h.capacity} + 2 : 8;
+    const std::uint64_t area = std::uint64_t{h.count} * elementSize;
+    if (area > kAreaLimit) raise(ErrorCode::OutOfBounds);
+    return {static_cast<std::uint32_t>(area), static_cast<std::uint32_t>(h.elements - data + area)};
+}
+
+void reinitializeVariable(Machine& m, std::uint8_t key, std::uint16_t data) {
+    if (isFunctionKey(key)) return;
+    if (!isStringKey(key) && !isNumericArrayKey(key)) {
+        for (std::uint16_t i = 0; i < 8; ++i) m.setVar(static_cast<std::uint16_t>(data + i), 0);
+        return;
+    }
+    const Header h = readHeader(m, key, data);
+    const std::uint32_t elementSize = isStringKey(key) ? std::uint32_t{h.capacity} + 2 : 8;
+    const std::uint32_t area = std::min<std::uint64_t>(std::uint64_t{h.count} * elementSize, kAreaLimit);
+    // Never past what the table holds, whatever a damaged header claims.
+    const std::uint32_t room = m.memory.variablesTop > h.elements ? m.memory.variablesTop - h.elements : 0;
+    const std::uint32_t end = std::min(area, room);
+    if (!isStringKey(key)) {
+        for (std::uint32_t i = 0; i < end; ++i) m.setVar(static_cast<std::uint16_t>(h.elements + i), 0);
+        return;
+    }
+    for (std::uint32_t at = 0; at + elementSize <= end; at += elementSize) {
+        const std::uint16_t element = static_cast<std::uint16_t>(h.elements + at);
+        setVarWord(m, element, h.capacity);
+        for (std::uint32_t i = 0; i < h.capacity; ++i)
+            m.setVar(static_cast<std::uint16_t>(element + 2 + i), m.vars.fillCharacter);
+    }
+}
+
+void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
+    const std::uint16_t top = m.memory.variablesTop;
+    if (std::uint32_t{start} + size > top) raise(ErrorCode::InternalSystem);
+    auto lowered = [&](std::uint16_t offset) {
+        return offset >= start && offset < top ? static_cast<std::uint16_t>(offset - size) : offset;
+    };
+    // Each link is read before it is lowered, so the walk follows the
+    // entries where they still lie.
+    for (std::uint16_t chain = 0; chain < kChainCount; ++chain) {
+        std::uint16_t link = static_cast<std::uint16_t>(kChainHeads + 2 * chain);
+        for (int position = 0; position < 0x10000 / 4; ++position) {
+            const std::uint16_t entry = varWord(m, link);
+            if (entry == 0) break;
+            if (entry < kFirstEntry || std::uint32_t{entry} + kEntryHeader > top) raise(ErrorCode::InternalSystem);
+            setVarWord(m, link, lowered(entry));
+            link = static_cast<std::uint16_t>(entry + kLink);
+        }
+    }
+    expr::relocateLoopFrames(m, start, size);
+    // The creation marks of this statement move with their entries.
+    if (m.vars.variableCreated) {
+        m.vars.lastCreatedEntry = lowered(m.vars.lastCreatedEntry);
+        m.vars.lastCreatedLink = lowered(m.vars.lastCreatedLink);
+    }
+    const std::uint32_t base = m.memory.variablesBase();
+    m.space.move(base + start, base + start + size, static_cast<std::uint32_t>(top - start - size));
+    m.memory.variablesTop = static_cast<std::uint16_t>(top - size);
+}
+
+namespace {
+
+// Bounds of one declaration. An element area of 65,535 bytes holds at most
+// 16 dimensions of two or more elements; the rest of the room is for
+// dimensions of one element, which nobody writes in numbers.
+constexpr std::size_t kMaxBounds = 64;
+constexpr std::uint16_t kMaxBound = 65500;
+
+void dimDeclaration(Machine& m) {
+    const std::uint8_t letter = expr::nextToken(m);
+    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    const std::uint8_t attribute = expr::nextToken(m);
+    const std::uint8_t key = variableKey(attribute);
+    if (isFunctionKey(key) || (attribute & kParenFollows) == 0) raise(ErrorCode::Syntax);
+
+    std::array<std::uint16_t, kMaxBounds> bounds{};
+    std::size_t n = 0;
+    for (;;) {
+        const std::uint16_t bound = expr::fetchUnsigned(m);
+        if (bound > kMaxBound) raise(ErrorCode::OutOfBounds);
+        if (n == bounds.size()) raise(ErrorCode::OutOfBounds);
+        bounds[n++] = bound;
+        if (expr::matchComma(m)) continue;
+        expr::expectCloseParen(m);
+        break;
+    }
+
+    VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Existing) {
+        // A running function holds offsets into the table in its frame.
+        if ((m.context.functionContext & 1) != 0) raise(ErrorCode::ReDimension);
+        const std::uint16_t entry = static_cast<std::uint16_t>(slot.data - kEntryHeader);
+        const std::uint32_t size = kEntryHeader + variableDataSize(m, key, slot.data).total;
+        if (size > 0xFFFF) raise(ErrorCode::InternalSystem);
+        setVarWord(m, slot.link, varWord(m, static_cast<std::uint16_t>(entry + kLink)));
+        removeVariableBlock(m, entry, static_cast<std::uint16_t>(size));
+        slot = findVariable(m, letter, attribute);
+    }
+
+    std::uint32_t elementSize = 8;
+    if (isStringKey(key)) {
+        const std::uint16_t capacity = bounds[n - 1];
+        if (capacity == 0) raise(ErrorCode::OutOfBounds);
+        setVarWord(m, allocateVariableSpace(m, 2), capacity);
+        elementSize = std::uint32_t{capacity} + 2;
+        --n;
+    }
+    std::uint64_t count = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t c = static_cast<std::uint16_t>(bounds[i] + 1);
+        setVarWord(m, allocateVariableSpace(m, 2), c);
+        count *= c;
+        if (count > kAreaLimit) count = kAreaLimit + 1;
+    }
+    (void)allocateVariableSpace(m, 2);
+    const std::uint64_t area = count * elementSize;
+    if (area > kAreaLimit) raise(ErrorCode::OutOfBounds);
+    (void)allocateVariableSpace(m, static_cast<std::uint16_t>(area));
+    reinitializeVariable(m, key, slot.data);
+}
+
+}  // namespace
+
+void dimStatement(Machine& m) {
+    do {
+        dimDeclaration(m);
+    } while (expr::matchComma(m));
+}
+
+}  // namespace vars
