@@ -37,14 +37,14 @@ ParsedNumber parseNumber(std::span<const std::uint8_t> text, std::size_t start) 
         return {kZero, pos, ParseOutcome::NotANumber};
     }
 
-    std::uint64_t mantissa = 0;  // the significant digits stored so far, as an integer
+    std::uint64_t mantissa = 0;  // the significant digits stored so far, packed BCD
     int stored = 0;              // 0..14
     bool roundUp = false;        // the 15th significant digit was 5 or more
     bool seenNonzero = false;
     long long decimalExponent = 0;
     auto offer = [&](int digit) {
         if (stored < kDigits) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit);
+            mantissa = (mantissa << 4) | static_cast<std::uint64_t>(digit);
             ++stored;
         } else if (stored == kDigits) {
             roundUp = digit >= 5;
@@ -104,10 +104,13 @@ ParsedNumber parseNumber(std::span<const std::uint8_t> text, std::size_t start) 
 
     // 5. (rounding) The 15th digit rounds the 14 stored ones; a carry out of the top gives 0.1
     // with the exponent one higher.
-    mantissa *= kPow10[static_cast<std::size_t>(kDigits - (stored > kDigits ? kDigits : stored))];
-    if (roundUp && ++mantissa == kMantissaEnd) {
-        mantissa = kMantissaLow;
-        ++decimalExponent;
+    mantissa <<= 4 * (kDigits - (stored > kDigits ? kDigits : stored));
+    if (roundUp) {
+        mantissa = bcdIncrement(mantissa, 1);
+        if (mantissa >> 56) {
+            mantissa >>= 4;
+            ++decimalExponent;
+        }
     }
 
     // 9. The final exponent must lie in -64..63; -64 is zero.
@@ -115,7 +118,7 @@ ParsedNumber parseNumber(std::span<const std::uint8_t> text, std::size_t start) 
     if (exponent > kMaxExponent || exponent < kMinExponent - 1) return {kZero, pos, ParseOutcome::NotANumber};
     if (exponent == kMinExponent - 1) return {kZero, pos, ParseOutcome::Found};
     const auto top = static_cast<std::uint8_t>((exponent + kExponentBias) | (negative ? kSignBit : 0));
-    return {packDecimal(mantissa, top), pos, ParseOutcome::Found};
+    return {decimalOf(mantissa, top), pos, ParseOutcome::Found};
 }
 
 ParsedUnsigned parseUnsigned(std::span<const std::uint8_t> text, std::size_t start) {

@@ -145,6 +145,50 @@ TEST(DecimalParse, ArbitraryBytesNeverReadOutsideTheSpan) {
     }
 }
 
+TEST(DecimalParse, RandomDigitStringsMatchAPlainModel) {
+    // Digit strings rich in nines and zeros, so that rounding on the 15th digit carries through
+    // every position; the model counts digits one by one.
+    std::mt19937 rng(12);
+    for (int i = 0; i < 30000; ++i) {
+        std::string intPart, fracPart;
+        const auto digit = [&] { return static_cast<char>(rng() % 3 == 0 ? '0' + rng() % 10 : (rng() % 4 ? '9' : '0')); };
+        for (std::size_t n = rng() % 20; n > 0; --n) intPart += digit();
+        for (std::size_t n = rng() % 20; n > 0; --n) fracPart += digit();
+        if (intPart.empty() && fracPart.empty()) intPart = "9";
+        const int exponentPart = static_cast<int>(rng() % 41) - 20;
+        const std::string text = intPart + "." + fracPart + "E" + std::to_string(exponentPart);
+
+        // The model: significant digits, the exponent of 0.d1d2.., rounding on d15.
+        const std::string all = intPart + fracPart;
+        const std::size_t first = all.find_first_not_of('0');
+        std::string expected = "0";
+        bool found = true;
+        if (first != std::string::npos) {
+            long long e = static_cast<long long>(intPart.size()) - static_cast<long long>(first) + exponentPart;
+            std::string digits = all.substr(first);
+            digits.resize(15, '0');
+            std::uint64_t m = std::stoull(digits.substr(0, 14));
+            if (digits[14] >= '5' && ++m == 100000000000000ULL) {
+                m = 10000000000000ULL;
+                ++e;
+            }
+            if (e > 63 || e < -64) {
+                found = false;
+            } else if (e >= -63) {
+                expected = show(testing::pack(false, m, static_cast<int>(e)));
+            }
+        }
+        const ParsedNumber p = parseNumber({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0);
+        if (!found) {
+            EXPECT_EQ(p.outcome, ParseOutcome::NotANumber) << text;
+            continue;
+        }
+        ASSERT_EQ(p.outcome, ParseOutcome::Found) << text;
+        ASSERT_EQ(show(p.value), expected) << text;
+        ASSERT_TRUE(testing::wellFormedDecimal(p.value)) << text;
+    }
+}
+
 TEST(DecimalParse, UnsignedDigits) {
     auto pu = [](const std::string& s) {
         return parseUnsigned({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, 0);
