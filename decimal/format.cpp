@@ -6,6 +6,9 @@
 #include "decimal/digits.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace decimal {
 
@@ -196,13 +199,22 @@ DecStatus formatNumber(const Decimal& input, NumberFormat& format, NumberText& o
     const bool zero = number.bytes[7] == 0;
     const bool negative = isNegative(number);
     const int exponent = zero ? 0 : exponentOf(number);
+    // The 14 digit characters at once: the nibbles of the window spread to bytes, d1 first.
+    const std::uint64_t window = zero ? 0 : wordOf(number) & ~kExponentByte;
+    auto spread = [](std::uint64_t v) {  // 8 nibbles to 8 bytes, the last nibble in the low byte
+        v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
+        v = (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return __builtin_bswap64(v) + 0x3030303030303030ULL;
+    };
+    std::array<char, 16> text;
+    const std::uint64_t high = spread(window >> 32);
+    const std::uint64_t low = spread(window & 0xFFFFFFFFULL);
+    std::memcpy(text.data(), &high, 8);
+    std::memcpy(text.data() + 8, &low, 8);
     Digits digits{};
-    int trailingZeros = kDigits;
-    for (int i = 1; i <= kDigits; ++i) {
-        const int d = zero ? 0 : digitAt(number, i);
-        digits.d[static_cast<std::size_t>(i - 1)] = static_cast<char>('0' + d);
-        if (d != 0) trailingZeros = kDigits - i;
-    }
+    std::memcpy(digits.d.data(), text.data(), kDigits);
+    const int trailingZeros = window == 0 ? kDigits : (std::countr_zero(window) >> 2) - 2;
 
     bool eForm = false;
     int decimals = 0;

@@ -195,6 +195,27 @@ TEST(DecimalFormat, NeverWritesPastTheArea) {
     }
 }
 
+TEST(DecimalFormat, FreeFormatReadsBackAsTheSameNumber) {
+    // The free form shows every significant digit, so parsing it gives the same bytes back;
+    // mantissas with runs of trailing zeros check where the digits are cut.
+    std::mt19937_64 rng(4);
+    for (int i = 0; i < 30000; ++i) {
+        std::uint64_t m = 10000000000000ULL + rng() % 90000000000000ULL;
+        std::uint64_t p = 1;
+        for (std::uint64_t k = rng() % 15; k > 0; --k) p *= 10;
+        m = m / p * p;
+        if (m < 10000000000000ULL) m = 10000000000000ULL;
+        const Decimal n = testing::pack(rng() % 2 == 1, m, static_cast<int>(rng() % 127) - 63);
+        NumberFormat format{0, '#', 0, 0};
+        NumberText out;
+        ASSERT_EQ(formatNumber(n, format, out), DecStatus::Ok);
+        const std::string text(out.text());
+        const ParsedNumber back = parseNumber({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0);
+        ASSERT_EQ(back.outcome, ParseOutcome::Found) << text;
+        ASSERT_EQ(testing::show(back.value), testing::show(n)) << text;
+    }
+}
+
 TEST(DecimalFormat, MalformedDigitsPrintAsDigits) {
     Decimal d = testing::pack(false, 12000000000000ULL, 2);
     d.bytes[1] = 0xAB;
