@@ -18,7 +18,8 @@ void resetRunStack(Machine& m) {
     m.memory.shrinkDataBlock();
 }
 
-std::uint16_t reserve(Machine& m, std::uint32_t n) {
+// The path where the stack must grow, or cannot.
+std::uint16_t reserveSlow(Machine& m, std::uint32_t n) {
     const std::uint16_t old = m.stack.top;
     const std::uint32_t newTop = std::uint32_t{old} + n;
     if (newTop > 0xFFFF || (newTop > m.memory.stackLimit() && !m.memory.growDataTo(newTop))) {
@@ -29,57 +30,6 @@ std::uint16_t reserve(Machine& m, std::uint32_t n) {
     m.stack.top = static_cast<std::uint16_t>(newTop);
     return old;
 }
-
-// ---- numbers ----
-
-namespace {
-
-Decimal numberFrom(const Machine& m, std::uint32_t linearTop) {
-    Decimal d;
-    for (std::uint32_t i = 0; i < kNumberSize; ++i) d.bytes[i] = m.space.u8(linearTop - 7 + i);
-    return d;
-}
-
-void numberTo(Machine& m, std::uint32_t linearTop, const Decimal& d) {
-    for (std::uint32_t i = 0; i < kNumberSize; ++i) m.space.setU8(linearTop - 7 + i, d.bytes[i]);
-}
-
-}  // namespace
-
-Decimal dataNumber(const Machine& m, std::uint16_t top) { return numberFrom(m, m.memory.dataBase() + top); }
-void setDataNumber(Machine& m, std::uint16_t top, const Decimal& d) { numberTo(m, m.memory.dataBase() + top, d); }
-Decimal variableNumber(const Machine& m, std::uint16_t top) { return numberFrom(m, m.memory.variablesBase() + top); }
-void setVariableNumber(Machine& m, std::uint16_t top, const Decimal& d) {
-    numberTo(m, m.memory.variablesBase() + top, d);
-}
-
-void pushDecimal(Machine& m, const Decimal& d) {
-    const std::uint16_t at = reserveNumber(m);
-    setDataNumber(m, static_cast<std::uint16_t>(at + 7), d);
-}
-
-void pushNumber(Machine& m, std::uint16_t dataTop) {
-    // Read first: the source may be the popped slot the reservation reuses.
-    pushDecimal(m, dataNumber(m, dataTop));
-}
-
-void pushVariableNumber(Machine& m, std::uint16_t variableTop) { pushDecimal(m, variableNumber(m, variableTop)); }
-
-void duplicateTop(Machine& m) { pushNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
-
-std::uint16_t popNumber(Machine& m) {
-    const std::uint16_t top = static_cast<std::uint16_t>(m.stack.top - 1);
-    m.stack.top = static_cast<std::uint16_t>(m.stack.top - kNumberSize);
-    return top;
-}
-
-Decimal topNumber(const Machine& m) { return dataNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
-
-void popNumberToVariable(Machine& m, std::uint16_t variableTop) {
-    setVariableNumber(m, variableTop, dataNumber(m, popNumber(m)));
-}
-
-void popNumberToData(Machine& m, std::uint16_t dataTop) { setDataNumber(m, dataTop, dataNumber(m, popNumber(m))); }
 
 // ---- the frame walker ----
 
@@ -167,16 +117,6 @@ void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t re
 }
 
 // ---- token primitives ----
-
-std::uint8_t peekToken(const Machine& m) { return m.text(m.program.textPointer); }
-
-std::uint8_t nextToken(Machine& m) { return m.text(m.program.textPointer++); }
-
-bool matchToken(Machine& m, std::uint8_t b) {
-    if (peekToken(m) != b) return false;
-    ++m.program.textPointer;
-    return true;
-}
 
 void expectToken(Machine& m, std::uint8_t b) {
     if (nextToken(m) != b) raise(ErrorCode::Syntax);

@@ -34,6 +34,25 @@ public:
         setU8(address + 1, static_cast<std::uint8_t>(value >> 8));
     }
 
+    // n bytes from address on into out, each byte address wrapping at 1 MB;
+    // one host copy when the run does not pass the end (always, inside a block).
+    void read(std::uint32_t address, std::uint8_t* out, std::uint32_t n) const {
+        address &= kAddressMask;
+        if (address + n <= kAddressSpaceSize) {
+            std::memcpy(out, &m_bytes[address], n);
+            return;
+        }
+        for (std::uint32_t i = 0; i < n; ++i) out[i] = u8(address + i);
+    }
+    void write(std::uint32_t address, const std::uint8_t* in, std::uint32_t n) {
+        address &= kAddressMask;
+        if (address + n <= kAddressSpaceSize) {
+            std::memcpy(&m_bytes[address], in, n);
+            return;
+        }
+        for (std::uint32_t i = 0; i < n; ++i) setU8(address + i, in[i]);
+    }
+
     // Block copy with memmove semantics; each byte address wraps at 1 MB.
     void move(std::uint32_t to, std::uint32_t from, std::uint32_t count) {
         to &= kAddressMask;
