@@ -22,12 +22,6 @@ void logicalNot(Machine& m) {
     setDataNumber(m, top, decimal::isZero(dataNumber(m, top)) ? decimal::kOne : decimal::kZero);
 }
 
-void modFunction(Machine& m) {
-    const std::uint16_t right = popNumber(m);
-    const std::uint16_t left = static_cast<std::uint16_t>(m.stack.top - 1);
-    setDataNumber(m, left, modDecimal(dataNumber(m, left), dataNumber(m, right)));
-}
-
 void complement(Machine& m, std::uint16_t start) {
     std::uint8_t* p = m.space.data(m.memory.dataBase() + start);
     for (std::uint16_t i = 0; i < m.stack.top - start; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
@@ -45,47 +39,47 @@ constexpr StringFunctionRecord stringRow(std::uint8_t t, S shape) { return {stat
 // build yet: its arguments are read, then it raises "Internal System".
 constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Chr, N::StringInNumeric),
-    numeric(Token::Asc, N::OpenParenthesis),
-    numeric(Token::Val, N::OpenParenthesis),
+    numeric(Token::Asc, N::OpenParenthesis, ascFunction),
+    numeric(Token::Val, N::OpenParenthesis, valFunction),
     numeric(Token::Str, N::StringInNumeric),
     noOperand(0xB9),                                   // NOMARK
     numeric(Token::InputStr, N::StringInNumeric),
     numeric(Token::File, N::OwnSyntax),
-    numeric(Token::Frac, N::OneArgument),
+    numeric(Token::Frac, N::OneArgument, fracFunction),
     numeric(Token::Mod, N::TwoArguments, modFunction),
     noOperand(0xBE),                                   // SWAP
-    numeric(Token::Bits, N::OpenParenthesis),
-    numeric(Token::Acs, N::OneArgument),
-    numeric(Token::Asn, N::OneArgument),
-    numeric(Token::Log, N::OneArgument),
+    numeric(Token::Bits, N::OpenParenthesis, bitsFunction),
+    numeric(Token::Acs, N::OneArgument, acsFunction),
+    numeric(Token::Asn, N::OneArgument, asnFunction),
+    numeric(Token::Log, N::OneArgument, logFunction),
     numeric(Token::Reverse, N::StringInNumeric),
-    numeric(Token::Sqr, N::OneArgument),
+    numeric(Token::Sqr, N::OneArgument, sqrFunction),
     numeric(Token::Trim, N::StringInNumeric),
-    numeric(Token::Int, N::OneArgument),
-    numeric(Token::Ceil, N::OneArgument),
-    numeric(Token::Fix, N::OneArgument),
-    numeric(Token::Round, N::FirstArgument),
-    numeric(Token::Sgn, N::FirstArgument),
-    numeric(Token::Sin, N::OneArgument),
-    numeric(Token::Len, N::OpenParenthesis),
+    numeric(Token::Int, N::OneArgument, intFunction),
+    numeric(Token::Ceil, N::OneArgument, ceilFunction),
+    numeric(Token::Fix, N::OneArgument, fixFunction),
+    numeric(Token::Round, N::FirstArgument, roundFunction),
+    numeric(Token::Sgn, N::FirstArgument, sgnFunction),
+    numeric(Token::Sin, N::OneArgument, sinFunction),
+    numeric(Token::Len, N::OpenParenthesis, lenFunction),
     noOperand(0xCD),                                   // CALL
-    numeric(Token::Rnd, N::OneArgument),
+    numeric(Token::Rnd, N::OneArgument, rndFunction),
     numeric(Token::DiskFree, N::OneArgument),
-    numeric(Token::Poly, N::FirstArgument),
-    numeric(Token::Tan, N::OneArgument),
-    numeric(Token::Atn, N::OneArgument),
+    numeric(Token::Poly, N::FirstArgument, polyFunction),
+    numeric(Token::Tan, N::OneArgument, tanFunction),
+    numeric(Token::Atn, N::OneArgument, atnFunction),
     noOperand(0xD3),                                   // SEGMENT
     numeric(Token::Xlate, N::StringInNumeric),
-    numeric(Token::Search, N::OpenParenthesis),
-    numeric(Token::Index, N::OwnSyntax),
-    numeric(Token::Pi, N::OwnSyntax),
-    numeric(Token::Free, N::OneArgument),
-    numeric(Token::Inp, N::OneArgument),
+    numeric(Token::Search, N::OpenParenthesis, searchFunction),
+    numeric(Token::Index, N::OwnSyntax, indexFunction),
+    numeric(Token::Pi, N::OwnSyntax, piFunction),
+    numeric(Token::Free, N::OneArgument, freeFunction),
+    numeric(Token::Inp, N::OneArgument, inpFunction),
     numeric(Token::Peek, N::OwnSyntax),
-    numeric(Token::Abs, N::OneArgument),
-    numeric(Token::Cos, N::OneArgument),
-    numeric(Token::Ln, N::OneArgument),
-    numeric(Token::Exp, N::OneArgument),
+    numeric(Token::Abs, N::OneArgument, absFunction),
+    numeric(Token::Cos, N::OneArgument, cosFunction),
+    numeric(Token::Ln, N::OneArgument, lnFunction),
+    numeric(Token::Exp, N::OneArgument, expFunction),
     numeric(Token::Typ, N::OneArgument),
     numeric(Token::OpenParen, N::Parenthesised),
     noOperand(0xE1), noOperand(0xE2),                  // ^ *
@@ -101,28 +95,28 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     noOperand(0xF3), noOperand(0xF4), noOperand(0xF5), noOperand(0xF6),
     numeric(Token::Not, N::NotOperand, logicalNot),
     noOperand(0xF8),
-    numeric(Token::Match, N::OpenParenthesis),
-    numeric(Token::OpenBracket, N::OwnSyntax),         // VARPTR
-    numeric(Token::Min, N::FirstArgument),
-    numeric(Token::Max, N::FirstArgument),
+    numeric(Token::Match, N::OpenParenthesis, matchFunction),
+    numeric(Token::OpenBracket, N::OwnSyntax, varptrFunction),         // VARPTR
+    numeric(Token::Min, N::FirstArgument, minFunction),
+    numeric(Token::Max, N::FirstArgument, maxFunction),
     numeric(Token::Lines, N::OneArgument),
     numeric(Token::Pos, N::OneArgument),
     noOperand(0xFF),
 }};
 
 constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows{{
-    string(Token::Chr, S::StringFunction),
+    string(Token::Chr, S::StringFunction, chrFunction),
     stringRow(0xB6, S::NumericFunction), stringRow(0xB7, S::NumericFunction),   // ASC VAL
-    string(Token::Str, S::StringFunction),
+    string(Token::Str, S::StringFunction, strFunction),
     stringRow(0xB9, S::Operator),                                               // NOMARK
-    string(Token::InputStr, S::StringFunction),
+    string(Token::InputStr, S::StringFunction, inputFunction),
     stringRow(0xBB, S::NumericFunction), stringRow(0xBC, S::NumericFunction),   // FILE FRAC
     stringRow(0xBD, S::NumericFunction), stringRow(0xBE, S::NumericFunction),   // MOD SWAP
     stringRow(0xBF, S::NumericFunction), stringRow(0xC0, S::NumericFunction),   // BITS ACS
     stringRow(0xC1, S::NumericFunction), stringRow(0xC2, S::NumericFunction),   // ASN LOG
-    string(Token::Reverse, S::StringFunction),
+    string(Token::Reverse, S::StringFunction, reverseFunction),
     stringRow(0xC4, S::NumericFunction),                                        // SQR
-    string(Token::Trim, S::StringFunction),
+    string(Token::Trim, S::StringFunction, trimFunction),
     stringRow(0xC6, S::NumericFunction), stringRow(0xC7, S::NumericFunction),   // INT CEIL
     stringRow(0xC8, S::NumericFunction), stringRow(0xC9, S::NumericFunction),   // FIX ROUND
     stringRow(0xCA, S::NumericFunction), stringRow(0xCB, S::NumericFunction),   // SGN SIN
@@ -131,10 +125,10 @@ constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows{{
     stringRow(0xCE, S::NumericFunction), stringRow(0xCF, S::NumericFunction),   // RND DISKFREE
     stringRow(0xD0, S::NumericFunction), stringRow(0xD1, S::NumericFunction),   // POLY TAN
     stringRow(0xD2, S::NumericFunction), stringRow(0xD3, S::NumericFunction),   // ATN SEGMENT
-    string(Token::Xlate, S::StringFunction),
+    string(Token::Xlate, S::StringFunction, xlateFunction),
     stringRow(0xD5, S::NumericFunction), stringRow(0xD6, S::NumericFunction),   // SEARCH INDEX
     stringRow(0xD7, S::NumericFunction), stringRow(0xD8, S::NumericFunction),   // PI FREE
-    string(Token::Inp, S::StringFunction),
+    string(Token::Inp, S::StringFunction, inpStringFunction),
     stringRow(0xDA, S::NumericFunction), stringRow(0xDB, S::NumericFunction),   // PEEK ABS
     stringRow(0xDC, S::NumericFunction), stringRow(0xDD, S::NumericFunction),   // COS LN
     stringRow(0xDE, S::NumericFunction), stringRow(0xDF, S::NumericFunction),   // EXP TYP
@@ -144,7 +138,7 @@ constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows{{
     stringRow(0xE5, S::Operator),
     stringRow(0xE6, S::Other),
     stringRow(0xE7, S::Operator),
-    string(Token::Rotate, S::StringFunction),
+    string(Token::Rotate, S::StringFunction, rotateFunction),
     stringRow(0xE9, S::Operator),                                               // SYSTEM
     stringRow(0xEA, S::Operator),
     stringRow(0xEB, S::Operator), stringRow(0xEC, S::Operator), stringRow(0xED, S::Operator),

@@ -75,9 +75,6 @@ struct StringOperatorEntry {
 };
 extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorTable;
 
-// INT: the largest integer not above d.
-[[nodiscard]] decimal::Decimal floorDecimal(const decimal::Decimal& d);
-[[nodiscard]] decimal::Decimal modDecimal(const decimal::Decimal& left, const decimal::Decimal& right);
 
 // ---- function tables (expr/functions.cpp) ----
 
@@ -125,6 +122,52 @@ struct StringFunctionRecord {
     StringTemplate shape;
     StringBody body;
 };
+
+// ---- function bodies (expr/fn_numeric.cpp, expr/fn_string.cpp) ----
+
+void sqrFunction(startup::Machine& m);
+void logFunction(startup::Machine& m);
+void lnFunction(startup::Machine& m);
+void expFunction(startup::Machine& m);
+void sinFunction(startup::Machine& m);
+void cosFunction(startup::Machine& m);
+void tanFunction(startup::Machine& m);
+void atnFunction(startup::Machine& m);
+void asnFunction(startup::Machine& m);
+void acsFunction(startup::Machine& m);
+void piFunction(startup::Machine& m);
+void intFunction(startup::Machine& m);
+void ceilFunction(startup::Machine& m);
+void fixFunction(startup::Machine& m);
+void fracFunction(startup::Machine& m);
+void absFunction(startup::Machine& m);
+void modFunction(startup::Machine& m);
+void roundFunction(startup::Machine& m);
+void sgnFunction(startup::Machine& m);
+void minFunction(startup::Machine& m);
+void maxFunction(startup::Machine& m);
+void indexFunction(startup::Machine& m);
+void rndFunction(startup::Machine& m);
+void polyFunction(startup::Machine& m);
+void inpFunction(startup::Machine& m);
+void varptrFunction(startup::Machine& m);
+void freeFunction(startup::Machine& m);
+
+void ascFunction(startup::Machine& m);
+void lenFunction(startup::Machine& m);
+void valFunction(startup::Machine& m);
+void matchFunction(startup::Machine& m);
+void searchFunction(startup::Machine& m);
+void bitsFunction(startup::Machine& m);
+
+std::uint16_t chrFunction(startup::Machine& m);
+std::uint16_t strFunction(startup::Machine& m);
+std::uint16_t inputFunction(startup::Machine& m);
+std::uint16_t reverseFunction(startup::Machine& m);
+std::uint16_t trimFunction(startup::Machine& m);
+std::uint16_t xlateFunction(startup::Machine& m);
+std::uint16_t inpStringFunction(startup::Machine& m);
+std::uint16_t rotateFunction(startup::Machine& m);
 
 extern const std::array<NumericFunctionRecord, kFunctionCount> kNumericFunctionTable;
 extern const std::array<StringFunctionRecord, kFunctionCount> kStringFunctionTable;

@@ -1,6 +1,7 @@
 // The binary operator tables of both contexts and the numeric operations.
 #include <algorithm>
 
+#include "decimal/math.h"
 #include "exec/errors.h"
 #include "expr/internal.h"
 
@@ -25,62 +26,15 @@ void raiseOnStatus(decimal::DecStatus status) {
 namespace {
 
 Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
-Decimal magnitude(Decimal d) {
-    d.bytes[7] &= static_cast<std::uint8_t>(~decimal::kSignBit);
-    return d;
-}
 
-// Clears the digits after the point; reports whether any was nonzero.
-bool truncateDigits(Decimal& d) {
-    const int e = decimal::exponentOf(d);
-    bool dropped = false;
-    for (int i = std::max(e, 0) + 1; i <= decimal::kDigits; ++i) {
-        std::uint8_t& pair = d.bytes[static_cast<std::size_t>((i - 1) / 2)];
-        const std::uint8_t mask = (i % 2 == 1) ? 0xF0 : 0x0F;
-        if ((pair & mask) != 0) dropped = true;
-        pair = static_cast<std::uint8_t>(pair & ~mask);
-    }
-    return dropped;
-}
-
-// Integer exponents up to 9,999 by square and multiply; others need the
-// logarithm, which a negative base cannot have.
-Decimal power(const Decimal& x, const Decimal& y) {
-    if (decimal::isZero(y)) return decimal::kOne;
-    if (decimal::isZero(x)) return decimal::kZero;
-    Decimal n = magnitude(y);
-    Decimal whole = n;
-    const bool integral = decimal::exponentOf(n) >= 1 && decimal::exponentOf(n) <= 4 && !truncateDigits(whole);
-    if (!integral) {
-        if (decimal::isNegative(x)) exec::raise(ErrorCode::OutOfBounds);
-        exec::raise(ErrorCode::InternalSystem);   // EXP and LN are not in this build yet
-    }
-    const decimal::UnsignedResult count = decimal::decimalToUnsigned(n);
-    raiseOnStatus(count.status);
-    unsigned bits = count.value;
-    Decimal base = x;
-    Decimal result = decimal::kOne;
-    for (;;) {
-        if ((bits & 1) != 0) result = checked(decimal::multiplyDecimal(result, base));
-        bits >>= 1;
-        if (bits == 0) break;
-        base = checked(decimal::multiplyDecimal(base, base));
-    }
-    if (decimal::isNegative(y)) result = checked(decimal::divideDecimal(decimal::kOne, result));
-    return result;
-}
+Decimal power(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
 
 Decimal multiply(const Decimal& l, const Decimal& r) { return checked(decimal::multiplyDecimal(l, r)); }
 Decimal divide(const Decimal& l, const Decimal& r) { return checked(decimal::divideDecimal(l, r)); }
 Decimal add(const Decimal& l, const Decimal& r) { return checked(decimal::addDecimal(l, r)); }
 Decimal subtract(const Decimal& l, const Decimal& r) { return checked(decimal::subtractDecimal(l, r)); }
 
-Decimal signTransfer(const Decimal& l, const Decimal& r) {
-    if (decimal::isZero(l)) return l;
-    Decimal d = magnitude(l);
-    d.bytes[7] = static_cast<std::uint8_t>(d.bytes[7] | (r.bytes[7] & decimal::kSignBit));
-    return d;
-}
+Decimal signTransfer(const Decimal& l, const Decimal& r) { return decimal::sgnOperator(l, r); }
 
 Decimal equal(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Equal); }
 Decimal notEqual(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) != Ordering::Equal); }
@@ -95,26 +49,11 @@ Decimal logicalOr(const Decimal& l, const Decimal& r) { return truth(!decimal::i
 Decimal logicalXor(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) != decimal::isZero(r)); }
 Decimal logicalEqv(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) == decimal::isZero(r)); }
 
-Decimal modOperation(const Decimal& l, const Decimal& r) { return modDecimal(l, r); }
+Decimal modOperation(const Decimal& l, const Decimal& r) { return checked(decimal::modDecimal(l, r)); }
 
 constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0, nullptr}; }
 
 }  // namespace
-
-Decimal floorDecimal(const Decimal& d) {
-    if (decimal::isZero(d) || decimal::exponentOf(d) >= decimal::kDigits) return d;
-    if (decimal::exponentOf(d) <= 0) return decimal::isNegative(d) ? decimal::kMinusOne : decimal::kZero;
-    Decimal whole = d;
-    const bool dropped = truncateDigits(whole);
-    if (dropped && decimal::isNegative(d)) return checked(decimal::subtractDecimal(whole, decimal::kOne));
-    return whole;
-}
-
-Decimal modDecimal(const Decimal& left, const Decimal& right) {
-    const Decimal divisor = magnitude(right);
-    const Decimal quotient = floorDecimal(checked(decimal::divideDecimal(left, divisor)));
-    return checked(decimal::subtractDecimal(left, checked(decimal::multiplyDecimal(divisor, quotient))));
-}
 
 // Precedence and operation of every token from 0xBD; 0 ends an expression.
 constexpr std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorRows{{

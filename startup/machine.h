@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "decimal/decimal.h"
+#include "decimal/math.h"
 #include "host/host.h"
 #include "memory/address_space.h"
 #include "memory/memory.h"
@@ -112,6 +114,60 @@ struct LoopEndCache {
     std::array<Entry, 4> entries{};
 };
 
+// The built-in functions' own state: the random generator's three bytes
+// (reset when a run starts) and the position INDEX reports, which MIN, MAX
+// and SEARCH set.
+struct FunctionState {
+    decimal::RandomState random = decimal::kRandomStart;
+    std::uint16_t lastPosition = 0;
+};
+
+// Where a variable's entry was last found, by name, so that a lookup need not
+// walk its chain. An entry is cached only while it stands among the first
+// three of its chain, where a walk would find it without moving it to the
+// front: a hit then leaves every byte of the table as the walk would, and
+// gives the same data field and link. Each of the 52 chains has a stamp;
+// whatever relinks a chain, moves entries or rewrites keys takes a new stamp
+// for it (invalidateChain) or for all of them (invalidateAll: clearing,
+// rollback, removing a block, SWAP of entries, and any future writer of the
+// table such as a POKE into the variables block or CHAIN keeping variables).
+struct VariableLookupCache {
+    static constexpr std::size_t kChains = 52;
+    static constexpr std::size_t kNames = 26 * 256;   // letter and attribute byte
+    struct Entry {
+        std::uint32_t stamp = 0;   // never a chain's current stamp until filled
+        std::uint16_t entry = 0;
+        std::uint16_t link = 0;
+    };
+    // Off only in tests, which compare the table's bytes with and without it.
+    bool enabled = true;
+    std::uint32_t nextStamp = 2;
+    std::array<std::uint32_t, kChains> chainStamp = initialStamps();
+    std::vector<Entry> names = std::vector<Entry>(kNames);   // allocated once, with the Machine
+
+    void invalidateChain(std::size_t chain) {
+        chainStamp[chain] = nextStamp++;
+        if (nextStamp == 0) restart();
+    }
+    void invalidateAll() {
+        for (auto& s : chainStamp) s = nextStamp;
+        if (++nextStamp == 0) restart();
+    }
+
+private:
+    static constexpr std::array<std::uint32_t, kChains> initialStamps() {
+        std::array<std::uint32_t, kChains> a{};
+        for (auto& s : a) s = 1;
+        return a;
+    }
+    // After 2^32 stamps an old one could come round again: forget everything.
+    void restart() {
+        for (auto& e : names) e.stamp = 0;
+        chainStamp = initialStamps();
+        nextStamp = 2;
+    }
+};
+
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
@@ -135,6 +191,8 @@ struct Machine {
     VariableState vars;
     FilesState files;
     LoopEndCache loopEnds;
+    VariableLookupCache variableLookup;
+    FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
 
     // ---- program text (offsets into the program segment) ----

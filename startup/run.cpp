@@ -107,6 +107,7 @@ Phase afterLoading(Machine& m, bool loaded) {
         clearAll(m);
     }
     console::resetPrintFormat(m);
+    decimal::resetRandom(m.functions.random);
     if (m.run.keepVariables == 0) {
         m.run.mergeMode = false;
         files::resetFileTables(m);
@@ -140,6 +141,7 @@ void runFromFirstLine(Machine& m) {
     m.run.mergeMode = false;
     m.context.functionContext = 0;
     disarm(m);
+    decimal::resetRandom(m.functions.random);
     m.loopEnds = LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);

@@ -1,0 +1,305 @@
+// Bodies of the string functions, and of the numeric functions that take
+// strings (ASC, VAL, LEN, MATCH, SEARCH, BITS).
+#include <algorithm>
+#include <array>
+
+#include "console/console.h"
+#include "console/print.h"
+#include "exec/errors.h"
+#include "expr/internal.h"
+
+namespace expr {
+
+using decimal::Decimal;
+using exec::ErrorCode;
+using exec::raise;
+using startup::Machine;
+using vars::StringLocation;
+
+namespace {
+
+std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(m.memory.dataBase() + offset); }
+
+void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
+
+
+}  // namespace
+
+// ---- numeric results ----
+
+void ascFunction(Machine& m) {
+    const StringLocation s = evaluateStringValue(m);
+    const Decimal code = s.length == 0 ? decimal::kMinusOne : decimal::unsignedToDecimal(vars::bytesOf(m, s)[0]);
+    expectCloseParen(m);
+    pushDecimal(m, code);
+}
+
+void lenFunction(Machine& m) {
+    const StringLocation s = evaluateStringValue(m);
+    expectCloseParen(m);
+    pushUnsigned(m, s.length);
+}
+
+// The number at the start of the text; after it only a space (and anything
+// beyond it) may follow.
+void valFunction(Machine& m) {
+    constexpr std::size_t kTextLimit = 31;
+    const StringLocation s = evaluateStringValue(m);
+    std::array<std::uint8_t, kTextLimit + 1> text{};
+    const auto bytes = vars::bytesOf(m, s);
+    const std::size_t n = std::min(bytes.size(), kTextLimit);
+    std::copy_n(bytes.begin(), n, text.begin());
+    std::size_t start = 0;
+    while (text[start] == ' ') ++start;
+    const decimal::ParsedNumber parsed = decimal::parseNumber(std::span<const std::uint8_t>(text.data(), n + 1), start);
+    if (parsed.outcome != decimal::ParseOutcome::Found || parsed.next <= start) raise(ErrorCode::Value);
+    std::uint8_t last = text[parsed.next];
+    if (last == 0 || last == ' ') last = text[parsed.next - 1];
+    if (!((last >= '0' && last <= '9') || last == '.')) raise(ErrorCode::Value);
+    expectCloseParen(m);
+    pushDecimal(m, parsed.value);
+}
+
+// MATCH(s, t [, n]): where t first lies wholly in s at or after position n.
+void matchFunction(Machine& m) {
+    constexpr std::uint16_t kMaxStart = 32768;
+    const std::uint16_t base = m.stack.top;
+    const StringTemp s = evaluateString(m);
+    expectComma(m);
+    const StringTemp t = evaluateString(m);
+    std::uint16_t from = 1;
+    if (matchComma(m)) {
+        from = fetchUnsigned(m);
+        if (from < 1 || from > kMaxStart) raise(ErrorCode::OutOfBounds);
+    }
+    expectCloseParen(m);
+    m.stack.top = base;   // both are read where they lie, before the push
+    std::uint16_t found = 0;
+    if (from - 1u < s.length && t.length != 0) {
+        const std::uint8_t* hay = dataBytes(m, s.start);
+        const std::uint8_t* needle = dataBytes(m, t.start);
+        for (std::uint32_t p = from - 1u; p + t.length <= s.length; ++p) {
+            if (hay[p] == needle[0] && std::equal(needle + 1, needle + t.length, hay + p + 1)) {
+                found = static_cast<std::uint16_t>(p + 1);
+                break;
+            }
+        }
+    }
+    pushUnsigned(m, found);
+}
+
+namespace {
+
+bool relationHolds(std::uint8_t relation, int order) {
+    switch (static_cast<program::Token>(relation)) {
+    case program::Token::Equal: return order == 0;
+    case program::Token::NotEqual: return order != 0;
+    case program::Token::Less: return order < 0;
+    case program::Token::Greater: return order > 0;
+    case program::Token::LessEqual: return order <= 0;
+    case program::Token::GreaterEqual: return order >= 0;
+    default: raise(ErrorCode::Syntax);
+    }
+}
+
+int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) {
+    for (std::uint16_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+// SEARCH([MIN | MAX] v relation key [, step]).
+void searchFunction(Machine& m) {
+    enum class Mode : std::uint8_t { First, Smallest, Largest };
+    constexpr std::uint16_t kMaxKey = 255;
+    Mode mode = Mode::First;
+    if (matchToken(m, program::tokenByte(program::Token::Min))) {
+        mode = Mode::Smallest;
+    } else if (matchToken(m, program::tokenByte(program::Token::Max))) {
+        mode = Mode::Largest;
+    } else if (peekToken(m) >= 0x80) {
+        raise(ErrorCode::Syntax);
+    }
+    const vars::VariableReference v = vars::readVariableReference(m);
+    if (!v.isString()) raise(ErrorCode::Type);
+    const std::uint8_t relation = nextToken(m);
+    if (!isComparison(relation)) raise(ErrorCode::Syntax);
+    const StringTemp key = evaluateString(m);
+    if (key.length > kMaxKey) raise(ErrorCode::Length);
+    std::int32_t step = 1;
+    if (matchComma(m)) {
+        step = fetchSigned(m);
+        if (step == 0) raise(ErrorCode::OutOfBounds);
+    }
+    expectCloseParen(m);
+    m.stack.top = key.start;
+
+    const std::uint16_t k = key.length;
+    const std::uint16_t length = v.string.length;
+    std::int32_t chosen = -1;
+    if (k != 0 && k <= length) {
+        const std::uint8_t* text = m.space.data(vars::linearOf(m, v.string.area, v.string.data));
+        const std::uint8_t* wanted = dataBytes(m, key.start);
+        const std::int32_t last = length - k;
+        for (std::int32_t p = step > 0 ? 0 : last; p >= 0 && p <= last; p += step) {
+            if (!relationHolds(relation, compareBytes(text + p, wanted, k))) continue;
+            if (chosen < 0) {
+                chosen = p;
+                if (mode == Mode::First) break;
+                continue;
+            }
+            const int order = compareBytes(text + p, text + chosen, k);
+            if ((mode == Mode::Smallest && order < 0) || (mode == Mode::Largest && order > 0)) chosen = p;
+        }
+    }
+    const std::uint16_t within = chosen < 0 ? 0 : static_cast<std::uint16_t>(chosen + 1);
+    m.functions.lastPosition = within;
+    const std::uint16_t offset = v.string.slice ? v.string.sliceOffset() : 0;
+    pushUnsigned(m, within == 0 ? 0 : static_cast<std::uint16_t>(within + offset));
+}
+
+void bitsFunction(Machine& m) {
+    const vars::BitField f = vars::readBitField(m);
+    pushUnsigned(m, vars::readBits(m, f));
+}
+
+// ---- string results ----
+
+std::uint16_t chrFunction(Machine& m) {
+    const std::uint8_t first = static_cast<std::uint8_t>(fetchUnsigned(m));
+    std::uint8_t last = first;
+    if (matchComma(m)) {
+        last = static_cast<std::uint8_t>(fetchUnsigned(m));
+        if (last < first) return 0;
+    }
+    const std::uint16_t count = static_cast<std::uint16_t>(last - first + 1);
+    const std::uint16_t at = reserve(m, count);
+    std::uint8_t* p = dataBytes(m, at);
+    for (std::uint16_t i = 0; i < count; ++i) p[i] = static_cast<std::uint8_t>(first + i);
+    return count;
+}
+
+// STR$(x [, f]): the text PRINT would give x under format f, or under the
+// default format.
+std::uint16_t strFunction(Machine& m) {
+    constexpr std::size_t kFormatTextLimit = 20;
+    evaluateNumeric(m);
+    const std::uint16_t number = static_cast<std::uint16_t>(m.stack.top - 1);
+    const decimal::NumberFormat saved = m.console.currentFormat;
+    m.console.currentFormat = m.console.defaultFormat;
+    if (matchComma(m)) {
+        const StringLocation f = evaluateStringValue(m);
+        std::array<std::uint8_t, kFormatTextLimit> text{};
+        const auto bytes = vars::bytesOf(m, f);
+        const std::size_t n = std::min(bytes.size(), kFormatTextLimit);
+        std::copy_n(bytes.begin(), n, text.begin());
+        (void)console::parseFormatText(m, std::span<const std::uint8_t>(text.data(), n));
+    }
+    decimal::NumberText out;
+    const decimal::DecStatus status = decimal::formatNumber(dataNumber(m, number), m.console.currentFormat, out);
+    m.console.currentFormat = saved;
+    raiseOnStatus(status);
+    m.stack.top = static_cast<std::uint16_t>(number - (kNumberSize - 1));
+    const std::string_view text = out.text();
+    const std::uint16_t at = reserve(m, text.size());
+    std::copy(text.begin(), text.end(), dataBytes(m, at));
+    return static_cast<std::uint16_t>(text.size());
+}
+
+// INPUT$(n [, c]): c bytes from channel n; a negative n polls the keyboard.
+std::uint16_t inputFunction(Machine& m) {
+    constexpr std::uint8_t kFirstFileChannel = 8;
+    const std::int16_t channel = fetchSigned(m);
+    std::uint16_t count = 1;
+    if (matchComma(m)) count = fetchUnsigned(m);
+    if (count == 0) return 0;
+    if (channel < 0) {
+        const std::uint16_t at = reserve(m, 1);
+        *dataBytes(m, at) = console::pollKey(m);
+        return 1;
+    }
+    if (channel > 255) raise(ErrorCode::OutOfBounds);
+    // No file can be open on a channel yet: reading one is a "File" error.
+    if (channel >= kFirstFileChannel) raise(ErrorCode::File);
+    const std::uint16_t at = reserve(m, count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::uint8_t key = console::readKey(m, static_cast<std::uint8_t>(channel));
+        *dataBytes(m, static_cast<std::uint16_t>(at + i)) = key;
+    }
+    return count;
+}
+
+std::uint16_t reverseFunction(Machine& m) {
+    const StringTemp s = evaluateString(m);
+    std::uint8_t* p = dataBytes(m, s.start);
+    std::reverse(p, p + s.length);
+    return s.length;
+}
+
+std::uint16_t trimFunction(Machine& m) {
+    const StringTemp s = evaluateString(m);
+    std::uint8_t* p = dataBytes(m, s.start);
+    std::uint16_t first = 0;
+    std::uint16_t end = s.length;
+    while (first < end && p[first] == ' ') ++first;
+    while (end > first && p[end - 1] == ' ') --end;
+    std::copy(p + first, p + end, p);
+    m.stack.top = static_cast<std::uint16_t>(s.start + (end - first));
+    return static_cast<std::uint16_t>(end - first);
+}
+
+// XLATE$(s, a, b): every byte a(i) of s becomes b(i); a later pair wins.
+std::uint16_t xlateFunction(Machine& m) {
+    const StringTemp s = evaluateString(m);
+    expectComma(m);
+    const StringTemp a = evaluateString(m);
+    expectComma(m);
+    const StringTemp b = evaluateString(m);
+    m.stack.top = static_cast<std::uint16_t>(s.start + s.length);
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i);
+    const std::uint8_t* from = dataBytes(m, a.start);
+    const std::uint8_t* to = dataBytes(m, b.start);
+    for (std::uint16_t i = 0; i < std::min(a.length, b.length); ++i) table[from[i]] = to[i];
+    std::uint8_t* p = dataBytes(m, s.start);
+    for (std::uint16_t i = 0; i < s.length; ++i) p[i] = table[p[i]];
+    return s.length;
+}
+
+std::uint16_t inpStringFunction(Machine& m) {
+    const std::uint16_t port = fetchUnsigned(m);
+    const std::uint16_t at = reserve(m, 1);
+    *dataBytes(m, at) = m.host.portIn(port);
+    return 1;
+}
+
+// ROTATE$(s, n): s as one bit string, rotated n bits right (n < 0: left).
+std::uint16_t rotateFunction(Machine& m) {
+    constexpr std::int16_t kMaxSteps = 255;
+    const StringTemp s = evaluateString(m);
+    expectComma(m);
+    const std::int16_t n = fetchSigned(m);
+    if (n == 0 || s.length == 0) return s.length;
+    if (n > kMaxSteps || n < -kMaxSteps) raise(ErrorCode::OutOfBounds);
+    const std::uint32_t bits = 8u * s.length;
+    std::uint32_t right = static_cast<std::uint32_t>(n < 0 ? -n : n) % bits;
+    if (n < 0) right = (bits - right) % bits;
+    if (right == 0) return s.length;
+    std::uint8_t* p = dataBytes(m, s.start);
+    // Whole bytes first, then the remaining bits with one carry pass.
+    std::rotate(p, p + (s.length - right / 8) % s.length, p + s.length);
+    const unsigned k = right % 8;
+    if (k != 0) {
+        std::uint8_t carry = static_cast<std::uint8_t>(p[s.length - 1] << (8 - k));
+        for (std::uint16_t i = 0; i < s.length; ++i) {
+            const std::uint8_t b = p[i];
+            p[i] = static_cast<std::uint8_t>((b >> k) | carry);
+            carry = static_cast<std::uint8_t>(b << (8 - k));
+        }
+    }
+    return s.length;
+}
+
+}  // namespace expr
