@@ -56,6 +56,10 @@ Flow restoreVariables(startup::Machine& m);
 void restoreDataToLine(startup::Machine& m, std::uint16_t reference);
 // Variable statements (exec/stmt_vars.cpp).
 Flow dimStatement(startup::Machine& m);
+Flow swapStatement(startup::Machine& m);
+Flow bitsStatement(startup::Machine& m);
+Flow lenStatement(startup::Machine& m);
+Flow callStatement(startup::Machine& m);
 
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);

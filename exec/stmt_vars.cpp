@@ -12,4 +12,24 @@ Flow dimStatement(Machine& m) {
     return Flow::Next;
 }
 
+Flow swapStatement(Machine& m) {
+    vars::swapStatement(m);
+    return Flow::Next;
+}
+
+Flow bitsStatement(Machine& m) {
+    vars::bitsStatement(m);
+    return Flow::Next;
+}
+
+Flow lenStatement(Machine& m) {
+    vars::lenStatement(m);
+    return Flow::Next;
+}
+
+Flow callStatement(Machine& m) {
+    vars::callStatement(m);
+    return Flow::Next;
+}
+
 }  // namespace exec

@@ -179,4 +179,27 @@ void removeVariableBlock(startup::Machine& m, std::uint16_t start, std::uint16_t
 // ("Re-Dimension" while a user function runs).
 void dimStatement(startup::Machine& m);
 
+// ---- variable statements (vars/stmt_vars.cpp) ----
+
+// SWAP a, b, ... exchanges values; SWAP DEF a, b, ... whole variables.
+void swapStatement(startup::Machine& m);
+
+// A BITS field: width bits from bit position of the string at data, bit 0
+// being the top bit of its first byte.
+struct [[nodiscard]] BitField {
+    std::uint16_t data;
+    std::uint16_t position;
+    std::uint8_t width;   // 1..16
+};
+// "s, p [: w] )" after BITS and its '(', checked against the string's length.
+BitField readBitField(startup::Machine& m);
+[[nodiscard]] std::uint16_t readBits(const startup::Machine& m, const BitField& f);
+// Only the low width bits of the value are used; all other bits stay.
+void writeBits(startup::Machine& m, const BitField& f, std::uint16_t value);
+void bitsStatement(startup::Machine& m);
+// LEN(s) = n sets a string's length without touching its bytes.
+void lenStatement(startup::Machine& m);
+// CALL address [, registers [, result]] through the host's far call.
+void callStatement(startup::Machine& m);
+
 }  // namespace vars
