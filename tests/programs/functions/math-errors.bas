@@ -1,0 +1,20 @@
+10 REM each case under its own trap: the code and the line
+20 N = 0 \ W = 0.3E-63 \ S = 1E-40
+30 N = N + 1 \ TRAP 900, L, C
+40 ON N GOTO 110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 240, 250
+110 X = SQR -1
+120 X = LOG 0
+130 X = LN -2
+140 X = LOG W
+150 X = EXP 145.06287
+160 X = SIN 205886
+170 X = COS -205886
+180 X = ASN 2
+190 X = ACS -1.0000000000001
+200 X = (-8) ^ 0.3333333333333
+210 X = (-2) ^ 10000
+220 X = 10 ^ 63
+230 X = 0.1 ^ -63
+240 X = S ^ -2
+250 PRINT "done" \ END
+900 PRINT C, L \ GOTO 30
