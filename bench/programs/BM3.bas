@@ -1,4 +1,4 @@
-10 N = 1500
+10 N = 1700
 20 REM BM3: BM2 with arithmetic on variables only
 30 S = 0
 40 FOR R = 1 TO N

@@ -1,4 +1,4 @@
-10 N = 1500
+10 N = 1800
 20 REM BM4: BM2 with arithmetic on constants
 30 S = 0
 40 FOR R = 1 TO N

@@ -1,4 +1,4 @@
-10 N = 1500
+10 N = 1700
 20 REM BM5: BM4 with a subroutine call
 30 S = 0
 40 FOR R = 1 TO N

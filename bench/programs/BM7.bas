@@ -1,4 +1,4 @@
-10 N = 1000
+10 N = 600
 20 REM BM7: BM6 storing into the array
 30 S = 0
 40 DIM M(5)

@@ -1,4 +1,4 @@
-10 N = 200
+10 N = 700
 20 REM BM8: power, natural logarithm and sine
 30 S = 0
 40 FOR R = 1 TO N

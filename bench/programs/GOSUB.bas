@@ -1,4 +1,4 @@
-10 N = 8000
+10 N = 10000
 20 REM GOSUB: subroutines calling subroutines, seven calls per pass
 30 S = 0
 40 FOR R = 1 TO N

@@ -1,4 +1,4 @@
-10 N = 3000
+10 N = 15000
 20 REM STRINGS: build a string from slices, reverse it a byte at a time, scan it
 30 S = 0
 40 DIM A$(28), B$(100), T$(100)
