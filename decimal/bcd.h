@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace decimal {
 namespace detail {
@@ -79,6 +82,23 @@ inline constexpr std::uint64_t kExponentByte = 0xFF;
     m -= ((m >> 4) & 0x000F0F0F0F0F0F0FULL) * 6;
     m -= ((m >> 8) & 0x00FF00FF00FF00FFULL) * 156;
     return m - ((m >> 16) & 0x0000FFFF0000FFFFULL) * 55536;
+}
+
+// binaryHalves of two mantissas at once; with SSE2 both share one register, pmaddwd doing the
+// last step (values below 10^4 suit its signed 16-bit lanes).
+inline void binaryHalvesOfBoth(std::uint64_t x, std::uint64_t y, std::uint64_t& a, std::uint64_t& b) {
+#if defined(__SSE2__)
+    __m128i v = _mm_set_epi64x(static_cast<long long>(y), static_cast<long long>(x));
+    const __m128i high = _mm_and_si128(_mm_srli_epi64(v, 4), _mm_set1_epi8(0x0F));
+    v = _mm_sub_epi8(v, _mm_add_epi8(_mm_slli_epi16(high, 1), _mm_slli_epi16(high, 2)));
+    v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), _mm_set1_epi16(156)));
+    v = _mm_madd_epi16(v, _mm_set1_epi32(0x27100001));  // low lane x 1 + high lane x 10000
+    a = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    b = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#else
+    a = binaryHalves(x);
+    b = binaryHalves(y);
+#endif
 }
 
 // The 14 digits of a BCD mantissa as one binary integer.
@@ -204,8 +224,9 @@ inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     // lo below 2 x 10^16.
     constexpr std::uint64_t kLimb = 100'000'000ULL;
     constexpr std::uint64_t kHalfEnd = 100'000'000'000'000ULL;
-    const std::uint64_t a = binaryHalves(x);
-    const std::uint64_t b = binaryHalves(y);
+    std::uint64_t a;
+    std::uint64_t b;
+    binaryHalvesOfBoth(x, y, a, b);
     const std::uint64_t a1 = a >> 32, a0 = a & 0xFFFFFFFFULL;
     const std::uint64_t b1 = b >> 32, b0 = b & 0xFFFFFFFFULL;
     const std::uint64_t middle = a1 * b0 + a0 * b1;
@@ -245,8 +266,11 @@ inline DecResult divideDecimal(Decimal dividend, Decimal divisor) {
     }
     const std::uint64_t sign = (leftTop ^ rightTop) & kSignBit;
     int exponent = static_cast<int>(leftTop & 0x7F) - static_cast<int>(rightTop & 0x7F) + kExponentBias;
-    const std::uint64_t a = binaryOf(x);
-    const std::uint64_t b = binaryOf(y);
+    std::uint64_t a;
+    std::uint64_t b;
+    binaryHalvesOfBoth(x, y, a, b);
+    a = (a >> 32) * 100'000'000ULL + (a & 0xFFFFFFFFULL);
+    b = (b >> 32) * 100'000'000ULL + (b & 0xFFFFFFFFULL);
     // The quotient scaled to 14 digits and rounded half away from zero in one division:
     // floor(q + 1/2) = floor((2 a 10^k + b) / 2b).
     std::uint64_t scale = 100'000'000'000'000ULL;
