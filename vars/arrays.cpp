@@ -130,6 +130,7 @@ void reinitializeVariable(Machine& m, std::uint8_t key, std::uint16_t data) {
 void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
     const std::uint16_t top = m.memory.variablesTop;
     if (std::uint32_t{start} + size > top) raise(ErrorCode::InternalSystem);
+    m.variableLookup.invalidateAll();
     auto lowered = [&](std::uint16_t offset) {
         return offset >= start && offset < top ? static_cast<std::uint16_t>(offset - size) : offset;
     };

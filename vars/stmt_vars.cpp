@@ -93,6 +93,7 @@ void swapEntries(Machine& m) {
         // links afresh.
         const std::uint16_t la = linkTo(m, chainHeadOf(a.letter, keyA), ea);
         const std::uint16_t lb = linkTo(m, chainHeadOf(b.letter, keyB), eb);
+        m.variableLookup.invalidateAll();
         setVarWord(m, la, eb);
         setVarWord(m, lb, ea);
         const std::uint16_t nextA = varWord(m, static_cast<std::uint16_t>(ea + kLink));
