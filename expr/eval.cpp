@@ -79,6 +79,12 @@ Result operand(Machine& m, Place place) {
             (void)vars::variableKey(attribute);
             raise(ErrorCode::InternalSystem);   // user functions are not in this build yet
         }
+        if ((attribute & vars::kParenFollows) == 0) {
+            // A plain numeric scalar, the commonest operand of all.
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            pushVariableNumber(m, vars::numericVariable(m, b, attribute));
+            return {Outcome::Number};
+        }
         const vars::VariableReference ref = vars::readVariableReference(m);
         pushVariableNumber(m, ref.number);
         return {Outcome::Number};

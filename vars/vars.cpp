@@ -43,17 +43,20 @@ std::uint8_t variableKey(std::uint8_t attribute) {
 
 namespace {
 
-std::uint16_t chainHead(std::uint8_t letter, std::uint8_t key) {
-    const std::uint16_t chain = static_cast<std::uint16_t>(letter - 'A' + ((key & 0xF0) != 0 ? 0 : 26));
-    return static_cast<std::uint16_t>(kChainHeads + 2 * chain);
+std::size_t chainIndex(std::uint8_t letter, std::uint8_t key) {
+    return static_cast<std::size_t>(letter - 'A' + ((key & 0xF0) != 0 ? 0 : 26));
 }
 
-}  // namespace
+std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(kChainHeads + 2 * chain); }
 
-VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+// The walk: the entry of the name with its link, moved to the front when it
+// stands third or further; a bare entry created at the end when absent.
+VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
     const std::uint8_t key = variableKey(attribute);
-    const std::uint16_t head = chainHead(letter, key);
+    const std::size_t chain = chainIndex(letter, key);
+    const std::uint16_t head = chainHead(chain);
+    startup::VariableLookupCache& cache = m.variableLookup;
     std::uint16_t linkWord = head;
     std::uint16_t entry = varWord(m, head);
     // A chain can never hold more entries than the table has bytes.
@@ -65,13 +68,19 @@ VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribut
                 setVarWord(m, static_cast<std::uint16_t>(entry + kLink), varWord(m, head));
                 setVarWord(m, head, entry);
                 linkWord = head;
+                cache.invalidateChain(chain);
             }
+            // Now among the first three: the next walk would find it here.
+            // (The attribute passed the key check, so it indexes the table.)
+            cache.names[static_cast<std::size_t>(letter - 'A') * 256 + attribute] = {cache.chainStamp[chain], entry,
+                                                                                    linkWord};
             return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Existing};
         }
         linkWord = static_cast<std::uint16_t>(entry + kLink);
         entry = varWord(m, linkWord);
     }
     if (entry != 0) raise(ErrorCode::InternalSystem);
+    // Appending leaves every other entry's place and link as it was.
     entry = allocateVariableSpace(m, kData);
     m.setVar(static_cast<std::uint16_t>(entry + kKey), key);
     setVarWord(m, linkWord, entry);
@@ -81,8 +90,34 @@ VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribut
     return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Created};
 }
 
+// The entry the cache holds for the name, or 0 when the chain must be walked.
+std::uint16_t cachedEntry(const Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const std::size_t l = static_cast<std::size_t>(letter - 'A');
+    const startup::VariableLookupCache& cache = m.variableLookup;
+    if (l >= 26 || !cache.enabled) return 0;
+    const startup::VariableLookupCache::Entry& e = cache.names[l * 256 + attribute];
+    // A string's key differs from its attribute only in the parenthesis bit,
+    // which does not choose the chain. The link test costs one read and
+    // catches a writer of the table that forgot its invalidation.
+    if (e.stamp != cache.chainStamp[chainIndex(letter, attribute)] || varWord(m, e.link) != e.entry) return 0;
+    return e.entry;
+}
+
+}  // namespace
+
+VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const std::uint16_t entry = cachedEntry(m, letter, attribute);
+    if (entry != 0) {
+        const auto& e = m.variableLookup.names[static_cast<std::size_t>(letter - 'A') * 256 + attribute];
+        return {static_cast<std::uint16_t>(entry + kData), e.link, Creation::Existing};
+    }
+    return walkChain(m, letter, attribute);
+}
+
 std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const VariableSlot slot = findVariable(m, letter, attribute);
+    const std::uint16_t entry = cachedEntry(m, letter, attribute);
+    if (entry != 0) return static_cast<std::uint16_t>(entry + kData + 7);
+    const VariableSlot slot = walkChain(m, letter, attribute);
     if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);
     return static_cast<std::uint16_t>(slot.data + 7);
 }
@@ -103,6 +138,7 @@ void clearVariables(Machine& m) {
     if (!m.memory.growVariablesTo(kFirstEntry)) raise(ErrorCode::MemoryFull);
     for (std::uint16_t i = kChainHeads; i < kFirstEntry; ++i) m.setVar(i, 0);
     m.memory.variablesTop = kFirstEntry;
+    m.variableLookup.invalidateAll();
     m.vars.variableCreated = false;
     m.run.functionsRegistered = false;
     m.context.defaultSegment = m.memory.dataSegment();
@@ -111,6 +147,7 @@ void clearVariables(Machine& m) {
 void rollBackCreation(Machine& m) {
     m.memory.variablesTop = m.vars.lastCreatedEntry;
     setVarWord(m, m.vars.lastCreatedLink, 0);
+    m.variableLookup.invalidateAll();
     m.vars.variableCreated = false;
 }
 

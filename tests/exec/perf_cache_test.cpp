@@ -1,0 +1,87 @@
+// The run-time caches (variable lookup, numeric literals) must never show:
+// a program runs to the same console bytes and the same variables table with
+// them as without them, also when the table or the text changes under them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "startup/startup.h"
+#include "support/test_machine.h"
+#include "tools/tools.h"
+
+namespace {
+
+std::string tokenized(const std::string& text) {
+    const tools::TokenizeResult file = tools::tokenizeProgram(text);
+    EXPECT_TRUE(file.ok()) << file.error;
+    return std::string(file.file.begin(), file.file.end());
+}
+
+struct Outcome {
+    std::string console;
+    std::string variables;   // the variables block from offset 0 to VariablesTop
+};
+
+Outcome runWith(const std::string& text, bool cached) {
+    host::FakeHost h;
+    h.writeHostFile(1, "PROG.ZBA", tokenized(text));
+    auto machine = std::make_unique<startup::Machine>(h);
+    machine->variableLookup.enabled = cached;
+    startup::StartOptions options;
+    options.commandTail = "PROG";
+    (void)startup::runInterpreter(*machine, options);
+    Outcome o{h.console(), {}};
+    for (std::uint32_t i = 0; i < machine->memory.variablesTop; ++i)
+        o.variables.push_back(static_cast<char>(machine->var(static_cast<std::uint16_t>(i))));
+    return o;
+}
+
+struct Case {
+    const char* name;
+    const char* text;
+    const char* console;   // what the program prints
+};
+
+const Case kCases[] = {
+    {"move-to-front in one chain, alternating",
+     "10 A = 1 \\ A1 = 2 \\ A2 = 3 \\ A3 = 4 \\ A4 = 5 \\ A5 = 6\n"
+     "20 FOR I = 1 TO 30 \\ S = S + A5 + A + A4 * A1 + A3 - A2 + A5 \\ NEXT I\n"
+     "30 PRINT S\n",
+     " 720\r\n"},
+    {"an entry created after others were cached",
+     "10 B = 1 \\ B1 = 2 \\ S = B + B1\n"
+     "20 B2 = 3 \\ B3 = 4 \\ B4 = 5 \\ S = S + B4 + B + B3 + B1 + B2 + B4\n"
+     "30 PRINT S\n",
+     " 23\r\n"},
+    {"a created variable rolled back by an error, its place taken by another",
+     // B is created and used twice in line 20, then the division fails: B
+     // goes, and B1 takes its offset and its place at the chain's head.
+     "10 TRAP 30\n"
+     "20 X = B + B + 1 / 0\n"
+     "30 B1 = 7 \\ PRINT B, B1\n",
+     " 0 7\r\n"},
+    {"an array re-dimensioned below cached scalars",
+     "10 A = 1 \\ DIM C(3) \\ C(2) = 9 \\ D = 4 \\ E = A + D + C(2)\n"
+     "20 DIM C(5) \\ C(5) = A + D \\ PRINT E, A, D, C(2), C(5)\n"
+     "30 DIM C(1) \\ F = A + D \\ PRINT F, C(1)\n",
+     " 14 1 4 0 5\r\n 5 0\r\n"},
+    {"SWAP DEF of cached entries in one chain",
+     "10 A1 = 1 \\ A2 = 2 \\ A3 = 3 \\ A4 = 4 \\ S = A1 + A2 + A3 + A4\n"
+     "20 SWAP DEF A1, A4 \\ PRINT A1, A2, A3, A4\n"
+     "30 FOR I = 1 TO 5 \\ SWAP DEF A2, A3 \\ S = S + A2 \\ NEXT I \\ PRINT S, A2, A3\n",
+     " 4 2 3 1\r\n 23 3 2\r\n"},
+};
+
+TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
+    for (const Case& c : kCases) {
+        const Outcome cached = runWith(c.text, true);
+        const Outcome plain = runWith(c.text, false);
+        EXPECT_EQ(plain.console, c.console) << c.name;
+        EXPECT_EQ(cached.console, plain.console) << c.name;
+        EXPECT_EQ(cached.variables, plain.variables) << c.name;
+    }
+}
+
+}  // namespace
