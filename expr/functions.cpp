@@ -75,7 +75,7 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Pi, N::OwnSyntax, piFunction),
     numeric(Token::Free, N::OneArgument, freeFunction),
     numeric(Token::Inp, N::OneArgument, inpFunction),
-    numeric(Token::Peek, N::OwnSyntax),
+    numeric(Token::Peek, N::OwnSyntax, peekFunction),
     numeric(Token::Abs, N::OneArgument, absFunction),
     numeric(Token::Cos, N::OneArgument, cosFunction),
     numeric(Token::Ln, N::OneArgument, lnFunction),
@@ -88,7 +88,7 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Minus, N::SingleOperand, negate),
     noOperand(0xE6), noOperand(0xE7),                  // /
     numeric(Token::Rotate, N::StringInNumeric),
-    numeric(Token::System, N::OneArgument),
+    numeric(Token::System, N::OneArgument, systemFunction),
     noOperand(0xEA),
     noOperand(0xEB), noOperand(0xEC), noOperand(0xED), noOperand(0xEE),   // XOR AND OR EQV
     noOperand(0xEF), noOperand(0xF0), noOperand(0xF1), noOperand(0xF2),   // comparisons
@@ -99,8 +99,8 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::OpenBracket, N::OwnSyntax, varptrFunction),         // VARPTR
     numeric(Token::Min, N::FirstArgument, minFunction),
     numeric(Token::Max, N::FirstArgument, maxFunction),
-    numeric(Token::Lines, N::OneArgument),
-    numeric(Token::Pos, N::OneArgument),
+    numeric(Token::Lines, N::OneArgument, linesFunction),
+    numeric(Token::Pos, N::OneArgument, posFunction),
     noOperand(0xFF),
 }};
 

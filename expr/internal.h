@@ -123,7 +123,7 @@ struct StringFunctionRecord {
     StringBody body;
 };
 
-// ---- function bodies (expr/fn_numeric.cpp, expr/fn_string.cpp) ----
+// ---- function bodies (expr/fn_numeric.cpp, expr/fn_string.cpp, expr/fn_system.cpp) ----
 
 void sqrFunction(startup::Machine& m);
 void logFunction(startup::Machine& m);
@@ -152,6 +152,11 @@ void polyFunction(startup::Machine& m);
 void inpFunction(startup::Machine& m);
 void varptrFunction(startup::Machine& m);
 void freeFunction(startup::Machine& m);
+// expr/fn_system.cpp
+void peekFunction(startup::Machine& m);
+void posFunction(startup::Machine& m);
+void linesFunction(startup::Machine& m);
+void systemFunction(startup::Machine& m);
 
 void ascFunction(startup::Machine& m);
 void lenFunction(startup::Machine& m);

@@ -111,8 +111,10 @@ public:
     [[nodiscard]] virtual std::uint8_t portIn(std::uint16_t port) = 0;
     virtual void portOut(std::uint16_t port, std::uint8_t value) = 0;
     // A far call to 8086 code at segment:offset with eight 16-bit registers
-    // (AX BX CX DX SI DI DS ES). No 8086 runs here: the routine returns at
-    // once, so the registers come back as they were passed.
+    // (AX BX CX DX SI DI BP ES, the order of CALL's register block). No 8086
+    // runs here: the routine returns at once, so the registers come back as
+    // they were passed. Registers in, registers out is the whole contract, so
+    // an 8086 emulation over the address space could stand behind it.
     virtual void farCall(std::uint16_t segment, std::uint16_t offset,
                          std::array<std::uint16_t, 8>& registers) = 0;
 };
