@@ -7,6 +7,7 @@
 // and come back with a digit split that needs no chain of divisions.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -164,7 +165,7 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 
     std::uint64_t x = leftWord & ~kExponentByte;
     std::uint64_t y = rightWord & ~kExponentByte;
-    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x & kTopNibble) == 0 || (y & kTopNibble) == 0) [[unlikely]] {
+    if (((strayNibbles(x) | strayNibbles(y)) != 0) | (std::min(x, y) <= ~kTopNibble)) [[unlikely]] {
         return addSanitized(left, right);
     }
     // x takes the operand with the larger exponent; y slides right, losing whatever passes d16.
@@ -213,7 +214,7 @@ inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     if (leftTop == 0 || rightTop == 0) return {kZero, DecStatus::Ok};
     const std::uint64_t x = leftWord >> 8;
     const std::uint64_t y = rightWord >> 8;
-    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x >> 52) == 0 || (y >> 52) == 0) [[unlikely]] {
+    if (((strayNibbles(x) | strayNibbles(y)) != 0) | (std::min(x, y) < (std::uint64_t{1} << 52))) [[unlikely]] {
         return multiplySanitized(left, right);
     }
     const std::uint64_t sign = (leftTop ^ rightTop) & kSignBit;
@@ -261,7 +262,7 @@ inline DecResult divideDecimal(Decimal dividend, Decimal divisor) {
     if (leftTop == 0) return {kZero, DecStatus::Ok};
     const std::uint64_t x = leftWord >> 8;
     const std::uint64_t y = rightWord >> 8;
-    if ((strayNibbles(x) | strayNibbles(y)) != 0 || (x >> 52) == 0 || (y >> 52) == 0) [[unlikely]] {
+    if (((strayNibbles(x) | strayNibbles(y)) != 0) | (std::min(x, y) < (std::uint64_t{1} << 52))) [[unlikely]] {
         return divideSanitized(dividend, divisor);
     }
     const std::uint64_t sign = (leftTop ^ rightTop) & kSignBit;
