@@ -90,15 +90,23 @@ Result operand(Machine& m, Place place) {
         return {Outcome::Number};
     }
     if (b >= 0x28 && b <= 0x40) {
+        const std::uint16_t at = m.program.textPointer;
+        startup::LiteralCache& cache = m.literals;
+        startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        if (known.generation == cache.generation && known.position == at) {
+            m.program.textPointer = known.next;
+            pushDecimal(m, known.value);
+            return {Outcome::Number};
+        }
         // The text from the pointer to the end marker: a number never runs
         // past the CR that ends its line.
         const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
-        const std::uint16_t at = m.program.textPointer;
         if (at >= end) raise(ErrorCode::Syntax);
         const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
         const decimal::ParsedNumber n = decimal::parseNumber(text, at);
         if (n.outcome != decimal::ParseOutcome::Found || n.next <= at) raise(ErrorCode::Syntax);
         m.program.textPointer = static_cast<std::uint16_t>(n.next);
+        known = {cache.generation, at, m.program.textPointer, n.value};
         pushDecimal(m, n.value);
         return {Outcome::Number};
     }

@@ -202,6 +202,7 @@ std::uint16_t checkRecords(Machine& m, std::uint16_t from, std::uint32_t limit) 
 }
 
 void loadProgramFile(Machine& m) {
+    m.invalidateTextCaches();
     std::uint16_t load = m.run.loadAddress;
     const std::uint32_t size = m.files.programFileSize;
     files::readProgramFile(m, load);

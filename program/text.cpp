@@ -10,6 +10,8 @@ using exec::raise;
 using startup::Machine;
 
 void setProgramEnd(Machine& m, std::uint16_t end) {
+    // Every change of the text's extent comes through here.
+    m.invalidateTextCaches();
     m.program.programEnd = end;
     m.setTextWord(kProgramEndWord, end);
 }
@@ -98,6 +100,7 @@ std::uint16_t resolveLineReference(const Machine& m, std::uint16_t word) {
 
 void linkProgram(Machine& m) {
     if (m.program.referencesLinked) return;
+    m.invalidateTextCaches();
     // An index of every 32nd record shortens each search to a short walk.
     std::array<std::uint16_t, 2048> index{};
     std::size_t count = 0;
@@ -139,6 +142,7 @@ void linkProgram(Machine& m) {
 
 void unlinkProgram(Machine& m) {
     if (!m.program.referencesLinked) return;
+    m.invalidateTextCaches();
     scanReferences(m, [&](std::uint16_t p) {
         const std::uint16_t word = static_cast<std::uint16_t>(p + 1);
         if (m.text(p) == kUnresolvedRef) {

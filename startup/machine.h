@@ -104,7 +104,7 @@ struct FilesState {
 // Where the NEXT of a recently entered loop lies, so that entering the same
 // inner loops again does not scan the text. Keys are a FOR's body start or
 // a WHILE's condition position, never 0, so empty entries never match.
-// Emptied whenever a run starts; the text cannot change while it is filled.
+// Emptied whenever a run starts and whenever the text changes.
 struct LoopEndCache {
     struct Entry {
         std::uint16_t key = 0;
@@ -120,6 +120,27 @@ struct LoopEndCache {
 struct FunctionState {
     decimal::RandomState random = decimal::kRandomStart;
     std::uint16_t lastPosition = 0;
+};
+
+// The value of each numeric literal the evaluator has read, by the literal's
+// offset in the program text, with the offset just after it; a direct-mapped
+// table of fixed size. A new generation empties it at once.
+struct LiteralCache {
+    static constexpr std::size_t kSize = 4096;   // a power of two
+    struct Entry {
+        std::uint32_t generation = 0;   // never the current one until filled
+        std::uint16_t position = 0;
+        std::uint16_t next = 0;
+        decimal::Decimal value{};
+    };
+    std::uint32_t generation = 1;
+    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
+
+    void invalidate() {
+        if (++generation != 0) return;
+        for (auto& e : entries) e.generation = 0;
+        generation = 1;
+    }
 };
 
 // Where a variable's entry was last found, by name, so that a lookup need not
@@ -192,8 +213,18 @@ struct Machine {
     FilesState files;
     LoopEndCache loopEnds;
     VariableLookupCache variableLookup;
+    LiteralCache literals;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
+
+    // Forgets everything remembered about the program text: the literals'
+    // values and the loops' ends. Whatever changes the text calls it: loading
+    // and setting the program end, linking and unlinking, and so must program
+    // switching (CHAIN, MERGE, DELETE) and a POKE into the program block.
+    void invalidateTextCaches() {
+        literals.invalidate();
+        loopEnds = LoopEndCache{};
+    }
 
     // ---- program text (offsets into the program segment) ----
     [[nodiscard]] std::uint8_t text(std::uint16_t offset) const {

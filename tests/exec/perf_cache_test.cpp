@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exec/exec.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -82,6 +83,37 @@ TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
         EXPECT_EQ(cached.console, plain.console) << c.name;
         EXPECT_EQ(cached.variables, plain.variables) << c.name;
     }
+}
+
+// Loads a program into the machine the tests keep, and runs it as a run
+// starts (without clearing the variables or the caches first).
+void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
+    program::clearProgram(t.m);
+    t.load(tokenized(text));
+    startup::Machine& m = t.m;
+    m.run.programRunning = true;
+    m.setText(program::kLineStart, 0x0D);
+    m.context.dataPointer = program::kLineStart;
+    program::linkProgram(m);
+    vars::registerFunctions(m);
+    m.program.textPointer = program::kFirstStatement;
+    (void)exec::runStatements(m);
+}
+
+std::uint16_t numberOf(startup::Machine& m, std::uint8_t letter) {
+    return decimal::decimalToUnsigned(expr::variableNumber(m, vars::numericVariable(m, letter, vars::kNoDigit))).value;
+}
+
+TEST(RunCaches, LiteralsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
+    testing_support::TestMachine t;
+    // The literals stand at the same offsets in both programs.
+    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 12.5 * 2 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 75);
+    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 99.5 * 4 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 1269);
+    // A shorter literal where a longer one stood: its end is its own.
+    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 7 + 1 * 2 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 1296);
 }
 
 }  // namespace
