@@ -112,7 +112,7 @@ void breakPoll(Machine& m) {
     if (m.console.breakDisabled != 0) return;
     // Asking a terminal for a key is a system call; a person cannot tell
     // whether it is asked before every statement or every 64th.
-    if (m.host.keySource() == host::KeySource::Terminal && (++m.console.pollCount & 63) != 1) return;
+    if (m.console.keySource == host::KeySource::Terminal && (++m.console.pollCount & 63) != 1) return;
     // Keys other than Ctrl-C typed while a program runs are thrown away.
     if (pollKey(m) == 0x03) exec::raiseBreak();
 }

@@ -2,6 +2,7 @@
 #include "exec/errors.h"
 #include "exec/statements.h"
 #include "expr/internal.h"
+#include "program/program.h"
 
 namespace expr {
 
@@ -53,7 +54,31 @@ void splice(Machine& m, const StringRef& slice) {
 
 }  // namespace
 
+namespace {
+
+// Number = expression, the commonest statement of all, with the target a
+// plain numeric scalar: the same checks in the same order as the general
+// path below.
+void assignScalar(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    const std::uint16_t target = vars::numericVariable(m, letter, attribute);
+    const std::uint8_t op = nextToken(m);
+    if (op == ':' && peekToken(m) == 0xF5) nextToken(m);
+    else if (op != 0xF5) raise(ErrorCode::Syntax);
+    setVariableNumber(m, target, numberAt(m, evaluateNumericValue(m)));
+}
+
+}  // namespace
+
 void assignStatement(Machine& m) {
+    const std::uint8_t letter = peekToken(m);
+    if (program::isLetter(letter)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
+            assignScalar(m, letter, attribute);
+            return;
+        }
+    }
     const vars::VariableReference target = vars::readVariableReference(m);
     bool spliceOperator = false;
     const std::uint8_t op = nextToken(m);

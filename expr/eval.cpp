@@ -150,6 +150,16 @@ Decimal numberAt(const Machine& m, const StringLocation& where) {
 AnyValue evaluateAny(Machine& m) {
     const std::uint8_t b = peekToken(m);
     if (program::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
+        const std::uint8_t attribute = attributeAfter(m);
+        if ((attribute & (vars::kStringName | vars::kParenFollows)) == 0) {
+            // A plain numeric scalar, alone or heading the expression.
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            const std::uint16_t number = vars::numericVariable(m, b, attribute);
+            if (peekToken(m) < 0x80) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
+            pushVariableNumber(m, number);
+            continueNumeric(m, kExpressionBase);
+            return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
+        }
         const vars::VariableReference ref = vars::readVariableReference(m);
         const bool alone = peekToken(m) < 0x80;
         if (!ref.isString()) {

@@ -124,9 +124,6 @@ void expectToken(Machine& m, std::uint8_t b) {
 
 // ---- expression depth ----
 
-DepthGuard::DepthGuard(Machine& m, std::uint16_t cost) : m_machine(m), m_cost(cost) {
-    if (kStatementDepth + m.expr.depthUsed + cost > kDepthBudget) raise(ErrorCode::ExpressionDepth);
-    m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + cost);
-}
+void DepthGuard::depthExceeded() { raise(ErrorCode::ExpressionDepth); }
 
 }  // namespace expr

@@ -132,12 +132,16 @@ inline constexpr std::uint16_t kOperatorDepth = 2;   // a pending binary operato
 
 class DepthGuard {
 public:
-    DepthGuard(startup::Machine& m, std::uint16_t cost);
+    DepthGuard(startup::Machine& m, std::uint16_t cost) : m_machine(m), m_cost(cost) {
+        if (kStatementDepth + m.expr.depthUsed + cost > kDepthBudget) depthExceeded();
+        m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + cost);
+    }
     ~DepthGuard() { m_machine.expr.depthUsed = static_cast<std::uint16_t>(m_machine.expr.depthUsed - m_cost); }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
 private:
+    [[noreturn]] static void depthExceeded();
     startup::Machine& m_machine;
     std::uint16_t m_cost;
 };
