@@ -44,7 +44,7 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Str, N::StringInNumeric),
     noOperand(0xB9),                                   // NOMARK
     numeric(Token::InputStr, N::StringInNumeric),
-    numeric(Token::File, N::OwnSyntax),
+    numeric(Token::File, N::OwnSyntax, fileFunction),
     numeric(Token::Frac, N::OneArgument, fracFunction),
     numeric(Token::Mod, N::TwoArguments, modFunction),
     noOperand(0xBE),                                   // SWAP
@@ -64,7 +64,7 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Len, N::OpenParenthesis, lenFunction),
     noOperand(0xCD),                                   // CALL
     numeric(Token::Rnd, N::OneArgument, rndFunction),
-    numeric(Token::DiskFree, N::OneArgument),
+    numeric(Token::DiskFree, N::OneArgument, diskFreeFunction),
     numeric(Token::Poly, N::FirstArgument, polyFunction),
     numeric(Token::Tan, N::OneArgument, tanFunction),
     numeric(Token::Atn, N::OneArgument, atnFunction),
@@ -80,7 +80,7 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Cos, N::OneArgument, cosFunction),
     numeric(Token::Ln, N::OneArgument, lnFunction),
     numeric(Token::Exp, N::OneArgument, expFunction),
-    numeric(Token::Typ, N::OneArgument),
+    numeric(Token::Typ, N::OneArgument, typFunction),
     numeric(Token::OpenParen, N::Parenthesised),
     noOperand(0xE1), noOperand(0xE2),                  // ^ *
     numeric(Token::Plus, N::OperandOnly),

@@ -152,6 +152,9 @@ void polyFunction(startup::Machine& m);
 void inpFunction(startup::Machine& m);
 void varptrFunction(startup::Machine& m);
 void freeFunction(startup::Machine& m);
+void fileFunction(startup::Machine& m);
+void typFunction(startup::Machine& m);
+void diskFreeFunction(startup::Machine& m);
 // expr/fn_system.cpp
 void peekFunction(startup::Machine& m);
 void posFunction(startup::Machine& m);
