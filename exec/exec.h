@@ -32,6 +32,9 @@ using StatementHandler = Flow (*)(startup::Machine&);
 
 enum class Advance : std::uint8_t { Continue, EndOfProgram };
 [[nodiscard]] Advance advanceStatement(startup::Machine& m);
+// The same step with no regard to THEN and ELSE clauses: for scans over
+// statement starts (loop ends, DATA).
+[[nodiscard]] Advance advancePlain(startup::Machine& m);
 
 enum class ScanResult : std::uint8_t { EndReached, ElseFound };
 ScanResult skipToEnd(startup::Machine& m);

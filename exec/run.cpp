@@ -43,7 +43,7 @@ std::uint8_t takeByte(Machine& m) {
 }
 
 // The ordinary step from a finished statement to the next.
-Advance advanceOrdinary(Machine& m, std::uint8_t b) {
+Advance advanceFrom(Machine& m, std::uint8_t b) {
     if (b == kSeparator) return Advance::Continue;
     if (b == kCR) {
         if (m.text(m.program.textPointer) == program::kEndMarker) return Advance::EndOfProgram;
@@ -61,13 +61,15 @@ Advance endClause(Machine& m) {
         skipToEnd(m);
         b = takeByte(m);
     }
-    return advanceOrdinary(m, b);
+    return advanceFrom(m, b);
 }
 
 }  // namespace
 
+Advance advancePlain(Machine& m) { return advanceFrom(m, takeByte(m)); }
+
 Advance advanceStatement(Machine& m) {
-    if (m.context.clauseActive == 0) return advanceOrdinary(m, takeByte(m));
+    if (m.context.clauseActive == 0) return advanceFrom(m, takeByte(m));
     if (m.context.blockDepth == 0) return endClause(m);
     for (;;) {
         const std::uint8_t b = takeByte(m);

@@ -15,18 +15,6 @@ namespace {
 
 constexpr std::uint8_t kDataToken = 0x87;
 
-// As the statement loop's advance, without clauses: the search for DATA
-// looks at statement starts only.
-Advance advancePlain(Machine& m) {
-    const std::uint8_t b = m.text(m.program.textPointer++);
-    if (b == program::kSeparator) return Advance::Continue;
-    if (b == program::kCR) {
-        if (m.text(m.program.textPointer) == program::kEndMarker) return Advance::EndOfProgram;
-        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
-        return Advance::Continue;
-    }
-    raise(ErrorCode::Syntax);
-}
 
 // Searches from the DataPointer for the statement that holds the next item.
 // On success the DataPointer designates the item; on failure it is left
@@ -111,56 +99,6 @@ Flow readStatement(Machine& m) {
     return Flow::Next;
 }
 
-namespace {
-
-std::uint16_t varWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-// Sets a variable back to what it held when it was created: numbers 0,
-// strings full length of fill characters. The data field is read as the
-// variable table lays it out: a numeric scalar's Decimal, or a dimension
-// header (a string's capacity first, then element counts up to a 0 word)
-// followed by the elements. The element area never exceeds 65,535 bytes,
-// and the walk is held to that even if the header was damaged by POKE.
-// DIM needs the same; once the variable table offers it, this goes there.
-void reinitializeVariable(Machine& m, std::uint8_t attribute, std::uint16_t data) {
-    constexpr std::uint32_t kAreaLimit = 0xFFFF;
-    const bool string = (attribute & vars::kStringName) != 0;
-    if (!string && (attribute & vars::kParenFollows) == 0) {
-        expr::setVariableNumber(m, static_cast<std::uint16_t>(data + 7), decimal::kZero);
-        return;
-    }
-    std::uint16_t p = data;
-    std::uint16_t capacity = 0;
-    if (string) {
-        capacity = varWord(m, p);
-        p = static_cast<std::uint16_t>(p + 2);
-    }
-    std::uint32_t elements = 1;
-    for (int dimensions = 0; dimensions < 0x8000; ++dimensions) {
-        const std::uint16_t count = varWord(m, p);
-        p = static_cast<std::uint16_t>(p + 2);
-        if (count == 0) break;
-        elements = std::min<std::uint32_t>(elements * count, kAreaLimit + 1);
-    }
-    const std::uint32_t elementSize = string ? std::uint32_t{capacity} + 2 : 8;
-    const std::uint32_t area = std::min<std::uint64_t>(std::uint64_t{elements} * elementSize, kAreaLimit);
-    if (!string) {
-        for (std::uint32_t i = 0; i < area; ++i) m.setVar(static_cast<std::uint16_t>(p + i), 0);
-        return;
-    }
-    for (std::uint32_t at = 0; at + elementSize <= area; at += elementSize) {
-        const std::uint16_t element = static_cast<std::uint16_t>(p + at);
-        m.setVar(element, static_cast<std::uint8_t>(capacity));
-        m.setVar(static_cast<std::uint16_t>(element + 1), static_cast<std::uint8_t>(capacity >> 8));
-        for (std::uint32_t i = 0; i < capacity; ++i)
-            m.setVar(static_cast<std::uint16_t>(element + 2 + i), m.vars.fillCharacter);
-    }
-}
-
-}  // namespace
-
 Flow restoreVariables(Machine& m) {
     do {
         const vars::NameListItem name = vars::readNameListItem(m);
@@ -168,7 +106,7 @@ Flow restoreVariables(Machine& m) {
         // Only variables the program has made can be restored; the entry
         // just created is rolled back by the error.
         if (slot.creation == vars::Creation::Created) raise(ErrorCode::Syntax);
-        reinitializeVariable(m, name.attribute, slot.data);
+        vars::reinitializeVariable(m, name.attribute, slot.data);
     } while (expr::matchComma(m));
     return Flow::Next;
 }
