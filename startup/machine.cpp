@@ -20,6 +20,6 @@ memory::MemoryManager::Hooks hooksFor(Machine* m) {
 
 }  // namespace
 
-Machine::Machine(host::Host& h) : host(h), memory(space, hooksFor(this)) { console.keySource = h.keySource(); }
+Machine::Machine(host::Host& h) : host(h), memory(space, hooksFor(this)) {}
 
 }  // namespace startup

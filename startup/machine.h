@@ -69,8 +69,6 @@ struct ConsoleState {
     // interpreter instead of spinning.
     bool inputEnded = false;
     std::uint8_t pollCount = 0;
-    // The host's key source, asked once: the break poll runs every statement.
-    host::KeySource keySource = host::KeySource::Stream;
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.
     decimal::NumberFormat currentFormat{0, '#', 0, 0};
