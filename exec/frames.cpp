@@ -6,39 +6,48 @@ namespace exec {
 
 using startup::Machine;
 
+namespace {
+
+// The 16-byte image, field by field in frame order, words low byte first.
+void putWord(std::uint8_t* p, std::uint16_t w) {
+    p[0] = static_cast<std::uint8_t>(w);
+    p[1] = static_cast<std::uint8_t>(w >> 8);
+}
+std::uint16_t getWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
 void writeContext(Machine& m, std::uint16_t at) {
     const startup::ExecutionContext& c = m.context;
-    const std::uint16_t words[] = {c.resumePointer, c.statementStart, c.trapPosition, c.trapLevel};
-    for (int i = 0; i < 4; ++i) {
-        m.setData(static_cast<std::uint16_t>(at + 2 * i), static_cast<std::uint8_t>(words[i]));
-        m.setData(static_cast<std::uint16_t>(at + 2 * i + 1), static_cast<std::uint8_t>(words[i] >> 8));
-    }
-    m.setData(static_cast<std::uint16_t>(at + 8), c.trapContext);
-    m.setData(static_cast<std::uint16_t>(at + 9), c.functionContext);
-    m.setData(static_cast<std::uint16_t>(at + 10), c.clauseActive);
-    m.setData(static_cast<std::uint16_t>(at + 11), c.blockDepth);
-    m.setData(static_cast<std::uint16_t>(at + 12), static_cast<std::uint8_t>(c.defaultSegment));
-    m.setData(static_cast<std::uint16_t>(at + 13), static_cast<std::uint8_t>(c.defaultSegment >> 8));
-    m.setData(static_cast<std::uint16_t>(at + 14), static_cast<std::uint8_t>(c.dataPointer));
-    m.setData(static_cast<std::uint16_t>(at + 15), static_cast<std::uint8_t>(c.dataPointer >> 8));
+    std::uint8_t image[startup::kContextSize];
+    putWord(image + 0, c.resumePointer);
+    putWord(image + 2, c.statementStart);
+    putWord(image + 4, c.trapPosition);
+    putWord(image + 6, c.trapLevel);
+    image[8] = c.trapContext;
+    image[9] = c.functionContext;
+    image[10] = c.clauseActive;
+    image[11] = c.blockDepth;
+    putWord(image + 12, c.defaultSegment);
+    putWord(image + 14, c.dataPointer);
+    for (std::size_t i = 0; i < startup::kContextSize; ++i)
+        m.setData(static_cast<std::uint16_t>(at + i), image[i]);
 }
 
 void readContext(Machine& m, std::uint16_t at) {
-    auto word = [&](int offset) {
-        return static_cast<std::uint16_t>(m.data(static_cast<std::uint16_t>(at + offset)) |
-                                          (m.data(static_cast<std::uint16_t>(at + offset + 1)) << 8));
-    };
+    std::uint8_t image[startup::kContextSize];
+    for (std::size_t i = 0; i < startup::kContextSize; ++i) image[i] = m.data(static_cast<std::uint16_t>(at + i));
     startup::ExecutionContext& c = m.context;
-    c.resumePointer = word(0);
-    c.statementStart = word(2);
-    c.trapPosition = word(4);
-    c.trapLevel = word(6);
-    c.trapContext = m.data(static_cast<std::uint16_t>(at + 8));
-    c.functionContext = m.data(static_cast<std::uint16_t>(at + 9));
-    c.clauseActive = m.data(static_cast<std::uint16_t>(at + 10));
-    c.blockDepth = m.data(static_cast<std::uint16_t>(at + 11));
-    c.defaultSegment = word(12);
-    c.dataPointer = word(14);
+    c.resumePointer = getWord(image + 0);
+    c.statementStart = getWord(image + 2);
+    c.trapPosition = getWord(image + 4);
+    c.trapLevel = getWord(image + 6);
+    c.trapContext = image[8];
+    c.functionContext = image[9];
+    c.clauseActive = image[10];
+    c.blockDepth = image[11];
+    c.defaultSegment = getWord(image + 12);
+    c.dataPointer = getWord(image + 14);
 }
 
 void pushContextFrame(Machine& m, std::uint8_t type) {
