@@ -2,10 +2,12 @@
 // from arrays of varied values (mixed exponents, signs and digit patterns) so that neither branch
 // prediction nor constant folding flatters either side.
 #include "decimal/decimal.h"
+#include "decimal/math.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -168,6 +170,144 @@ BENCHMARK(BM_DecimalParse);
 BENCHMARK(BM_DoubleParse);
 BENCHMARK(BM_DecimalFormat);
 BENCHMARK(BM_DoubleFormat);
+
+// ---- Math functions ------------------------------------------------------------------------------
+// Arguments per function from its usual range: 14 random digits, exponents as given; for the
+// power, BM8's integer bases 1..1024 squared.
+
+struct MathArguments {
+    std::vector<Decimal> values;
+    std::vector<double> doubles;
+};
+
+// 14 random digits, exponent in [lowExponent, highExponent], negative with the given chance.
+MathArguments mathArguments(int lowExponent, int highExponent, double negativeShare, unsigned seed) {
+    MathArguments a;
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        std::string text;
+        if (unit(rng) < negativeShare) text += '-';
+        text += "0.";
+        text += static_cast<char>('1' + rng() % 9);
+        for (int k = 0; k < 13; ++k) text += static_cast<char>('0' + rng() % 10);
+        const int span = highExponent - lowExponent + 1;
+        text += 'E' + std::to_string(lowExponent + static_cast<int>(rng() % static_cast<unsigned>(span)));
+        a.values.push_back(decimal::parseNumber({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0).value);
+        a.doubles.push_back(std::strtod(text.c_str(), nullptr));
+    }
+    return a;
+}
+
+template <decimal::DecResult (*Fn)(Decimal)>
+void decimalUnary(benchmark::State& state, const MathArguments& a) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        decimal::DecResult r = Fn(a.values[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+template <typename F>
+void doubleUnary(benchmark::State& state, const MathArguments& a, F fn) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double r = fn(a.doubles[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+const MathArguments& sineArguments() { static const MathArguments a = mathArguments(-1, 3, 0.5, 1); return a; }
+const MathArguments& logArguments() { static const MathArguments a = mathArguments(-12, 12, 0.0, 2); return a; }
+const MathArguments& expArguments() { static const MathArguments a = mathArguments(-2, 2, 0.5, 3); return a; }
+const MathArguments& atnArguments() { static const MathArguments a = mathArguments(-3, 3, 0.5, 4); return a; }
+
+void BM_DecimalSin(benchmark::State& s) { decimalUnary<decimal::sinDecimal>(s, sineArguments()); }
+void BM_DoubleSin(benchmark::State& s) { doubleUnary(s, sineArguments(), [](double x) { return std::sin(x); }); }
+void BM_DecimalCos(benchmark::State& s) { decimalUnary<decimal::cosDecimal>(s, sineArguments()); }
+void BM_DoubleCos(benchmark::State& s) { doubleUnary(s, sineArguments(), [](double x) { return std::cos(x); }); }
+void BM_DecimalTan(benchmark::State& s) { decimalUnary<decimal::tanDecimal>(s, sineArguments()); }
+void BM_DoubleTan(benchmark::State& s) { doubleUnary(s, sineArguments(), [](double x) { return std::tan(x); }); }
+void BM_DecimalLn(benchmark::State& s) { decimalUnary<decimal::lnDecimal>(s, logArguments()); }
+void BM_DoubleLn(benchmark::State& s) { doubleUnary(s, logArguments(), [](double x) { return std::log(x); }); }
+void BM_DecimalLog(benchmark::State& s) { decimalUnary<decimal::logDecimal>(s, logArguments()); }
+void BM_DoubleLog(benchmark::State& s) { doubleUnary(s, logArguments(), [](double x) { return std::log10(x); }); }
+void BM_DecimalExp(benchmark::State& s) { decimalUnary<decimal::expDecimal>(s, expArguments()); }
+void BM_DoubleExp(benchmark::State& s) { doubleUnary(s, expArguments(), [](double x) { return std::exp(x); }); }
+void BM_DecimalSqr(benchmark::State& s) { decimalUnary<decimal::sqrDecimal>(s, logArguments()); }
+void BM_DoubleSqr(benchmark::State& s) { doubleUnary(s, logArguments(), [](double x) { return std::sqrt(x); }); }
+void BM_DecimalAtn(benchmark::State& s) { decimalUnary<decimal::atnDecimal>(s, atnArguments()); }
+void BM_DoubleAtn(benchmark::State& s) { doubleUnary(s, atnArguments(), [](double x) { return std::atan(x); }); }
+
+// K ^ 2 for K = 1..1024, as BM8 takes it.
+void BM_DecimalSquare(benchmark::State& state) {
+    std::vector<Decimal> bases;
+    for (std::size_t k = 1; k <= kCount; ++k) bases.push_back(decimal::decimalFromInteger(static_cast<std::int64_t>(k)));
+    const Decimal two = decimal::decimalFromInteger(2);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        decimal::DecResult r = decimal::powerDecimal(bases[i], two);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_DoubleSquare(benchmark::State& state) {
+    std::vector<double> bases;
+    for (std::size_t k = 1; k <= kCount; ++k) bases.push_back(static_cast<double>(k));
+    double two = 2.0;
+    benchmark::DoNotOptimize(two);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double r = std::pow(bases[i], two);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+// x ^ y with a non-integer exponent: through LN and EXP.
+void BM_DecimalPower(benchmark::State& state) {
+    const MathArguments& exponents = expArguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        decimal::DecResult r = decimal::powerDecimal(decimal::absDecimal(exponents.values[i]), exponents.values[(i + 7) & kMask]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_DoublePower(benchmark::State& state) {
+    const MathArguments& exponents = expArguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double r = std::pow(std::fabs(exponents.doubles[i]), exponents.doubles[(i + 7) & kMask]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+BENCHMARK(BM_DecimalSin);
+BENCHMARK(BM_DoubleSin);
+BENCHMARK(BM_DecimalCos);
+BENCHMARK(BM_DoubleCos);
+BENCHMARK(BM_DecimalTan);
+BENCHMARK(BM_DoubleTan);
+BENCHMARK(BM_DecimalLn);
+BENCHMARK(BM_DoubleLn);
+BENCHMARK(BM_DecimalLog);
+BENCHMARK(BM_DoubleLog);
+BENCHMARK(BM_DecimalExp);
+BENCHMARK(BM_DoubleExp);
+BENCHMARK(BM_DecimalSqr);
+BENCHMARK(BM_DoubleSqr);
+BENCHMARK(BM_DecimalAtn);
+BENCHMARK(BM_DoubleAtn);
+BENCHMARK(BM_DecimalSquare);
+BENCHMARK(BM_DoubleSquare);
+BENCHMARK(BM_DecimalPower);
+BENCHMARK(BM_DoublePower);
 
 }  // namespace
 

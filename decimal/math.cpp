@@ -1,77 +1,281 @@
 // The transcendental functions and the power operator. Each is a fixed sequence of the core's
 // rounded operations: the order of the steps, the grouping of every product and quotient and the
 // exact stored constants all show in the last digit, so none of it may be "simplified".
+//
+// The sequences run on the unpacked form of decimal/unpacked.h, whose operations give the packed
+// core's results digit for digit: the argument is unpacked once, the result packed once, and no
+// step in between converts between BCD and binary.
 #include "decimal/math.h"
+#include "decimal/unpacked.h"
 
 namespace decimal {
 
+using detail::Chain;
+using detail::Unpacked;
+
 namespace {
 
-// Runs a sequence of core operations and keeps the first failure; once one step has failed the
-// remaining ones still run on unspecified values but their statuses no longer count, so a
-// function can be written as its formula and checked once at the end (or before a branch).
-class Steps {
-public:
-    Decimal add(Decimal a, Decimal b) { return take(addDecimal(a, b)); }
-    Decimal sub(Decimal a, Decimal b) { return take(subtractDecimal(a, b)); }
-    Decimal mul(Decimal a, Decimal b) { return take(multiplyDecimal(a, b)); }
-    Decimal div(Decimal a, Decimal b) { return take(divideDecimal(a, b)); }
-    Decimal poly(std::span<const Decimal> table, Decimal z) { return take(evaluatePolynomial(table, z)); }
-    Decimal take(DecResult r) {
-        if (m_status == DecStatus::Ok) m_status = r.status;
-        return r.value;
-    }
-    void fail(DecStatus status) {
-        if (m_status == DecStatus::Ok) m_status = status;
-    }
-    [[nodiscard]] bool ok() const { return m_status == DecStatus::Ok; }
-    [[nodiscard]] DecStatus status() const { return m_status; }
-    [[nodiscard]] DecResult result(Decimal value) const { return {ok() ? value : kZero, m_status}; }
-
-private:
-    DecStatus m_status = DecStatus::Ok;
-};
-
 constexpr Decimal kTwo = packConstant(false, 20000000000000, 1);
-constexpr Decimal kTen = packConstant(false, 10000000000000, 2);
 
-// The same mantissa with exponent e and the sign cleared.
-Decimal withExponent(Decimal x, int e) {
-    x.bytes[7] = static_cast<std::uint8_t>(e + kExponentBias);
-    return x;
-}
+namespace u {
+using detail::unpackConstant;
+using detail::unpackTable;
+constexpr Unpacked kOne = unpackConstant(decimal::kOne);
+constexpr Unpacked kHalf = unpackConstant(decimal::kHalf);
+constexpr Unpacked kTwo = unpackConstant(decimal::kTwo);
+constexpr Unpacked kTwoLog10E = unpackConstant(decimal::kTwoLog10E);
+constexpr Unpacked kLog10E = unpackConstant(decimal::kLog10E);
+constexpr Unpacked kExpUpper = unpackConstant(decimal::kExpUpper);
+constexpr Unpacked kExpLower = unpackConstant(decimal::kExpLower);
+constexpr Unpacked kTanPi12 = unpackConstant(decimal::kTanPi12);
+constexpr Unpacked kSqrt3 = unpackConstant(decimal::kSqrt3);
+constexpr Unpacked kSqrtTenth = unpackConstant(decimal::kSqrtTenth);
+constexpr Unpacked kPiSixth = unpackConstant(decimal::kPiSixth);
+constexpr Unpacked kPiHalf = unpackConstant(decimal::kPiHalf);
+constexpr Unpacked kPiThird = unpackConstant(decimal::kPiThird);
+constexpr Unpacked kHalfLn10Low = unpackConstant(decimal::kHalfLn10Low);
+constexpr Unpacked kHalfLn10High = unpackConstant(decimal::kHalfLn10High);
+constexpr Unpacked kHalfLn10 = unpackConstant(decimal::kHalfLn10);
+constexpr Unpacked kPiLow = unpackConstant(decimal::kPiLow);
+constexpr Unpacked kPiHigh = unpackConstant(decimal::kPiHigh);
+constexpr Unpacked kPi = unpackConstant(decimal::kPi);
+constexpr Unpacked kSqrtTen = unpackConstant(decimal::kSqrtTen);
+constexpr auto kSqrtEvenTable = unpackTable(decimal::kSqrtEvenTable);
+constexpr auto kSqrtOddTable = unpackTable(decimal::kSqrtOddTable);
+constexpr auto kExpP = unpackTable(decimal::kExpP);
+constexpr auto kExpQ = unpackTable(decimal::kExpQ);
+constexpr auto kLogP = unpackTable(decimal::kLogP);
+constexpr auto kLogQ = unpackTable(decimal::kLogQ);
+constexpr auto kSinP = unpackTable(decimal::kSinP);
+constexpr auto kAtnP = unpackTable(decimal::kAtnP);
+constexpr auto kAtnQ = unpackTable(decimal::kAtnQ);
+}  // namespace u
+
+// The argument of every function, repaired if its bytes are malformed.
+Unpacked unpackArgument(const Decimal& x) { return detail::unpack(wellFormedCopy(x)); }
 
 // An exponent below -7 (a zero counts as one) marks an argument small enough for f(t) = t.
-bool belowTenToMinusEight(const Decimal& x) { return isZero(x) || exponentOf(x) < -7; }
+bool belowTenToMinusEight(const Unpacked& x) { return detail::isZero(x) || x.exponent < -7; }
 
-Decimal withSign(Decimal x, bool negative) { return negative ? negateDecimal(x) : x; }
+Unpacked withSign(const Unpacked& x, bool negative) { return negative ? detail::negateUnpacked(x) : x; }
+
+// The same mantissa with exponent e and the sign cleared.
+Unpacked withExponent(const Unpacked& x, std::int32_t e) { return {x.mantissa, e, 0}; }
+
+struct Reduced {
+    Unpacked r;
+    std::int32_t n;
+};
+
+// reduceArgument on the unpacked form; a failure goes to the chain.
+Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, Chain& s) {
+    // 1. n = INT(x / C + 0.5): the nearest multiple, halves up.
+    const Unpacked n = detail::intUnpacked(s.add(s.div(x, c), u::kHalf));
+    if (!s.ok()) return {detail::kUnpackedZero, 0};
+    // 2. No multiple to take away.
+    if (detail::isZero(n)) return {x, 0};
+    // 3. The multiple must be a 16-bit magnitude (n is an integer, so its exponent is at least 1).
+    if (n.exponent >= 6) return {s.fail(DecStatus::OutOfBounds), 0};
+    const std::uint64_t magnitude = detail::dividePow10(n.mantissa, kDigits - n.exponent);
+    if (magnitude > 0xFFFF) return {s.fail(DecStatus::OutOfBounds), 0};
+    const auto count = static_cast<std::int32_t>(magnitude);
+    // Integer and fraction parts of x meet the high and low parts of n x C separately, so the
+    // large terms cancel exactly before anything is rounded away.
+    const Unpacked whole = detail::fixUnpacked(x);
+    const Unpacked fraction = s.sub(s.sub(x, whole), s.mul(n, low));
+    const Unpacked rest = s.sub(whole, s.mul(n, high));
+    const Unpacked r = s.add(fraction, rest);
+    return {r, n.negative ? -count : count};
+}
 
 // SIN of a non-negative argument with the sign to give the result.
-DecResult sineOfMagnitude(Decimal x, bool negative) {
-    if (isZero(x)) return {kZero, DecStatus::Ok};
-    const ReducedArgument red = reduceArgument(x, kPi, kPiHigh, kPiLow);
-    if (red.status != DecStatus::Ok) return {kZero, red.status};
+Unpacked sineOfMagnitude(const Unpacked& x, bool negative, Chain& s) {
+    if (detail::isZero(x)) return x;
+    const Reduced red = reduce(x, u::kPi, u::kPiHigh, u::kPiLow, s);
+    if (!s.ok()) return red.r;
     if (red.n % 2 != 0) negative = !negative;
-    const Decimal r = red.r;
-    Steps s;
-    Decimal sine = r;
+    const Unpacked r = red.r;
+    Unpacked sine = r;
     if (!belowTenToMinusEight(r)) {
-        const Decimal z = s.mul(r, r);
-        const Decimal rz = s.mul(r, z);
-        sine = s.add(r, s.mul(rz, s.poly(kSinP, z)));
+        const Unpacked z = s.mul(r, r);
+        const Unpacked rz = s.mul(r, z);
+        sine = s.add(r, s.mul(rz, s.poly(u::kSinP, z)));
     }
-    return s.result(withSign(sine, negative));
+    return withSign(sine, negative);
+}
+
+Unpacked sqr(const Unpacked& x, Chain& s) {
+    // 1. Zero and the domain.
+    if (detail::isZero(x)) return x;
+    if (x.negative) return s.fail(DecStatus::OutOfBounds);
+    // 2. First guess from the mantissa; an odd exponent moves one digit into it.
+    const std::int32_t e = x.exponent;
+    Unpacked m;
+    Unpacked y;
+    std::int32_t h;
+    if (e % 2 == 0) {
+        m = withExponent(x, 0);
+        y = s.poly(u::kSqrtEvenTable, m);
+        h = e / 2;
+    } else {
+        m = withExponent(x, -1);
+        y = s.poly(u::kSqrtOddTable, m);
+        h = (e + 1) / 2;
+    }
+    // 3. Newton's method until the correction vanishes, at most five rounds.
+    for (int round = 0; round < 5 && s.ok(); ++round) {
+        const Unpacked t = s.sub(s.div(m, y), y);
+        if (detail::isZero(t)) break;
+        y = s.add(y, s.mul(t, u::kHalf));
+    }
+    if (!s.ok()) return y;
+    // 4. Half the exponent goes back on.
+    return s.scale(y, h);
+}
+
+Unpacked logarithm(const Unpacked& x, Chain& s) {
+    // 1. The domain.
+    if (detail::isZero(x) || x.negative) return s.fail(DecStatus::OutOfBounds);
+    // 2. x = m x 10^k with m in [sqrt 0.1, sqrt 10).
+    std::int32_t k = x.exponent;
+    Unpacked m = withExponent(x, 0);
+    if (m.mantissa < u::kSqrtTenth.mantissa) {
+        // The decremented exponent must still be one a number can carry.
+        if (k == kMinExponent) return s.fail(DecStatus::OutOfBounds);
+        m.exponent = 1;
+        --k;
+    }
+    // 3. s = (m - 1) / (m + 1), the subtraction in two halves; z = s^2.
+    const Unpacked sm = s.div(s.sub(s.sub(m, u::kHalf), u::kHalf), s.add(m, u::kOne));
+    const Unpacked z = s.mul(sm, sm);
+    // 4. log10 m = s x (2 log10 e + (z x P(z)) / Q(z)).
+    const Unpacked ratio = s.div(s.mul(z, s.poly(u::kLogP, z)), s.poly(u::kLogQ, z));
+    const Unpacked logM = s.mul(sm, s.add(u::kTwoLog10E, ratio));
+    // 5. The exponent is added by its sign.
+    const Unpacked kNumber = detail::unpackedFromUnsigned(static_cast<std::uint32_t>(k < 0 ? -k : k));
+    return k < 0 ? s.sub(logM, kNumber) : s.add(logM, kNumber);
+}
+
+Unpacked naturalLogarithm(const Unpacked& x, Chain& s) {
+    const Unpacked common = logarithm(x, s);
+    if (!s.ok()) return common;
+    return s.div(common, u::kLog10E);
+}
+
+Unpacked exponential(const Unpacked& x, Chain& s) {
+    // 1.-2. The trivial argument and the range.
+    if (detail::isZero(x)) return u::kOne;
+    if (detail::compareUnpacked(x, u::kExpLower) != Ordering::Above) return detail::kUnpackedZero;
+    if (detail::compareUnpacked(x, u::kExpUpper) == Ordering::Above) return s.fail(DecStatus::OutOfBounds);
+    // 3. x = n x ln(10)/2 + r.
+    const Reduced red = reduce(x, u::kHalfLn10, u::kHalfLn10High, u::kHalfLn10Low, s);
+    if (!s.ok()) return red.r;
+    const Unpacked r = red.r;
+    // 4. e^r = 2 x (0.5 + p / (Q(z) - p)) with p = r x P(z), z = r^2.
+    const Unpacked z = s.mul(r, r);
+    const Unpacked p = s.mul(r, s.poly(u::kExpP, z));
+    const Unpacked q = s.sub(s.poly(u::kExpQ, z), p);
+    Unpacked result = s.mul(u::kTwo, s.add(u::kHalf, s.div(p, q)));
+    // 5. 10^(n/2): sqrt 10 for an odd n, the rest on the exponent.
+    if (red.n % 2 != 0) result = s.mul(result, u::kSqrtTen);
+    if (!s.ok()) return result;
+    const std::int32_t halfN = red.n >= 0 ? red.n / 2 : -((1 - red.n) / 2);
+    return s.scale(result, halfN);
+}
+
+Unpacked cosine(const Unpacked& x, Chain& s) {
+    if (detail::isZero(x)) return u::kOne;
+    const Unpacked shifted = s.add(detail::absUnpacked(x), u::kPiHalf);
+    if (!s.ok()) return shifted;
+    return sineOfMagnitude(shifted, false, s);
+}
+
+Unpacked arcTangent(const Unpacked& x, Chain& s) {
+    // 1. Sign apart; zero gives zero.
+    const bool negative = x.negative != 0;
+    Unpacked t = detail::absUnpacked(x);
+    if (detail::isZero(t)) return t;
+    // 2. Arguments of 1 or more through atan x = pi/2 - atan(1/x).
+    int region = 0;
+    if (t.exponent > 0) {
+        region = 2;
+        t = s.div(u::kOne, t);
+    }
+    // 3. Above tan 15 degrees, take 30 degrees off.
+    if (detail::compareUnpacked(t, u::kTanPi12) == Ordering::Above) {
+        t = s.div(s.sub(s.mul(t, u::kSqrt3), u::kOne), s.add(t, u::kSqrt3));
+        ++region;
+    }
+    // 4. The rational approximation, or atan t = t for a tiny t.
+    Unpacked a = t;
+    if (!belowTenToMinusEight(t)) {
+        const Unpacked z = s.mul(t, t);
+        const Unpacked ratio = s.div(s.mul(z, s.poly(u::kAtnP, z)), s.poly(u::kAtnQ, z));
+        a = s.add(t, s.mul(t, ratio));
+    }
+    // 5. Back to the original region.
+    if (region >= 2) a = detail::negateUnpacked(a);
+    if (region == 1) a = s.add(a, u::kPiSixth);
+    if (region == 2) a = s.add(a, u::kPiHalf);
+    if (region == 3) a = s.add(a, u::kPiThird);
+    // 6. The sign.
+    return withSign(a, negative);
+}
+
+Unpacked arcSine(const Unpacked& x, Chain& s) {
+    if (detail::isZero(x)) return x;
+    const Unpacked t = s.sub(u::kOne, s.mul(x, x));
+    if (!s.ok()) return t;
+    if (detail::isZero(t)) return withSign(u::kPiHalf, x.negative != 0);
+    // |x| > 1 leaves t negative, and SQR refuses it.
+    const Unpacked root = sqr(t, s);
+    const Unpacked quotient = s.div(x, root);
+    if (!s.ok()) return quotient;
+    return arcTangent(quotient, s);
+}
+
+// One function of the table, from the packed argument to the packed result.
+template <Unpacked (*Fn)(const Unpacked&, Chain&)>
+DecResult run(const Decimal& x) {
+    Chain s;
+    const Unpacked result = Fn(unpackArgument(x), s);
+    return s.result(result);
+}
+
+Unpacked sine(const Unpacked& x, Chain& s) { return sineOfMagnitude(detail::absUnpacked(x), x.negative != 0, s); }
+
+Unpacked arcCosine(const Unpacked& x, Chain& s) {
+    const Unpacked a = arcSine(x, s);
+    if (!s.ok()) return a;
+    return s.sub(u::kPiHalf, a);
+}
+
+Unpacked tangent(const Unpacked& x, Chain& s) {
+    const Unpacked sin = sine(x, s);
+    if (!s.ok()) return sin;
+    const Unpacked cos = cosine(x, s);
+    if (!s.ok()) return cos;
+    return s.div(sin, cos);
+}
+
+// The general polynomial over packed coefficients, step by step on the packed core (malformed
+// coefficients take the core's own repair at each step).
+DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
+    DecResult result{highestFirst[0], DecStatus::Ok};
+    for (std::size_t i = 1; i < highestFirst.size(); ++i) {
+        const DecResult product = multiplyDecimal(result.value, z);
+        if (product.status != DecStatus::Ok) return {kZero, product.status};
+        result = addDecimal(product.value, highestFirst[i]);
+        if (result.status != DecStatus::Ok) return {kZero, result.status};
+    }
+    return result;
 }
 
 }  // namespace
 
 Decimal wellFormedCopy(const Decimal& x) {
     if (isZero(x)) return kZero;
-    bool clean = (x.bytes[0] >> 4) != 0;
-    for (std::size_t i = 0; i < 7; ++i) {
-        clean = clean && (x.bytes[i] >> 4) <= 9 && (x.bytes[i] & 0x0F) <= 9;
-    }
-    if (clean) return x;
+    if (detail::unpackable(x)) return x;
     // Multiplying by one goes through the core's repair of stray nibbles and leading zeros and
     // cannot overflow: the repaired number is never larger than the bytes claim.
     const DecResult repaired = multiplyDecimal(x, kOne);
@@ -89,227 +293,73 @@ DecResult scaleByPowerOfTen(Decimal x, int shift) {
 
 DecResult evaluatePolynomial(std::span<const Decimal> highestFirst, Decimal z) {
     if (highestFirst.empty()) return {kZero, DecStatus::Ok};
-    Steps s;
-    Decimal result = highestFirst[0];
+    if (highestFirst.size() == 1) return {highestFirst[0], DecStatus::Ok};
+    bool clean = detail::unpackable(z);
+    for (const Decimal& c : highestFirst) clean = clean && detail::unpackable(c);
+    if (!clean) return packedPolynomial(highestFirst, z);
+    Chain s;
+    const Unpacked uz = detail::unpack(z);
+    Unpacked result = detail::unpack(highestFirst[0]);
     for (std::size_t i = 1; i < highestFirst.size() && s.ok(); ++i) {
-        result = s.add(s.mul(result, z), highestFirst[i]);
+        result = s.add(s.mul(result, uz), detail::unpack(highestFirst[i]));
     }
     return s.result(result);
 }
 
 ReducedArgument reduceArgument(Decimal x, const Decimal& c, const Decimal& high, const Decimal& low) {
-    Steps s;
-    // 1. n = INT(x / C + 0.5): the nearest multiple, halves up.
-    const Decimal n = intDecimal(s.add(s.div(x, c), kHalf));
+    Chain s;
+    const Reduced red = reduce(unpackArgument(x), unpackArgument(c), unpackArgument(high), unpackArgument(low), s);
     if (!s.ok()) return {kZero, 0, s.status()};
-    // 2. No multiple to take away.
-    if (isZero(n)) return {x, 0, DecStatus::Ok};
-    // 3. The multiple must be a 16-bit magnitude.
-    const UnsignedResult magnitude = decimalToUnsigned(absDecimal(n));
-    if (magnitude.status != DecStatus::Ok) return {kZero, 0, magnitude.status};
-    const std::int32_t count = isNegative(n) ? -static_cast<std::int32_t>(magnitude.value) : magnitude.value;
-    // Integer and fraction parts of x meet the high and low parts of n x C separately, so the
-    // large terms cancel exactly before anything is rounded away.
-    const Decimal whole = fixDecimal(x);
-    const Decimal fraction = s.sub(s.sub(x, whole), s.mul(n, low));
-    const Decimal rest = s.sub(whole, s.mul(n, high));
-    const Decimal r = s.add(fraction, rest);
-    if (!s.ok()) return {kZero, 0, s.status()};
-    return {r, count, DecStatus::Ok};
+    // With no multiple taken away the argument comes back as it was given.
+    if (red.n == 0) return {x, 0, DecStatus::Ok};
+    return {detail::pack(red.r), red.n, DecStatus::Ok};
 }
 
-DecResult sqrDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    // 1. Zero and the domain.
-    if (isZero(x)) return {kZero, DecStatus::Ok};
-    if (isNegative(x)) return {kZero, DecStatus::OutOfBounds};
-    // 2. First guess from the mantissa; an odd exponent moves one digit into it.
-    Steps s;
-    const int e = exponentOf(x);
-    Decimal m;
-    Decimal y;
-    int h;
-    if (e % 2 == 0) {
-        m = withExponent(x, 0);
-        y = s.poly(kSqrtEvenTable, m);
-        h = e / 2;
-    } else {
-        m = withExponent(x, -1);
-        y = s.poly(kSqrtOddTable, m);
-        h = (e + 1) / 2;
-    }
-    // 3. Newton's method until the correction vanishes, at most five rounds.
-    for (int round = 0; round < 5 && s.ok(); ++round) {
-        const Decimal t = s.sub(s.div(m, y), y);
-        if (isZero(t)) break;
-        y = s.add(y, s.mul(t, kHalf));
-    }
-    if (!s.ok()) return {kZero, s.status()};
-    // 4. Half the exponent goes back on.
-    return scaleByPowerOfTen(y, h);
-}
-
-DecResult logDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    // 1. The domain.
-    if (isZero(x) || isNegative(x)) return {kZero, DecStatus::OutOfBounds};
-    // 2. x = m x 10^k with m in [sqrt 0.1, sqrt 10).
-    int k = exponentOf(x);
-    Decimal m = withExponent(x, 0);
-    if (compareDecimal(m, kSqrtTenth) == Ordering::Below) {
-        // The decremented exponent must still be one a number can carry.
-        if (k == kMinExponent) return {kZero, DecStatus::OutOfBounds};
-        m = withExponent(m, 1);
-        --k;
-    }
-    // 3. s = (m - 1) / (m + 1), the subtraction in two halves; z = s^2.
-    Steps s;
-    const Decimal sm = s.div(s.sub(s.sub(m, kHalf), kHalf), s.add(m, kOne));
-    const Decimal z = s.mul(sm, sm);
-    // 4. log10 m = s x (2 log10 e + (z x P(z)) / Q(z)).
-    const Decimal ratio = s.div(s.mul(z, s.poly(kLogP, z)), s.poly(kLogQ, z));
-    const Decimal logM = s.mul(sm, s.add(kTwoLog10E, ratio));
-    // 5. The exponent is added by its sign.
-    const Decimal kDecimal = unsignedToDecimal(static_cast<std::uint16_t>(k < 0 ? -k : k));
-    const Decimal result = k < 0 ? s.sub(logM, kDecimal) : s.add(logM, kDecimal);
-    return s.result(result);
-}
-
-DecResult lnDecimal(Decimal x) {
-    const DecResult common = logDecimal(x);
-    if (common.status != DecStatus::Ok) return common;
-    return divideDecimal(common.value, kLog10E);
-}
-
-DecResult expDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    // 1.-2. The trivial argument and the range.
-    if (isZero(x)) return {kOne, DecStatus::Ok};
-    if (compareDecimal(x, kExpLower) != Ordering::Above) return {kZero, DecStatus::Ok};
-    if (compareDecimal(x, kExpUpper) == Ordering::Above) return {kZero, DecStatus::OutOfBounds};
-    // 3. x = n x ln(10)/2 + r.
-    const ReducedArgument red = reduceArgument(x, kHalfLn10, kHalfLn10High, kHalfLn10Low);
-    if (red.status != DecStatus::Ok) return {kZero, red.status};
-    const Decimal r = red.r;
-    // 4. e^r = 2 x (0.5 + p / (Q(z) - p)) with p = r x P(z), z = r^2.
-    Steps s;
-    const Decimal z = s.mul(r, r);
-    const Decimal p = s.mul(r, s.poly(kExpP, z));
-    const Decimal q = s.sub(s.poly(kExpQ, z), p);
-    Decimal result = s.mul(kTwo, s.add(kHalf, s.div(p, q)));
-    // 5. 10^(n/2): sqrt 10 for an odd n, the rest on the exponent.
-    if (red.n % 2 != 0) result = s.mul(result, kSqrtTen);
-    if (!s.ok()) return {kZero, s.status()};
-    const int halfN = red.n >= 0 ? red.n / 2 : -((1 - red.n) / 2);
-    return scaleByPowerOfTen(result, halfN);
-}
-
-DecResult sinDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    return sineOfMagnitude(absDecimal(x), isNegative(x));
-}
-
-DecResult cosDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    if (isZero(x)) return {kOne, DecStatus::Ok};
-    const DecResult shifted = addDecimal(absDecimal(x), kPiHalf);
-    if (shifted.status != DecStatus::Ok) return shifted;
-    return sineOfMagnitude(shifted.value, false);
-}
-
-DecResult tanDecimal(Decimal x) {
-    const DecResult sine = sinDecimal(x);
-    if (sine.status != DecStatus::Ok) return sine;
-    const DecResult cosine = cosDecimal(x);
-    if (cosine.status != DecStatus::Ok) return cosine;
-    return divideDecimal(sine.value, cosine.value);
-}
-
-DecResult atnDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    // 1. Sign apart; zero gives zero.
-    const bool negative = isNegative(x);
-    Decimal t = absDecimal(x);
-    if (isZero(t)) return {kZero, DecStatus::Ok};
-    Steps s;
-    // 2. Arguments of 1 or more through atan x = pi/2 - atan(1/x).
-    int region = 0;
-    if (exponentOf(t) > 0) {
-        region = 2;
-        t = s.div(kOne, t);
-    }
-    // 3. Above tan 15 degrees, take 30 degrees off.
-    if (compareDecimal(t, kTanPi12) == Ordering::Above) {
-        t = s.div(s.sub(s.mul(t, kSqrt3), kOne), s.add(t, kSqrt3));
-        ++region;
-    }
-    // 4. The rational approximation, or atan t = t for a tiny t.
-    Decimal a = t;
-    if (!belowTenToMinusEight(t)) {
-        const Decimal z = s.mul(t, t);
-        const Decimal ratio = s.div(s.mul(z, s.poly(kAtnP, z)), s.poly(kAtnQ, z));
-        a = s.add(t, s.mul(t, ratio));
-    }
-    // 5. Back to the original region.
-    if (region >= 2) a = negateDecimal(a);
-    if (region == 1) a = s.add(a, kPiSixth);
-    if (region == 2) a = s.add(a, kPiHalf);
-    if (region == 3) a = s.add(a, kPiThird);
-    // 6. The sign.
-    return s.result(withSign(a, negative));
-}
-
-DecResult asnDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    if (isZero(x)) return {kZero, DecStatus::Ok};
-    Steps s;
-    const Decimal t = s.sub(kOne, s.mul(x, x));
-    if (!s.ok()) return {kZero, s.status()};
-    if (isZero(t)) return {withSign(kPiHalf, isNegative(x)), DecStatus::Ok};
-    // |x| > 1 leaves t negative, and SQR refuses it.
-    const Decimal root = s.take(sqrDecimal(t));
-    const Decimal quotient = s.div(x, root);
-    if (!s.ok()) return {kZero, s.status()};
-    return atnDecimal(quotient);
-}
-
-DecResult acsDecimal(Decimal x) {
-    const DecResult sine = asnDecimal(x);
-    if (sine.status != DecStatus::Ok) return sine;
-    return subtractDecimal(kPiHalf, sine.value);
-}
+DecResult sqrDecimal(Decimal x) { return run<sqr>(x); }
+DecResult logDecimal(Decimal x) { return run<logarithm>(x); }
+DecResult lnDecimal(Decimal x) { return run<naturalLogarithm>(x); }
+DecResult expDecimal(Decimal x) { return run<exponential>(x); }
+DecResult sinDecimal(Decimal x) { return run<sine>(x); }
+DecResult cosDecimal(Decimal x) { return run<cosine>(x); }
+DecResult tanDecimal(Decimal x) { return run<tangent>(x); }
+DecResult atnDecimal(Decimal x) { return run<arcTangent>(x); }
+DecResult asnDecimal(Decimal x) { return run<arcSine>(x); }
+DecResult acsDecimal(Decimal x) { return run<arcCosine>(x); }
 
 DecResult powerDecimal(Decimal base, Decimal exponent) {
-    base = wellFormedCopy(base);
-    exponent = wellFormedCopy(exponent);
+    const Unpacked x = unpackArgument(base);
+    const Unpacked y = unpackArgument(exponent);
     // 1.-2. A zero exponent wins over a zero base.
-    if (isZero(exponent)) return {kOne, DecStatus::Ok};
-    if (isZero(base)) return {kZero, DecStatus::Ok};
+    if (detail::isZero(y)) return {kOne, DecStatus::Ok};
+    if (detail::isZero(x)) return {kZero, DecStatus::Ok};
+    Chain s;
     // 3. An integer exponent of at most four digits: square and multiply.
-    const int e = exponentOf(exponent);
-    if (e >= 1 && e <= 4 && compareDecimal(fixDecimal(exponent), exponent) == Ordering::Equal) {
-        const UnsignedResult count = decimalToUnsigned(absDecimal(exponent));
-        if (count.status != DecStatus::Ok) return {kZero, count.status};
-        Steps s;
-        unsigned n = count.value;
-        Decimal result = kOne;
-        Decimal square = base;
+    const std::int32_t e = y.exponent;
+    if (e >= 1 && e <= 4 && detail::intUnpacked(detail::absUnpacked(y)).mantissa == y.mantissa) {
+        auto n = static_cast<std::uint32_t>(detail::dividePow10(y.mantissa, kDigits - e));
+        Unpacked result = u::kOne;
+        bool first = true;
+        Unpacked square = x;
         for (;;) {
-            if (n & 1u) result = s.mul(result, square);
+            if (n & 1u) {
+                // One times a number is the number itself, unless its exponent is the -64 of
+                // byte 0x80, which the product turns into zero.
+                result = first && square.exponent >= kMinExponent ? square : s.mul(result, square);
+                first = false;
+            }
             n >>= 1;
             if (n == 0 || !s.ok()) break;
             square = s.mul(square, square);
         }
-        if (isNegative(exponent)) result = s.div(kOne, result);
+        if (y.negative) result = s.div(u::kOne, result);
         return s.result(result);
     }
     // 4. Through the logarithm; a negative base is refused by LN.
-    Steps s;
-    const Decimal logBase = s.take(lnDecimal(base));
+    const Unpacked logBase = naturalLogarithm(x, s);
     if (!s.ok()) return {kZero, s.status()};
-    const Decimal product = s.mul(exponent, logBase);
+    const Unpacked product = s.mul(y, logBase);
     if (!s.ok()) return {kZero, s.status()};
-    return expDecimal(product);
+    return s.result(exponential(product, s));
 }
 
 }  // namespace decimal

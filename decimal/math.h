@@ -118,7 +118,7 @@ struct [[nodiscard]] ReducedArgument {
 
 // x = n x C + r with n = INT(x / C + 0.5) and, for n != 0,
 // r = ((x - FIX(x)) - n x low) + (FIX(x) - n x high), C = high + low. |n| of 65536 or more is
-// OutOfBounds.
+// OutOfBounds. Malformed bytes in any argument are repaired first, as by wellFormedCopy.
 [[nodiscard]] ReducedArgument reduceArgument(Decimal x, const Decimal& c, const Decimal& high, const Decimal& low);
 
 // ---- Math functions ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // on the mantissa digits directly; sign transfer and MOD; the MIN/MAX choice; POLY's evaluation;
 // and the random-number generator.
 #include "decimal/math.h"
+#include "decimal/unpacked.h"
 
 namespace decimal {
 
@@ -22,23 +23,7 @@ constexpr int kRandomShifts = 19;
 
 }  // namespace
 
-Decimal intDecimal(Decimal x) {
-    x = wellFormedCopy(x);
-    if (isZero(x)) return kZero;
-    const int e = exponentOf(x);
-    // 1. Below 1 in magnitude: 0 or -1.
-    if (e <= 0) return isNegative(x) ? kMinusOne : kZero;
-    // 2. Fourteen integer digits or more: nothing to clear.
-    if (e >= kDigits) return x;
-    // 3. Clear the fraction digits; a negative number with a fraction goes one further down.
-    const std::uint64_t m = mantissaOf(x);
-    const std::uint64_t fraction = m % powerOfTen(kDigits - e);
-    if (fraction == 0) return x;
-    const Decimal truncated = packConstant(isNegative(x), m - fraction, e);
-    if (!isNegative(x)) return truncated;
-    // |x| < 10^13 here, so the step down is exact and cannot overflow.
-    return addDecimal(truncated, kMinusOne).value;
-}
+Decimal intDecimal(Decimal x) { return detail::pack(detail::intUnpacked(detail::unpack(wellFormedCopy(x)))); }
 
 Decimal fixDecimal(Decimal x) {
     const Decimal floor = intDecimal(absDecimal(x));
@@ -81,7 +66,7 @@ DecResult roundDigits(Decimal x, std::uint16_t n) {
             if (++e > kMaxExponent) return {kZero, DecStatus::OutOfBounds};
         }
     }
-    return {packConstant(isNegative(x), kept, e), DecStatus::Ok};
+    return {detail::pack({kept, e, isNegative(x) ? 1u : 0u}), DecStatus::Ok};
 }
 
 Decimal sgnDecimal(Decimal x) {
