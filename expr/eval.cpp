@@ -26,11 +26,75 @@ std::uint8_t attributeAfter(const Machine& m) {
     return m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
 }
 
-void applyNumeric(Machine& m, const OperatorEntry& op) {
+[[nodiscard]] inline Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
+
+// The operator between the two numbers on top of the stack: the left one
+// takes the result. The arithmetic is inline; a status other than Ok is the
+// rare path.
+[[gnu::always_inline]] inline void applyNumeric(Machine& m, NumericOperation op) {
     const std::uint16_t right = popNumber(m);
     const std::uint16_t left = static_cast<std::uint16_t>(m.stack.top - 1);
-    setDataNumber(m, left, op.run(dataNumber(m, left), dataNumber(m, right)));
+    const Decimal l = dataNumber(m, left);
+    const Decimal r = dataNumber(m, right);
+    decimal::DecResult result{};
+    switch (op) {
+    case NumericOperation::Plus: result = decimal::addDecimal(l, r); break;
+    case NumericOperation::Minus: result = decimal::subtractDecimal(l, r); break;
+    case NumericOperation::Times: result = decimal::multiplyDecimal(l, r); break;
+    case NumericOperation::Divide: result = decimal::divideDecimal(l, r); break;
+    case NumericOperation::Less:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below));
+        return;
+    case NumericOperation::Greater:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above));
+        return;
+    case NumericOperation::Equal:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal));
+        return;
+    case NumericOperation::NotEqual:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal));
+        return;
+    case NumericOperation::LessEqual:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above));
+        return;
+    case NumericOperation::GreaterEqual:
+        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below));
+        return;
+    case NumericOperation::And: setDataNumber(m, left, truth(!decimal::isZero(l) && !decimal::isZero(r))); return;
+    case NumericOperation::Or: setDataNumber(m, left, truth(!decimal::isZero(l) || !decimal::isZero(r))); return;
+    case NumericOperation::Xor: setDataNumber(m, left, truth(decimal::isZero(l) != decimal::isZero(r))); return;
+    case NumericOperation::Eqv: setDataNumber(m, left, truth(decimal::isZero(l) == decimal::isZero(r))); return;
+    case NumericOperation::Power: setDataNumber(m, left, powerOperation(l, r)); return;
+    case NumericOperation::Mod: setDataNumber(m, left, modOperation(l, r)); return;
+    case NumericOperation::SignTransfer: setDataNumber(m, left, signTransfer(l, r)); return;
+    case NumericOperation::None: raise(ErrorCode::InternalSystem);
+    }
+    if (result.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(result.status);
+    setDataNumber(m, left, result.value);
 }
+
+// An operator waiting for its right operand, and the base of the level it
+// interrupted.
+struct Pending {
+    NumericOperation run;
+    std::uint8_t base;
+};
+// Each pending operator holds kOperatorDepth + kLevelDepth of the budget.
+constexpr std::size_t kMostPending = kDepthBudget / (kOperatorDepth + kLevelDepth) + 1;
+
+// Gives back on the way out, however the climb ends, what the pending
+// operators held.
+class DepthRestore {
+public:
+    explicit DepthRestore(Machine& m) : m_machine(m), m_used(m.expr.depthUsed) {}
+    ~DepthRestore() { m_machine.expr.depthUsed = m_used; }
+    DepthRestore(const DepthRestore&) = delete;
+    DepthRestore& operator=(const DepthRestore&) = delete;
+
+private:
+    Machine& m_machine;
+    std::uint16_t m_used;
+};
 
 // Pushes 1 or 0 for left (from start to rightStart) against right (to top).
 void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, const StringTemp& right) {
@@ -52,16 +116,36 @@ Result climb(Machine& m, std::uint8_t base, Place place) {
     return first;
 }
 
+// Precedence climbing as one loop: each operator that binds above the
+// current base waits on a small stack while its right operand and the
+// operators binding tighter are taken, exactly as a recursive climb per
+// operator would, charging the depth budget the same amounts at the same
+// points (a pending operator, then the level of its right operand).
 void continueNumeric(Machine& m, std::uint8_t base) {
+    std::uint8_t t = peekToken(m);
+    std::uint8_t precedence = operatorPrecedence(t);
+    if (precedence <= base) return;   // a lone operand
+    const DepthRestore restore(m);
+    Pending pending[kMostPending];
+    std::size_t count = 0;
     for (;;) {
-        const OperatorEntry* op = numericOperator(peekToken(m));
-        if (op == nullptr || op->precedence <= base) return;
         nextToken(m);
-        {
-            DepthGuard pending(m, kOperatorDepth);
-            (void)climb(m, op->precedence, Place::Plain);
+        if (kStatementDepth + m.expr.depthUsed + kOperatorDepth + kLevelDepth > kDepthBudget)
+            raise(ErrorCode::ExpressionDepth);
+        m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + kOperatorDepth + kLevelDepth);
+        pending[count++] = {kOperatorTable[t - kFirstOperator].run, base};
+        base = precedence;
+        (void)operand(m, Place::Plain);
+        for (;;) {
+            t = peekToken(m);
+            precedence = operatorPrecedence(t);
+            if (precedence > base) break;
+            if (count == 0) return;
+            const Pending& p = pending[--count];
+            m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed - kOperatorDepth - kLevelDepth);
+            applyNumeric(m, p.run);
+            base = p.base;
         }
-        applyNumeric(m, *op);
     }
 }
 

@@ -49,7 +49,11 @@ inline constexpr std::uint8_t kComparisonPrecedence = 0x50;
 inline constexpr std::uint8_t kFirstOperator = 0xBD;
 inline constexpr std::uint8_t kFirstStringOperator = 0xE2;
 
-using NumericOperation = decimal::Decimal (*)(const decimal::Decimal& left, const decimal::Decimal& right);
+// The climb dispatches on this with a switch, the arithmetic inline.
+enum class NumericOperation : std::uint8_t {
+    None, Mod, SignTransfer, Power, Times, Plus, Minus, Divide,
+    Xor, And, Or, Eqv, GreaterEqual, LessEqual, NotEqual, Less, Equal, Greater,
+};
 
 struct OperatorEntry {
     program::Token token;
@@ -61,6 +65,14 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] inline const OperatorEntry* numericOperator(std::uint8_t t) {
     return t < kFirstOperator ? nullptr : &kOperatorTable[t - kFirstOperator];
 }
+// The precedence of any byte: 0 for all that end an expression.
+[[nodiscard]] inline std::uint8_t operatorPrecedence(std::uint8_t t) {
+    return t < kFirstOperator ? 0 : kOperatorTable[t - kFirstOperator].precedence;
+}
+// The operations out of line: those of the math library.
+[[nodiscard]] decimal::Decimal powerOperation(const decimal::Decimal& x, const decimal::Decimal& y);
+[[nodiscard]] decimal::Decimal modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
+[[nodiscard]] decimal::Decimal signTransfer(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const startup::Machine& m);

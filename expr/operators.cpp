@@ -23,73 +23,53 @@ void raiseOnStatus(decimal::DecStatus status) {
     exec::raise(ErrorCode::InternalSystem);
 }
 
-namespace {
-
-Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
-
-Decimal power(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
-
-Decimal multiply(const Decimal& l, const Decimal& r) { return checked(decimal::multiplyDecimal(l, r)); }
-Decimal divide(const Decimal& l, const Decimal& r) { return checked(decimal::divideDecimal(l, r)); }
-Decimal add(const Decimal& l, const Decimal& r) { return checked(decimal::addDecimal(l, r)); }
-Decimal subtract(const Decimal& l, const Decimal& r) { return checked(decimal::subtractDecimal(l, r)); }
-
+Decimal powerOperation(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
+Decimal modOperation(const Decimal& l, const Decimal& r) { return checked(decimal::modDecimal(l, r)); }
 Decimal signTransfer(const Decimal& l, const Decimal& r) { return decimal::sgnOperator(l, r); }
 
-Decimal equal(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Equal); }
-Decimal notEqual(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) != Ordering::Equal); }
-Decimal less(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Below); }
-Decimal greater(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) == Ordering::Above); }
-Decimal lessEqual(const Decimal& l, const Decimal& r) { return truth(decimal::compareDecimal(l, r) != Ordering::Above); }
-Decimal greaterEqual(const Decimal& l, const Decimal& r) {
-    return truth(decimal::compareDecimal(l, r) != Ordering::Below);
-}
-Decimal logicalAnd(const Decimal& l, const Decimal& r) { return truth(!decimal::isZero(l) && !decimal::isZero(r)); }
-Decimal logicalOr(const Decimal& l, const Decimal& r) { return truth(!decimal::isZero(l) || !decimal::isZero(r)); }
-Decimal logicalXor(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) != decimal::isZero(r)); }
-Decimal logicalEqv(const Decimal& l, const Decimal& r) { return truth(decimal::isZero(l) == decimal::isZero(r)); }
+namespace {
 
-Decimal modOperation(const Decimal& l, const Decimal& r) { return checked(decimal::modDecimal(l, r)); }
+using Op = NumericOperation;
 
-constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0, nullptr}; }
+constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0, Op::None}; }
 
 }  // namespace
 
 // Precedence and operation of every token from 0xBD; 0 ends an expression.
 constexpr std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorRows{{
-    /* 0xBD */ {Token::Mod, 0x70, modOperation},
+    /* 0xBD */ {Token::Mod, 0x70, Op::Mod},
     none(0xBE), none(0xBF), none(0xC0), none(0xC1), none(0xC2), none(0xC3), none(0xC4), none(0xC5),
     none(0xC6), none(0xC7), none(0xC8), none(0xC9),
-    /* 0xCA */ {Token::Sgn, 0x68, signTransfer},
+    /* 0xCA */ {Token::Sgn, 0x68, Op::SignTransfer},
     none(0xCB), none(0xCC), none(0xCD), none(0xCE), none(0xCF), none(0xD0), none(0xD1), none(0xD2),
     none(0xD3), none(0xD4), none(0xD5), none(0xD6), none(0xD7), none(0xD8), none(0xD9), none(0xDA),
     none(0xDB), none(0xDC), none(0xDD), none(0xDE), none(0xDF), none(0xE0),
-    /* 0xE1 */ {Token::Power, 0x80, power},
-    /* 0xE2 */ {Token::Times, 0x70, multiply},
-    /* 0xE3 */ {Token::Plus, 0x60, add},
+    /* 0xE1 */ {Token::Power, 0x80, Op::Power},
+    /* 0xE2 */ {Token::Times, 0x70, Op::Times},
+    /* 0xE3 */ {Token::Plus, 0x60, Op::Plus},
     none(0xE4),
-    /* 0xE5 */ {Token::Minus, 0x60, subtract},
+    /* 0xE5 */ {Token::Minus, 0x60, Op::Minus},
     none(0xE6),
-    /* 0xE7 */ {Token::Divide, 0x70, divide},
+    /* 0xE7 */ {Token::Divide, 0x70, Op::Divide},
     none(0xE8), none(0xE9), none(0xEA),
-    /* 0xEB */ {Token::Xor, 0x20, logicalXor},
-    /* 0xEC */ {Token::And, 0x40, logicalAnd},
-    /* 0xED */ {Token::Or, 0x30, logicalOr},
-    /* 0xEE */ {Token::Eqv, 0x10, logicalEqv},
-    /* 0xEF */ {Token::GreaterEqual, 0x50, greaterEqual},
-    /* 0xF0 */ {Token::LessEqual, 0x50, lessEqual},
-    /* 0xF1 */ {Token::NotEqual, 0x50, notEqual},
+    /* 0xEB */ {Token::Xor, 0x20, Op::Xor},
+    /* 0xEC */ {Token::And, 0x40, Op::And},
+    /* 0xED */ {Token::Or, 0x30, Op::Or},
+    /* 0xEE */ {Token::Eqv, 0x10, Op::Eqv},
+    /* 0xEF */ {Token::GreaterEqual, 0x50, Op::GreaterEqual},
+    /* 0xF0 */ {Token::LessEqual, 0x50, Op::LessEqual},
+    /* 0xF1 */ {Token::NotEqual, 0x50, Op::NotEqual},
     none(0xF2), none(0xF3),
-    /* 0xF4 */ {Token::Less, 0x50, less},
-    /* 0xF5 */ {Token::Equal, 0x50, equal},
-    /* 0xF6 */ {Token::Greater, 0x50, greater},
+    /* 0xF4 */ {Token::Less, 0x50, Op::Less},
+    /* 0xF5 */ {Token::Equal, 0x50, Op::Equal},
+    /* 0xF6 */ {Token::Greater, 0x50, Op::Greater},
     none(0xF7), none(0xF8), none(0xF9), none(0xFA), none(0xFB), none(0xFC), none(0xFD), none(0xFE), none(0xFF),
 }};
 
 consteval bool operatorRowsFollowTokens() {
     for (std::size_t i = 0; i < kOperatorRows.size(); ++i) {
         if (static_cast<std::size_t>(kOperatorRows[i].token) != kFirstOperator + i) return false;
-        if ((kOperatorRows[i].precedence == 0) != (kOperatorRows[i].run == nullptr)) return false;
+        if ((kOperatorRows[i].precedence == 0) != (kOperatorRows[i].run == Op::None)) return false;
     }
     return true;
 }
