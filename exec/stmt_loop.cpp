@@ -1,5 +1,8 @@
 // FOR, WHILE, NEXT and EXIT: loop frames on the run-time stack, and the
 // search for a loop's NEXT with its small cache.
+#include <algorithm>
+#include <cstring>
+
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -133,19 +136,15 @@ struct [[nodiscard]] RangeOutcome {
     std::uint16_t variable;
 };
 
-// Decides whether the loop of the FOR frame on top goes on, with the
-// TextPointer just after its NEXT. If it does, the TextPointer goes to the
-// body; otherwise the frame is popped.
-RangeOutcome testRange(Machine& m, bool addStep) {
+// The first test of the range whose FOR frame is on top, with the
+// TextPointer just after its NEXT: the step is not added. If the loop runs,
+// the TextPointer goes to the body; otherwise the frame is popped.
+RangeOutcome testRange(Machine& m) {
     const std::uint16_t afterNext = m.program.textPointer;
     const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
     const std::uint16_t variable = dataWord(m, static_cast<std::uint16_t>(frame + kForVariable));
     const decimal::Decimal step = frameNumber(m, frame, kForStep);
-    decimal::Decimal value = expr::variableNumber(m, variable);
-    if (addStep && !decimal::isZero(step)) {
-        value = expr::checked(decimal::addDecimal(value, step));
-        expr::setVariableNumber(m, variable, value);
-    }
+    const decimal::Decimal value = expr::variableNumber(m, variable);
     const decimal::Ordering order = decimal::compareDecimal(value, frameNumber(m, frame, kForLimit));
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
@@ -191,7 +190,7 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
     m.setData(static_cast<std::uint16_t>(frame + kForType), expr::kFrameFor);
     expr::setVariableNumber(m, variable, frameNumber(m, frame, kForStart));
     m.program.textPointer = findLoopEnd(m, bodyStart);
-    return testRange(m, false);
+    return testRange(m);
 }
 
 // A range has finished: the FOR's next range, or on past the NEXT.
@@ -232,11 +231,71 @@ Flow forStatement(Machine& m) {
     return afterRange(m, setUpRange(m, target.number));
 }
 
+// The counter plus the step when both have one sign, the counter is at least
+// as large in exponent and the step, aligned to it, still fits in fourteen
+// digits without a carry out of the first: then the sum is exact and the
+// general addition would give these very bytes. Anything else (a zero, a
+// malformed number, a rounding or a carry) answers false and takes it.
+bool addCounterStep(const decimal::Decimal& value, const decimal::Decimal& step, decimal::Decimal& sum) {
+    using namespace decimal::detail;
+    const std::uint64_t valueWord = wordOf(value);
+    const std::uint64_t stepWord = wordOf(step);
+    const std::uint64_t valueTop = valueWord & kExponentByte;
+    const std::uint64_t stepTop = stepWord & kExponentByte;
+    if (valueTop == 0 || stepTop == 0 || ((valueTop ^ stepTop) & decimal::kSignBit) != 0) return false;
+    const int diff = static_cast<int>(valueTop & 0x7F) - static_cast<int>(stepTop & 0x7F);
+    if (diff < 0 || diff > 13) return false;
+    const std::uint64_t x = valueWord & ~kExponentByte;
+    const std::uint64_t y = stepWord & ~kExponentByte;
+    if ((strayNibbles(x) | strayNibbles(y)) != 0 || std::min(x, y) <= ~kTopNibble) return false;
+    const std::uint64_t aligned = y >> (4 * diff);
+    if ((aligned & kExponentByte) != 0) return false;   // digits would pass d14
+    std::uint64_t carry;
+    const std::uint64_t window = bcdAdd(x, aligned, carry);
+    if (carry != 0) return false;
+    sum = decimalOf(window >> 8, valueTop);
+    return true;
+}
+
+// NEXT runs once per pass of every FOR loop, so the pass that goes on back
+// to the body takes the frame's fields in one read each and leaves at once;
+// a range that ends goes the general way, with its next range or past NEXT.
 Flow nextStatement(Machine& m) {
-    const std::uint8_t type = topFrameType(m);
-    if (type == expr::kFrameWhile) return whileTest(m);
-    if (type != expr::kFrameFor) raise(ErrorCode::Next);
-    return afterRange(m, testRange(m, true));
+    const std::uint16_t top = m.stack.top;
+    const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
+    const std::uint8_t type = segment[static_cast<std::uint16_t>(top - 1)];
+    if (type != expr::kFrameFor) [[unlikely]] {
+        if (type == expr::kFrameWhile) return whileTest(m);
+        raise(ErrorCode::Next);
+    }
+    const std::uint16_t frame = static_cast<std::uint16_t>(top - kForSize);
+    const std::uint8_t* const f = segment + frame;
+    decimal::Decimal step;
+    decimal::Decimal limit;
+    std::memcpy(step.bytes.data(), f + kForStep, 8);
+    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
+    const std::uint16_t variable = static_cast<std::uint16_t>(f[kForVariable] | (f[kForVariable + 1] << 8));
+    decimal::Decimal value = expr::variableNumber(m, variable);
+    if (!decimal::isZero(step)) {
+        if (!addCounterStep(value, step, value)) {
+            const decimal::DecResult sum = decimal::addDecimal(value, step);
+            if (sum.status != decimal::DecStatus::Ok) [[unlikely]] (void)expr::checked(sum);
+            value = sum.value;
+        }
+        expr::setVariableNumber(m, variable, value);
+    }
+    const decimal::Ordering order = decimal::compareDecimal(value, limit);
+    const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
+                                                  : order != decimal::Ordering::Above;
+    if (goesOn) [[likely]] {
+        m.program.textPointer = static_cast<std::uint16_t>(f[kForBodyStart] | (f[kForBodyStart + 1] << 8));
+        return Flow::Transferred;
+    }
+    const std::uint16_t afterNext = m.program.textPointer;
+    m.stack.top = frame;
+    m.program.textPointer = m.context.statementStart =
+        static_cast<std::uint16_t>(f[kForRangeEnd] | (f[kForRangeEnd + 1] << 8));
+    return afterRange(m, {false, afterNext, variable});
 }
 
 Flow whileStatement(Machine& m) {
