@@ -9,11 +9,36 @@ using exec::ErrorCode;
 using exec::raise;
 using startup::Machine;
 
-std::uint16_t popUnsigned(Machine& m) {
-    const decimal::UnsignedResult r = decimal::decimalToUnsigned(dataNumber(m, popNumber(m)));
-    raiseOnStatus(r.status);
+namespace {
+
+// decimalToUnsigned, with what subscripts, positions and counts nearly always
+// are (zero, or a well-formed number of one to five integer digits that fits
+// in 16 bits) answered here; everything else, the errors included, goes there.
+[[nodiscard]] decimal::UnsignedResult toUnsigned(const Decimal& d) {
+    using namespace decimal::detail;
+    const std::uint8_t top = d.bytes[7];
+    if (top == 0) return {0, decimal::DecStatus::Ok};
+    if (static_cast<unsigned>(top - (decimal::kExponentBias + 1)) < 5u) {
+        const std::uint64_t digits = wordOf(d) >> 8;
+        if (strayNibbles(digits) == 0 && (digits >> 52) != 0) {
+            // The integer digits d1..dE, E = top - 64.
+            const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
+            const std::uint64_t value = binaryOf(digits >> (4 * fraction));
+            if (value <= 0xFFFF) return {static_cast<std::uint16_t>(value), decimal::DecStatus::Ok};
+        }
+    }
+    return decimal::decimalToUnsigned(d);
+}
+
+std::uint16_t checkedUnsigned(const Decimal& d) {
+    const decimal::UnsignedResult r = toUnsigned(d);
+    if (r.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(r.status);
     return r.value;
 }
+
+}  // namespace
+
+std::uint16_t popUnsigned(Machine& m) { return checkedUnsigned(dataNumber(m, popNumber(m))); }
 
 std::uint32_t popLong(Machine& m) {
     const decimal::LongResult r = decimal::decimalToLong(dataNumber(m, popNumber(m)));
@@ -21,11 +46,7 @@ std::uint32_t popLong(Machine& m) {
     return r.value;
 }
 
-std::uint16_t fetchUnsigned(Machine& m) {
-    const decimal::UnsignedResult r = decimal::decimalToUnsigned(numberAt(m, evaluateNumericValue(m)));
-    raiseOnStatus(r.status);
-    return r.value;
-}
+std::uint16_t fetchUnsigned(Machine& m) { return checkedUnsigned(numberAt(m, evaluateNumericValue(m))); }
 
 std::uint8_t fetchByte(Machine& m) {
     const std::uint16_t v = fetchUnsigned(m);
