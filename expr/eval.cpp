@@ -96,6 +96,29 @@ private:
     std::uint16_t m_used;
 };
 
+// The two commonest operands, a numeric literal parsed before and a plain
+// numeric scalar, without the general operand's call; false when the text
+// holds anything else, the text pointer untouched. The checks are those of
+// operand() for the same bytes.
+[[gnu::always_inline]] inline bool quickOperand(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t b = m.text(at);
+    if (b >= 0x28 && b <= 0x40) {
+        const startup::LiteralCache& cache = m.literals;
+        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        if (known.generation != cache.generation || known.position != at) return false;
+        m.program.textPointer = known.next;
+        pushDecimal(m, known.value);
+        return true;
+    }
+    if (!program::isLetter(b)) return false;
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
+    m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+    pushVariableNumber(m, vars::numericVariable(m, b, attribute));
+    return true;
+}
+
 // Pushes 1 or 0 for left (from start to rightStart) against right (to top).
 void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, const StringTemp& right) {
     const StringLocation l{Area::Data, start, static_cast<std::uint16_t>(right.start - start)};
@@ -110,10 +133,12 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
 
 Result climb(Machine& m, std::uint8_t base, Place place) {
     DepthGuard guard(m, kLevelDepth);
-    const Result first = operand(m, place);
-    if (first.outcome != Outcome::Number) return first;
+    if (!quickOperand(m)) {
+        const Result first = operand(m, place);
+        if (first.outcome != Outcome::Number) return first;
+    }
     continueNumeric(m, base);
-    return first;
+    return {Outcome::Number};
 }
 
 // Precedence climbing as one loop: each operator that binds above the
@@ -135,7 +160,7 @@ void continueNumeric(Machine& m, std::uint8_t base) {
         m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + kOperatorDepth + kLevelDepth);
         pending[count++] = {kOperatorTable[t - kFirstOperator].run, base};
         base = precedence;
-        (void)operand(m, Place::Plain);
+        if (!quickOperand(m)) (void)operand(m, Place::Plain);
         for (;;) {
             t = peekToken(m);
             precedence = operatorPrecedence(t);
