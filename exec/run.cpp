@@ -14,18 +14,12 @@ using program::kElse;
 using program::kSeparator;
 using startup::Machine;
 
-Flow runStatements(Machine& m) {
-    for (;;) {
-        Flow flow = executeStatement(m);
-        if (flow == Flow::Next) {
-            if (advanceStatement(m) == Advance::EndOfProgram) return Flow::EndRun;
-        } else if (flow != Flow::Transferred) {
-            return flow;
-        }
-    }
-}
+namespace {
 
-Flow executeStatement(Machine& m) {
+// Fetch, record the position, dispatch: everything the error reporter reads
+// (StatementStart, TextPointer, VariableCreated) is current before the
+// statement can raise anything.
+[[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
     m.context.statementStart = p;
@@ -35,6 +29,32 @@ Flow executeStatement(Machine& m) {
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
     return kStatementTable[b - 0x80].run(m);
 }
+
+}  // namespace
+
+Flow runStatements(Machine& m) {
+    for (;;) {
+        const Flow flow = dispatch(m);
+        if (flow == Flow::Next) [[likely]] {
+            // Outside a THEN or ELSE clause the step is the plain one, taken here.
+            if (m.context.clauseActive == 0) {
+                const std::uint8_t b = m.text(m.program.textPointer++);
+                if (b == kSeparator) continue;
+                if (b == kCR) {
+                    if (m.text(m.program.textPointer) == program::kEndMarker) return Flow::EndRun;
+                    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
+                    continue;
+                }
+                raise(ErrorCode::Syntax);
+            }
+            if (advanceStatement(m) == Advance::EndOfProgram) return Flow::EndRun;
+        } else if (flow != Flow::Transferred) {
+            return flow;
+        }
+    }
+}
+
+Flow executeStatement(Machine& m) { return dispatch(m); }
 
 namespace {
 

@@ -236,7 +236,7 @@ Flow forStatement(Machine& m) {
 // digits without a carry out of the first: then the sum is exact and the
 // general addition would give these very bytes. Anything else (a zero, a
 // malformed number, a rounding or a carry) answers false and takes it.
-bool addCounterStep(const decimal::Decimal& value, const decimal::Decimal& step, decimal::Decimal& sum) {
+[[gnu::always_inline]] inline bool addCounterStep(const decimal::Decimal& value, const decimal::Decimal& step, decimal::Decimal& sum) {
     using namespace decimal::detail;
     const std::uint64_t valueWord = wordOf(value);
     const std::uint64_t stepWord = wordOf(step);
