@@ -180,11 +180,17 @@ Flow onStatement(Machine& m) {
 Flow ifStatement(Machine& m) {
     expr::evaluateNumeric(m);
     if (expr::nextToken(m) != kThen) raise(ErrorCode::Syntax);
+    // A number is zero by its exponent byte alone, the top one.
     if (m.data(expr::popNumber(m)) == 0) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }
-    if (auto reference = program::readLineReference(m)) {
-        transferToLine(m, *reference);
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) == program::kLineRef) {
+        // The commonest clause, a line: linked, the reference is the record itself.
+        const std::uint16_t word = m.textWord(static_cast<std::uint16_t>(p + 1));
+        m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+        if (m.program.referencesLinked) transferToRecord(m, word);
+        else transferToLine(m, word);
         return Flow::Transferred;
     }
     m.context.clauseActive = 1;
