@@ -51,6 +51,9 @@ constexpr auto kAtnP = unpackTable(decimal::kAtnP);
 constexpr auto kAtnQ = unpackTable(decimal::kAtnQ);
 }  // namespace u
 
+constexpr bool isOne(const Unpacked& c) { return c.mantissa == u::kOne.mantissa && c.exponent == 1 && c.negative == 0; }
+static_assert(isOne(u::kExpQ[0]) && isOne(u::kLogQ[0]) && isOne(u::kAtnQ[0]), "polyMonic needs c0 = 1");
+
 // The argument of every function, repaired if its bytes are malformed.
 Unpacked unpackArgument(const Decimal& x) { return detail::unpack(wellFormedCopy(x)); }
 
@@ -145,11 +148,13 @@ Unpacked logarithm(const Unpacked& x, Chain& s) {
         m.exponent = 1;
         --k;
     }
-    // 3. s = (m - 1) / (m + 1), the subtraction in two halves; z = s^2.
-    const Unpacked sm = s.div(s.sub(s.sub(m, u::kHalf), u::kHalf), s.add(m, u::kOne));
+    // 3. s = (m - 1) / (m + 1); z = s^2. The numerator is formed as (m - 0.5) - 0.5, two exact
+    // steps: m has at most 14 digits down to 10^-14 (E = 0) or 10^-13 (E = 1), and so has each
+    // difference, none of them rounded or truncated. m - 1 in one step is exact too, and equal.
+    const Unpacked sm = s.div(s.sub(m, u::kOne), s.add(m, u::kOne));
     const Unpacked z = s.mul(sm, sm);
     // 4. log10 m = s x (2 log10 e + (z x P(z)) / Q(z)).
-    const Unpacked ratio = s.div(s.mul(z, s.poly(u::kLogP, z)), s.poly(u::kLogQ, z));
+    const Unpacked ratio = s.div(s.mul(z, s.poly(u::kLogP, z)), s.polyMonic(u::kLogQ, z));
     const Unpacked logM = s.mul(sm, s.add(u::kTwoLog10E, ratio));
     // 5. The exponent is added by its sign.
     const Unpacked kNumber = detail::unpackedFromUnsigned(static_cast<std::uint32_t>(k < 0 ? -k : k));
@@ -174,7 +179,7 @@ Unpacked exponential(const Unpacked& x, Chain& s) {
     // 4. e^r = 2 x (0.5 + p / (Q(z) - p)) with p = r x P(z), z = r^2.
     const Unpacked z = s.mul(r, r);
     const Unpacked p = s.mul(r, s.poly(u::kExpP, z));
-    const Unpacked q = s.sub(s.poly(u::kExpQ, z), p);
+    const Unpacked q = s.sub(s.polyMonic(u::kExpQ, z), p);
     Unpacked result = s.mul(u::kTwo, s.add(u::kHalf, s.div(p, q)));
     // 5. 10^(n/2): sqrt 10 for an odd n, the rest on the exponent.
     if (red.n % 2 != 0) result = s.mul(result, u::kSqrtTen);
@@ -210,7 +215,7 @@ Unpacked arcTangent(const Unpacked& x, Chain& s) {
     Unpacked a = t;
     if (!belowTenToMinusEight(t)) {
         const Unpacked z = s.mul(t, t);
-        const Unpacked ratio = s.div(s.mul(z, s.poly(u::kAtnP, z)), s.poly(u::kAtnQ, z));
+        const Unpacked ratio = s.div(s.mul(z, s.poly(u::kAtnP, z)), s.polyMonic(u::kAtnQ, z));
         a = s.add(t, s.mul(t, ratio));
     }
     // 5. Back to the original region.

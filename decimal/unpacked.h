@@ -16,6 +16,7 @@
 #include "decimal/digits.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -87,11 +88,39 @@ inline Unpacked failWith(DecStatus& status, DecStatus failure) {
     return x;
 }
 
-// A normalised 16-digit window in [10^15, 10^16) rounded on d15, half away from zero.
+// floor(x / 10^k) for x < 2^62 and 1 <= k <= 15 by the high half of one product and a shift:
+// with S = 63 + floor(log2 10^k) and M = ceil(2^S / 10^k) < 2^64, the error M 10^k - 2^S is
+// below 10^k and x below 2^S / 10^k, so x times it stays below 2^S and the floor is exact.
+struct HighReciprocal {
+    std::uint64_t multiplier;
+    unsigned shift;  // S - 64
+};
+inline constexpr std::array<HighReciprocal, 16> kHighReciprocals = [] {
+    std::array<HighReciprocal, 16> r{};
+    for (int k = 1; k < 16; ++k) {
+        const std::uint64_t divisor = kPow10[static_cast<std::size_t>(k)];
+        int log2Floor = 0;
+        while ((divisor >> (log2Floor + 1)) != 0) ++log2Floor;
+        const U128 power = U128{1} << (63 + log2Floor);
+        r[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>((power + divisor - 1) / divisor),
+                                          static_cast<unsigned>(log2Floor - 1)};
+    }
+    return r;
+}();
+
+[[nodiscard]] inline std::uint64_t shiftOutDigits(std::uint64_t x, std::int32_t k) {
+    const HighReciprocal& r = kHighReciprocals[static_cast<std::size_t>(k)];
+    return static_cast<std::uint64_t>((static_cast<U128>(x) * r.multiplier) >> 64) >> r.shift;
+}
+
+// The 14-digit mantissa of a window rounded on its last `dropped` digits (2, or 3 after a carry
+// out of d1), half away from zero: floor((w + 5 x 10^(dropped - 1)) / 10^dropped). Dropping d16
+// first and then rounding on d15 gives the same, as the floor of the floor.
+template <int Dropped>
 [[nodiscard]] inline Unpacked roundUnpacked(std::uint64_t window, std::int32_t exponent, std::uint32_t negative,
                                             DecStatus& status) {
-    std::uint64_t m = window / 100;
-    m += (window - m * 100 >= 50) ? 1 : 0;
+    constexpr std::uint64_t kUnit = Dropped == 2 ? 100 : 1000;
+    std::uint64_t m = (window + kUnit / 2) / kUnit;
     if (m == kMantissaEnd) [[unlikely]] {
         m = kMantissaLow;
         ++exponent;
@@ -101,6 +130,25 @@ inline Unpacked failWith(DecStatus& status, DecStatus failure) {
     if (exponent < kMinExponent && negative == 0) [[unlikely]] return kUnpackedZero;
     return {m, exponent, negative};
 }
+
+// For a difference in [1, 10^15) with a given count of leading zero bits: the smallest power of
+// ten that can bring it into [10^15, 10^16), so at most one more digit is missing.
+struct Normalizer {
+    std::uint64_t scale;
+    int shift;
+};
+inline constexpr std::array<Normalizer, 65> kNormalizers = [] {
+    std::array<Normalizer, 65> t{};
+    for (int zeros = 0; zeros < 64; ++zeros) {
+        // The largest value with this bit length: it needs the fewest digits added.
+        const std::uint64_t largest = zeros == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (64 - zeros)) - 1;
+        int shift = 0;
+        while (shift < 16 && largest / kPow10[static_cast<std::size_t>(16 - shift - 1)] == 0) ++shift;
+        // largest x 10^shift reaches 10^15; the smallest value of the bit length may need one more.
+        t[static_cast<std::size_t>(zeros)] = {kPow10[static_cast<std::size_t>(shift)], shift};
+    }
+    return t;
+}();
 
 [[nodiscard]] inline Unpacked addUnpacked(Unpacked a, Unpacked b, DecStatus& status) {
     if (b.mantissa == 0) return a;
@@ -114,15 +162,13 @@ inline Unpacked failWith(DecStatus& status, DecStatus failure) {
     }
     // a has the larger exponent; b slides right in the window and loses what passes d16.
     const std::uint64_t x = a.mantissa * 100;
-    const std::uint64_t y = diff == 0 ? b.mantissa * 100 : dividePow10(b.mantissa * 100, diff);
+    const std::uint64_t y = diff == 0 ? b.mantissa * 100 : shiftOutDigits(b.mantissa * 100, diff);
     std::int32_t exponent = a.exponent;
     if (a.negative == b.negative) {
-        std::uint64_t sum = x + y;
-        if (sum >= kWindowEnd) {
-            sum /= 10;  // the carry out of d1 drops d16
-            ++exponent;
-        }
-        return roundUnpacked(sum, exponent, a.negative, status);
+        const std::uint64_t sum = x + y;
+        // A carry out of d1 drops d16 and moves the exponent up.
+        if (sum >= kWindowEnd) return roundUnpacked<3>(sum, exponent + 1, a.negative, status);
+        return roundUnpacked<2>(sum, exponent, a.negative, status);
     }
     std::uint64_t difference;
     std::uint32_t negative;
@@ -136,12 +182,18 @@ inline Unpacked failWith(DecStatus& status, DecStatus failure) {
         return kUnpackedZero;
     }
     if (difference < kWindowLow) {
-        const int shift = 16 - countDigits(difference);
-        difference *= kPow10[static_cast<std::size_t>(shift)];
+        // The bit length gives the shift to within one digit; one compare settles it.
+        const Normalizer& n = kNormalizers[static_cast<std::size_t>(std::countl_zero(difference))];
+        difference *= n.scale;
+        int shift = n.shift;
+        if (difference < kWindowLow) {
+            difference *= 10;
+            ++shift;
+        }
         exponent -= shift;
         if (exponent < kMinExponent) return kUnpackedZero;
     }
-    return roundUnpacked(difference, exponent, negative, status);
+    return roundUnpacked<2>(difference, exponent, negative, status);
 }
 
 [[nodiscard]] inline Unpacked subtractUnpacked(Unpacked a, Unpacked b, DecStatus& status) {
@@ -160,29 +212,38 @@ inline Unpacked failWith(DecStatus& status, DecStatus failure) {
     return {m, exponent, negative};
 }
 
+// floor(p / 10^13) for the exact product p < 10^28 < 2^94 of two mantissas, and the remainder.
+// The top 64 bits t = p >> 30 times M = floor(2^107 / 10^13) give an estimate that is never
+// above the floor and at most one below it (the dropped bits and M's own truncation cost less
+// than 2.3 x 10^-4); the remainder, exact in 64 bits, corrects it.
+struct ProductSplit {
+    std::uint64_t high;       // floor(p / 10^13), below 10^15
+    std::uint64_t remainder;  // p - high x 10^13
+};
+
+[[nodiscard]] inline ProductSplit splitProduct(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kUnit = kMantissaLow;  // 10^13
+    constexpr auto kReciprocal = static_cast<std::uint64_t>((U128{1} << 107) / kUnit);
+    const U128 p = static_cast<U128>(a) * b;
+    const auto top = static_cast<std::uint64_t>(p >> 30);
+    std::uint64_t high = static_cast<std::uint64_t>((static_cast<U128>(top) * kReciprocal) >> 64) >> 13;
+    std::uint64_t remainder = static_cast<std::uint64_t>(p) - high * kUnit;
+    const bool under = remainder >= kUnit;
+    high += under ? 1 : 0;
+    remainder -= under ? kUnit : 0;
+    return {high, remainder};
+}
+
 [[nodiscard]] inline Unpacked multiplyUnpacked(const Unpacked& a, const Unpacked& b, DecStatus& status) {
     if (a.mantissa == 0 || b.mantissa == 0) return kUnpackedZero;
-    // The exact product as high x 10^14 + low from 7-digit limbs, low below 10^14.
-    constexpr std::uint64_t kLimb = 10'000'000ULL;
-    const std::uint64_t a1 = a.mantissa / kLimb, a0 = a.mantissa - a1 * kLimb;
-    const std::uint64_t b1 = b.mantissa / kLimb, b0 = b.mantissa - b1 * kLimb;
-    const std::uint64_t middle = a1 * b0 + a0 * b1;
-    const std::uint64_t middleHigh = middle / kLimb;
-    std::uint64_t low = (middle - middleHigh * kLimb) * kLimb + a0 * b0;
-    std::uint64_t high = a1 * b1 + middleHigh;
-    if (low >= kMantissaEnd) {
-        low -= kMantissaEnd;
-        ++high;
-    }
-    std::int32_t exponent = a.exponent + b.exponent;
-    std::uint64_t m;
-    if (high >= kMantissaLow) {
-        m = high + (low >= kMantissaEnd / 2 ? 1 : 0);
-    } else {
-        // A 27-digit product: one digit of low moves up.
-        m = high * 10 + (low + kMantissaLow / 2) / kMantissaLow;
-        --exponent;
-    }
+    const ProductSplit split = splitProduct(a.mantissa, b.mantissa);
+    // A 28-digit product (high of 15 digits) rounds on the last digit of high; a 27-digit one
+    // keeps all of high and rounds on the first digit of the remainder, one exponent lower.
+    const bool longProduct = split.high >= kMantissaEnd;
+    const std::uint64_t rounded28 = (split.high + 5) / 10;
+    const std::uint64_t rounded27 = split.high + (split.remainder >= kMantissaLow / 2 ? 1 : 0);
+    const std::uint64_t m = longProduct ? rounded28 : rounded27;
+    const std::int32_t exponent = a.exponent + b.exponent - (longProduct ? 0 : 1);
     return finishProduct(m, exponent, a.negative ^ b.negative, status);
 }
 
@@ -279,6 +340,14 @@ public:
     Unpacked poly(const std::array<Unpacked, N>& highestFirst, const Unpacked& z) {
         Unpacked result = highestFirst[0];
         for (std::size_t i = 1; i < N; ++i) result = add(mul(result, z), highestFirst[i]);
+        return result;
+    }
+    // The same for a table whose c0 is 1: one times z is z itself, exactly, for any z that an
+    // operation produced (only the E = -64 of byte 0x80 would differ, and no product has it).
+    template <std::size_t N>
+    Unpacked polyMonic(const std::array<Unpacked, N>& highestFirst, const Unpacked& z) {
+        Unpacked result = add(z, highestFirst[1]);
+        for (std::size_t i = 2; i < N; ++i) result = add(mul(result, z), highestFirst[i]);
         return result;
     }
     [[nodiscard]] bool ok() const { return m_status == DecStatus::Ok; }
