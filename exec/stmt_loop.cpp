@@ -257,6 +257,31 @@ Flow forStatement(Machine& m) {
     return true;
 }
 
+namespace {
+
+// NEXT on a frame whose variable word is too low for the direct path.
+[[gnu::noinline]] Flow nextByAccessors(Machine& m, std::uint16_t frame, std::uint16_t variable) {
+    const decimal::Decimal step = frameNumber(m, frame, kForStep);
+    decimal::Decimal value = expr::variableNumber(m, variable);
+    if (!decimal::isZero(step)) {
+        value = expr::checked(decimal::addDecimal(value, step));
+        expr::setVariableNumber(m, variable, value);
+    }
+    const decimal::Ordering order = decimal::compareDecimal(value, frameNumber(m, frame, kForLimit));
+    const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
+                                                  : order != decimal::Ordering::Above;
+    if (goesOn) {
+        m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+        return Flow::Transferred;
+    }
+    const std::uint16_t afterNext = m.program.textPointer;
+    m.stack.top = frame;
+    m.program.textPointer = m.context.statementStart = dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
+    return afterRange(m, {false, afterNext, variable});
+}
+
+}  // namespace
+
 // NEXT runs once per pass of every FOR loop, so the pass that goes on back
 // to the body takes the frame's fields in one read each and leaves at once;
 // a range that ends goes the general way, with its next range or past NEXT.
@@ -270,20 +295,26 @@ Flow nextStatement(Machine& m) {
     }
     const std::uint16_t frame = static_cast<std::uint16_t>(top - kForSize);
     const std::uint8_t* const f = segment + frame;
-    decimal::Decimal step;
-    decimal::Decimal limit;
-    std::memcpy(step.bytes.data(), f + kForStep, 8);
-    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
     const std::uint16_t variable = static_cast<std::uint16_t>(f[kForVariable] | (f[kForVariable + 1] << 8));
-    decimal::Decimal value = expr::variableNumber(m, variable);
+    // A variable's number lies whole inside its segment; a frame damaged to
+    // point below that takes the general accessors, which wrap as the
+    // machine did.
+    if (variable < expr::kNumberSize - 1) [[unlikely]] return nextByAccessors(m, frame, variable);
+    std::uint8_t* const counter = m.space.data(m.memory.variablesBase()) + (variable - (expr::kNumberSize - 1));
+    decimal::Decimal step;
+    decimal::Decimal value;
+    std::memcpy(step.bytes.data(), f + kForStep, 8);
+    std::memcpy(value.bytes.data(), counter, 8);
     if (!decimal::isZero(step)) {
         if (!addCounterStep(value, step, value)) {
             const decimal::DecResult sum = decimal::addDecimal(value, step);
             if (sum.status != decimal::DecStatus::Ok) [[unlikely]] (void)expr::checked(sum);
             value = sum.value;
         }
-        expr::setVariableNumber(m, variable, value);
+        std::memcpy(counter, value.bytes.data(), 8);
     }
+    decimal::Decimal limit;
+    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
     const decimal::Ordering order = decimal::compareDecimal(value, limit);
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
