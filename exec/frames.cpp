@@ -1,4 +1,6 @@
 // The ExecutionContext and its 16-byte image in GOSUB and resume frames.
+#include <cstring>
+
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 
@@ -30,13 +32,14 @@ void writeContext(Machine& m, std::uint16_t at) {
     image[11] = c.blockDepth;
     putWord(image + 12, c.defaultSegment);
     putWord(image + 14, c.dataPointer);
-    for (std::size_t i = 0; i < startup::kContextSize; ++i)
-        m.setData(static_cast<std::uint16_t>(at + i), image[i]);
+    // The data segment is the lowest block and never nears the 1 MB end, so
+    // the frame's 16 bytes are contiguous in the address space.
+    std::memcpy(m.space.data(m.memory.dataBase() + at), image, startup::kContextSize);
 }
 
 void readContext(Machine& m, std::uint16_t at) {
     std::uint8_t image[startup::kContextSize];
-    for (std::size_t i = 0; i < startup::kContextSize; ++i) image[i] = m.data(static_cast<std::uint16_t>(at + i));
+    std::memcpy(image, m.space.data(m.memory.dataBase() + at), startup::kContextSize);
     startup::ExecutionContext& c = m.context;
     c.resumePointer = getWord(image + 0);
     c.statementStart = getWord(image + 2);
