@@ -70,8 +70,12 @@ struct Reduced {
     std::int32_t n;
 };
 
-// reduceArgument on the unpacked form; a failure goes to the chain.
-Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, Chain& s) {
+// reduceArgument on the unpacked form; a failure goes to the chain. An x smaller in magnitude
+// than `small` is known to give n = 0 (|x / C| stays below 0.5 by a margin no rounding can
+// cross), so its division is skipped.
+Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, const Unpacked& small,
+               Chain& s) {
+    if (detail::compareUnpacked(detail::absUnpacked(x), small) == Ordering::Below) return {x, 0};
     // 1. n = INT(x / C + 0.5): the nearest multiple, halves up.
     const Unpacked n = detail::intUnpacked(s.add(s.div(x, c), u::kHalf));
     if (!s.ok()) return {detail::kUnpackedZero, 0};
@@ -94,7 +98,7 @@ Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const
 // SIN of a non-negative argument with the sign to give the result.
 Unpacked sineOfMagnitude(const Unpacked& x, bool negative, Chain& s) {
     if (detail::isZero(x)) return x;
-    const Reduced red = reduce(x, u::kPi, u::kPiHigh, u::kPiLow, s);
+    const Reduced red = reduce(x, u::kPi, u::kPiHigh, u::kPiLow, u::kOne, s);
     if (!s.ok()) return red.r;
     if (red.n % 2 != 0) negative = !negative;
     const Unpacked r = red.r;
@@ -173,7 +177,7 @@ Unpacked exponential(const Unpacked& x, Chain& s) {
     if (detail::compareUnpacked(x, u::kExpLower) != Ordering::Above) return detail::kUnpackedZero;
     if (detail::compareUnpacked(x, u::kExpUpper) == Ordering::Above) return s.fail(DecStatus::OutOfBounds);
     // 3. x = n x ln(10)/2 + r.
-    const Reduced red = reduce(x, u::kHalfLn10, u::kHalfLn10High, u::kHalfLn10Low, s);
+    const Reduced red = reduce(x, u::kHalfLn10, u::kHalfLn10High, u::kHalfLn10Low, u::kHalf, s);
     if (!s.ok()) return red.r;
     const Unpacked r = red.r;
     // 4. e^r = 2 x (0.5 + p / (Q(z) - p)) with p = r x P(z), z = r^2.
@@ -313,7 +317,8 @@ DecResult evaluatePolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 
 ReducedArgument reduceArgument(Decimal x, const Decimal& c, const Decimal& high, const Decimal& low) {
     Chain s;
-    const Reduced red = reduce(unpackArgument(x), unpackArgument(c), unpackArgument(high), unpackArgument(low), s);
+    const Reduced red = reduce(unpackArgument(x), unpackArgument(c), unpackArgument(high), unpackArgument(low),
+                               detail::kUnpackedZero, s);
     if (!s.ok()) return {kZero, 0, s.status()};
     // With no multiple taken away the argument comes back as it was given.
     if (red.n == 0) return {x, 0, DecStatus::Ok};
