@@ -118,9 +118,7 @@ void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t re
 
 // ---- token primitives ----
 
-void expectToken(Machine& m, std::uint8_t b) {
-    if (nextToken(m) != b) raise(ErrorCode::Syntax);
-}
+void unexpectedToken() { raise(ErrorCode::Syntax); }
 
 // ---- expression depth ----
 

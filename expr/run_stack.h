@@ -112,7 +112,12 @@ inline std::uint8_t nextToken(startup::Machine& m) { return m.text(m.program.tex
 }
 [[nodiscard]] inline bool matchComma(startup::Machine& m) { return matchToken(m, ','); }
 [[nodiscard]] inline bool matchOpenParen(startup::Machine& m) { return matchToken(m, 0xE0); }
-void expectToken(startup::Machine& m, std::uint8_t b);
+// The token is taken before the test, so a "Syntax" error finds the
+// TextPointer past it.
+[[noreturn]] void unexpectedToken();
+inline void expectToken(startup::Machine& m, std::uint8_t b) {
+    if (nextToken(m) != b) [[unlikely]] unexpectedToken();
+}
 inline void expectComma(startup::Machine& m) { expectToken(m, ','); }
 inline void expectOpenParen(startup::Machine& m) { expectToken(m, 0xE0); }
 inline void expectCloseParen(startup::Machine& m) { expectToken(m, ')'); }
