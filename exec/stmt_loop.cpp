@@ -51,6 +51,13 @@ void setDataWord(Machine& m, std::uint16_t at, std::uint16_t value) {
     m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
+// Little-endian words of a frame that lies whole inside its segment.
+std::uint16_t wordAt(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+void setWordAt(std::uint8_t* p, std::uint16_t value) {
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
 void storeIfState(Machine& m, std::uint16_t at) {
     m.setData(at, m.context.clauseActive);
     m.setData(static_cast<std::uint16_t>(at + 1), m.context.blockDepth);
@@ -142,19 +149,22 @@ struct [[nodiscard]] RangeOutcome {
 RangeOutcome testRange(Machine& m) {
     const std::uint16_t afterNext = m.program.textPointer;
     const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
-    const std::uint16_t variable = dataWord(m, static_cast<std::uint16_t>(frame + kForVariable));
-    const decimal::Decimal step = frameNumber(m, frame, kForStep);
+    const std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
+    const std::uint16_t variable = wordAt(f + kForVariable);
+    decimal::Decimal step;
+    decimal::Decimal limit;
+    std::memcpy(step.bytes.data(), f + kForStep, 8);
+    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
     const decimal::Decimal value = expr::variableNumber(m, variable);
-    const decimal::Ordering order = decimal::compareDecimal(value, frameNumber(m, frame, kForLimit));
+    const decimal::Ordering order = decimal::compareDecimal(value, limit);
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
     if (goesOn) {
-        m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+        m.program.textPointer = wordAt(f + kForBodyStart);
         return {true, afterNext, variable};
     }
     m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart =
-        dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
+    m.program.textPointer = m.context.statementStart = wordAt(f + kForRangeEnd);
     return {false, afterNext, variable};
 }
 
@@ -181,14 +191,19 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
         expr::setDataNumber(m, static_cast<std::uint16_t>(step + 7), decimal::kOne);
     }
     (void)expr::reserve(m, kForSize - kForRangeEnd);
-    setDataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd), m.program.textPointer);
+    // The frame is whole now and nothing below moves it: its fields are
+    // written through one pointer, in the order the steps can fail.
+    std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
+    setWordAt(f + kForRangeEnd, m.program.textPointer);
     skipToEnd(m);
     if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::MissingNext);
     const std::uint16_t bodyStart = m.program.textPointer;
-    setDataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart), bodyStart);
-    setDataWord(m, static_cast<std::uint16_t>(frame + kForVariable), variable);
-    m.setData(static_cast<std::uint16_t>(frame + kForType), expr::kFrameFor);
-    expr::setVariableNumber(m, variable, frameNumber(m, frame, kForStart));
+    setWordAt(f + kForBodyStart, bodyStart);
+    setWordAt(f + kForVariable, variable);
+    f[kForType] = expr::kFrameFor;
+    decimal::Decimal start;
+    std::memcpy(start.bytes.data(), f + kForStart, 8);
+    expr::setVariableNumber(m, variable, start);
     m.program.textPointer = findLoopEnd(m, bodyStart);
     return testRange(m);
 }
