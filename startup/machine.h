@@ -243,6 +243,15 @@ struct Machine {
     // ---- variables segment ----
     [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return space.u8(memory.variablesBase() + offset); }
     void setVar(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.variablesBase() + offset, value); }
+    // Words in the variables block, low byte first; the offset wraps inside
+    // the block's 64 KB as the 8086's did.
+    [[nodiscard]] std::uint16_t varWord(std::uint16_t offset) const {
+        return static_cast<std::uint16_t>(var(offset) | (var(static_cast<std::uint16_t>(offset + 1)) << 8));
+    }
+    void setVarWord(std::uint16_t offset, std::uint16_t value) {
+        setVar(offset, static_cast<std::uint8_t>(value));
+        setVar(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+    }
 };
 
 }  // namespace startup

@@ -16,15 +16,6 @@ using startup::Machine;
 
 namespace {
 
-std::uint16_t varWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
-    m.setVar(at, static_cast<std::uint8_t>(value));
-    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
 constexpr std::uint32_t kAreaLimit = 0xFFFF;
 constexpr std::uint16_t kEntryHeader = 3;   // key byte and link word
 constexpr std::uint16_t kLink = 1;
@@ -45,12 +36,12 @@ Header readHeader(const Machine& m, std::uint8_t key, std::uint16_t data) {
     Header h{0, data, 1};
     std::uint32_t p = data;
     if (isStringKey(key)) {
-        h.capacity = varWord(m, data);
+        h.capacity = m.varWord(data);
         p += 2;
     }
     for (;;) {
         if (p + 2 > m.memory.variablesTop) raise(ErrorCode::InternalSystem);
-        const std::uint16_t count = varWord(m, static_cast<std::uint16_t>(p));
+        const std::uint16_t count = m.varWord(static_cast<std::uint16_t>(p));
         p += 2;
         if (count == 0) break;
         h.count = std::min<std::uint64_t>(std::uint64_t{h.count} * count, kAreaLimit + 1);
@@ -64,13 +55,13 @@ Header readHeader(const Machine& m, std::uint8_t key, std::uint16_t data) {
 Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
     std::uint32_t index = 0;
     std::uint16_t at = counts;
-    std::uint16_t count = varWord(m, at);
+    std::uint16_t count = m.varWord(at);
     while (count != 0) {
         const std::uint16_t v = expr::fetchUnsigned(m);
         if (v >= count) raise(ErrorCode::OutOfBounds);
         index += v;
         at = static_cast<std::uint16_t>(at + 2);
-        count = varWord(m, at);
+        count = m.varWord(at);
         if (count != 0) {
             index *= count;
             if (index > 0xFFFF) raise(ErrorCode::OutOfBounds);
@@ -85,7 +76,7 @@ std::uint16_t arrayElement(Machine& m, std::uint8_t letter, std::uint8_t attribu
     const VariableSlot slot = findVariable(m, letter, attribute);
     if (slot.creation == Creation::Created) {
         const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
-        setVarWord(m, header, kDefaultArrayCount);
+        m.setVarWord(header, kDefaultArrayCount);
     }
     const Subscripted s = readSubscripts(m, slot.data);
     const std::uint32_t top = s.elements + 8 * s.index + 7;
@@ -121,7 +112,7 @@ void reinitializeVariable(Machine& m, std::uint8_t key, std::uint16_t data) {
     }
     for (std::uint32_t at = 0; at + elementSize <= end; at += elementSize) {
         const std::uint16_t element = static_cast<std::uint16_t>(h.elements + at);
-        setVarWord(m, element, h.capacity);
+        m.setVarWord(element, h.capacity);
         for (std::uint32_t i = 0; i < h.capacity; ++i)
             m.setVar(static_cast<std::uint16_t>(element + 2 + i), m.vars.fillCharacter);
     }
@@ -139,10 +130,10 @@ void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
     for (std::uint16_t chain = 0; chain < kChainCount; ++chain) {
         std::uint16_t link = static_cast<std::uint16_t>(kChainHeads + 2 * chain);
         for (int position = 0; position < 0x10000 / 4; ++position) {
-            const std::uint16_t entry = varWord(m, link);
+            const std::uint16_t entry = m.varWord(link);
             if (entry == 0) break;
             if (entry < kFirstEntry || std::uint32_t{entry} + kEntryHeader > top) raise(ErrorCode::InternalSystem);
-            setVarWord(m, link, lowered(entry));
+            m.setVarWord(link, lowered(entry));
             link = static_cast<std::uint16_t>(entry + kLink);
         }
     }
@@ -191,7 +182,7 @@ void dimDeclaration(Machine& m) {
         const std::uint16_t entry = static_cast<std::uint16_t>(slot.data - kEntryHeader);
         const std::uint32_t size = kEntryHeader + variableDataSize(m, key, slot.data).total;
         if (size > 0xFFFF) raise(ErrorCode::InternalSystem);
-        setVarWord(m, slot.link, varWord(m, static_cast<std::uint16_t>(entry + kLink)));
+        m.setVarWord(slot.link, m.varWord(static_cast<std::uint16_t>(entry + kLink)));
         removeVariableBlock(m, entry, static_cast<std::uint16_t>(size));
         slot = findVariable(m, letter, attribute);
     }
@@ -200,14 +191,14 @@ void dimDeclaration(Machine& m) {
     if (isStringKey(key)) {
         const std::uint16_t capacity = bounds[n - 1];
         if (capacity == 0) raise(ErrorCode::OutOfBounds);
-        setVarWord(m, allocateVariableSpace(m, 2), capacity);
+        m.setVarWord(allocateVariableSpace(m, 2), capacity);
         elementSize = std::uint32_t{capacity} + 2;
         --n;
     }
     std::uint64_t count = 1;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint16_t c = static_cast<std::uint16_t>(bounds[i] + 1);
-        setVarWord(m, allocateVariableSpace(m, 2), c);
+        m.setVarWord(allocateVariableSpace(m, 2), c);
         count *= c;
         if (count > kAreaLimit) count = kAreaLimit + 1;
     }

@@ -16,15 +16,6 @@ using startup::Machine;
 
 namespace {
 
-std::uint16_t varWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
-    m.setVar(at, static_cast<std::uint8_t>(value));
-    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
 constexpr std::uint8_t kEqualToken = 0xF5;
 constexpr std::uint16_t kEntryHeader = 3;
 constexpr std::uint16_t kLink = 1;
@@ -59,7 +50,7 @@ void swapValues(Machine& m) {
 std::uint16_t linkTo(const Machine& m, std::uint16_t head, std::uint16_t entry) {
     std::uint16_t link = head;
     for (int position = 0; position < 0x10000 / 4; ++position) {
-        const std::uint16_t next = varWord(m, link);
+        const std::uint16_t next = m.varWord(link);
         if (next == entry) return link;
         if (next == 0 || next < kFirstEntry || next >= m.memory.variablesTop) break;
         link = static_cast<std::uint16_t>(next + kLink);
@@ -94,11 +85,11 @@ void swapEntries(Machine& m) {
         const std::uint16_t la = linkTo(m, chainHeadOf(a.letter, keyA), ea);
         const std::uint16_t lb = linkTo(m, chainHeadOf(b.letter, keyB), eb);
         m.variableLookup.invalidateAll();
-        setVarWord(m, la, eb);
-        setVarWord(m, lb, ea);
-        const std::uint16_t nextA = varWord(m, static_cast<std::uint16_t>(ea + kLink));
-        setVarWord(m, static_cast<std::uint16_t>(ea + kLink), varWord(m, static_cast<std::uint16_t>(eb + kLink)));
-        setVarWord(m, static_cast<std::uint16_t>(eb + kLink), nextA);
+        m.setVarWord(la, eb);
+        m.setVarWord(lb, ea);
+        const std::uint16_t nextA = m.varWord(static_cast<std::uint16_t>(ea + kLink));
+        m.setVarWord(static_cast<std::uint16_t>(ea + kLink), m.varWord(static_cast<std::uint16_t>(eb + kLink)));
+        m.setVarWord(static_cast<std::uint16_t>(eb + kLink), nextA);
         m.setVar(ea, keyB);
         m.setVar(eb, keyA);
     } while (expr::matchComma(m));
@@ -187,7 +178,7 @@ void lenStatement(Machine& m) {
     expr::expectToken(m, kEqualToken);
     const std::uint16_t n = expr::fetchUnsigned(m);
     if (n > s.string.capacity) raise(ErrorCode::Length);
-    setVarWord(m, s.string.lengthWord, n);
+    m.setVarWord(s.string.lengthWord, n);
 }
 
 // ---- CALL ----
@@ -214,7 +205,7 @@ void callStatement(Machine& m) {
         m.setVar(static_cast<std::uint16_t>(t.string.data + 2 * i), static_cast<std::uint8_t>(registers[i] >> 8));
         m.setVar(static_cast<std::uint16_t>(t.string.data + 2 * i + 1), static_cast<std::uint8_t>(registers[i]));
     }
-    if (!t.string.slice) setVarWord(m, t.string.lengthWord, kBlockSize);
+    if (!t.string.slice) m.setVarWord(t.string.lengthWord, kBlockSize);
 }
 
 }  // namespace vars

@@ -13,15 +13,6 @@ using startup::Machine;
 
 namespace {
 
-std::uint16_t varWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
-    m.setVar(at, static_cast<std::uint8_t>(value));
-    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
 constexpr std::uint8_t kColon = ':';
 
 // One range at the text pointer, just after its '('.
@@ -87,16 +78,16 @@ StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attri
     const VariableSlot slot = findVariable(m, letter, attribute);
     if (slot.creation == Creation::Created) {
         const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
-        setVarWord(m, record, kDefaultCapacity);
-        setVarWord(m, static_cast<std::uint16_t>(record + 2), 0);
-        setVarWord(m, static_cast<std::uint16_t>(record + 4), kDefaultCapacity);
+        m.setVarWord(record, kDefaultCapacity);
+        m.setVarWord(static_cast<std::uint16_t>(record + 2), 0);
+        m.setVarWord(static_cast<std::uint16_t>(record + 4), kDefaultCapacity);
     }
-    const std::uint16_t capacity = varWord(m, slot.data);
+    const std::uint16_t capacity = m.varWord(slot.data);
     const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
     const bool parenthesis = (attribute & kParenFollows) != 0;
     std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
     bool range = parenthesis;
-    if (varWord(m, counts) != 0) {
+    if (m.varWord(counts) != 0) {
         if (!parenthesis) raise(ErrorCode::Syntax);
         const Subscripted s = readSubscripts(m, counts);
         const std::uint32_t at = s.index * (std::uint32_t{capacity} + 2);
@@ -109,7 +100,7 @@ StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attri
     ref.data = static_cast<std::uint16_t>(element + 2);
     ref.capacity = ref.wholeCapacity = capacity;
     // A damaged length word (POKE can write one) reads as the capacity.
-    const std::uint16_t length = varWord(m, element);
+    const std::uint16_t length = m.varWord(element);
     ref.length = length > capacity ? capacity : length;
     if (range) {
         const SubstringRange r = parseSubstringRange(m, ref.length, true);
@@ -122,7 +113,7 @@ StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attri
 
 void storeString(Machine& m, const StringRef& target, const StringLocation& source) {
     const std::uint16_t n = source.length < target.capacity ? source.length : target.capacity;
-    if (!target.slice) setVarWord(m, target.lengthWord, n);
+    if (!target.slice) m.setVarWord(target.lengthWord, n);
     m.space.move(linearOf(m, target.area, target.data), linearOf(m, source.area, source.offset), n);
 }
 

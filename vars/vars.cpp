@@ -13,15 +13,6 @@ using startup::Machine;
 
 namespace {
 
-std::uint16_t varWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-void setVarWord(Machine& m, std::uint16_t at, std::uint16_t value) {
-    m.setVar(at, static_cast<std::uint8_t>(value));
-    m.setVar(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
 // Offsets of an entry's fields.
 constexpr std::uint16_t kKey = 0;
 constexpr std::uint16_t kLink = 1;
@@ -58,15 +49,15 @@ VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) 
     const std::uint16_t head = chainHead(chain);
     startup::VariableLookupCache& cache = m.variableLookup;
     std::uint16_t linkWord = head;
-    std::uint16_t entry = varWord(m, head);
+    std::uint16_t entry = m.varWord(head);
     // A chain can never hold more entries than the table has bytes.
     for (int position = 0; entry != 0 && position < 0x10000 / 4; ++position) {
         checkEntry(m, entry);
         if (m.var(entry) == key) {
             if (position >= 3) {
-                setVarWord(m, linkWord, varWord(m, static_cast<std::uint16_t>(entry + kLink)));
-                setVarWord(m, static_cast<std::uint16_t>(entry + kLink), varWord(m, head));
-                setVarWord(m, head, entry);
+                m.setVarWord(linkWord, m.varWord(static_cast<std::uint16_t>(entry + kLink)));
+                m.setVarWord(static_cast<std::uint16_t>(entry + kLink), m.varWord(head));
+                m.setVarWord(head, entry);
                 linkWord = head;
                 cache.invalidateChain(chain);
             }
@@ -77,13 +68,13 @@ VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) 
             return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Existing};
         }
         linkWord = static_cast<std::uint16_t>(entry + kLink);
-        entry = varWord(m, linkWord);
+        entry = m.varWord(linkWord);
     }
     if (entry != 0) raise(ErrorCode::InternalSystem);
     // Appending leaves every other entry's place and link as it was.
     entry = allocateVariableSpace(m, kData);
     m.setVar(static_cast<std::uint16_t>(entry + kKey), key);
-    setVarWord(m, linkWord, entry);
+    m.setVarWord(linkWord, entry);
     m.vars.lastCreatedEntry = entry;
     m.vars.lastCreatedLink = linkWord;
     m.vars.variableCreated = true;
@@ -99,7 +90,7 @@ std::uint16_t cachedEntry(const Machine& m, std::uint8_t letter, std::uint8_t at
     // A string's key differs from its attribute only in the parenthesis bit,
     // which does not choose the chain. The link test costs one read and
     // catches a writer of the table that forgot its invalidation.
-    if (e.stamp != cache.chainStamp[chainIndex(letter, attribute)] || varWord(m, e.link) != e.entry) return 0;
+    if (e.stamp != cache.chainStamp[chainIndex(letter, attribute)] || m.varWord(e.link) != e.entry) return 0;
     return e.entry;
 }
 
@@ -146,7 +137,7 @@ void clearVariables(Machine& m) {
 
 void rollBackCreation(Machine& m) {
     m.memory.variablesTop = m.vars.lastCreatedEntry;
-    setVarWord(m, m.vars.lastCreatedLink, 0);
+    m.setVarWord(m.vars.lastCreatedLink, 0);
     m.variableLookup.invalidateAll();
     m.vars.variableCreated = false;
 }
@@ -154,11 +145,11 @@ void rollBackCreation(Machine& m) {
 void clearFunctionDefinitions(Machine& m) {
     if (!m.run.functionsRegistered) return;
     for (std::uint16_t letter = 0; letter < 26; ++letter) {
-        std::uint16_t entry = varWord(m, static_cast<std::uint16_t>(kChainHeads + 2 * letter));
+        std::uint16_t entry = m.varWord(static_cast<std::uint16_t>(kChainHeads + 2 * letter));
         for (int position = 0; entry != 0 && position < 0x10000 / 4; ++position) {
             checkEntry(m, entry);
-            if ((m.var(entry) & kFunctionName) != 0) setVarWord(m, static_cast<std::uint16_t>(entry + kData), 0);
-            entry = varWord(m, static_cast<std::uint16_t>(entry + kLink));
+            if ((m.var(entry) & kFunctionName) != 0) m.setVarWord(static_cast<std::uint16_t>(entry + kData), 0);
+            entry = m.varWord(static_cast<std::uint16_t>(entry + kLink));
         }
     }
     m.run.functionsRegistered = false;
@@ -170,7 +161,7 @@ FunctionDefinition functionDefinition(Machine& m, std::uint8_t letter, std::uint
         (void)allocateVariableSpace(m, 2);
         return {0, Creation::Created};
     }
-    return {varWord(m, slot.data), Creation::Existing};
+    return {m.varWord(slot.data), Creation::Existing};
 }
 
 void registerFunctions(Machine& m) {
@@ -188,8 +179,8 @@ void registerFunctions(Machine& m) {
         m.program.textPointer = static_cast<std::uint16_t>(name + 2);
         const VariableSlot slot = findVariable(m, letter, attribute);
         if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);
-        else if (varWord(m, slot.data) != 0) raise(ErrorCode::DoubleFnDef);
-        setVarWord(m, slot.data, m.program.textPointer);
+        else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
+        m.setVarWord(slot.data, m.program.textPointer);
     }
     m.run.functionsRegistered = true;
 }
