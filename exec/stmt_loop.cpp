@@ -72,19 +72,6 @@ decimal::Decimal frameNumber(const Machine& m, std::uint16_t frame, std::uint16_
     return expr::dataNumber(m, static_cast<std::uint16_t>(frame + field + 7));
 }
 
-// The step from the end of a statement to the next one, with no regard to
-// THEN and ELSE clauses: a loop body always starts a statement of its own.
-Advance advancePlain(Machine& m) {
-    const std::uint8_t b = m.text(m.program.textPointer++);
-    if (b == program::kSeparator) return Advance::Continue;
-    if (b == program::kCR) {
-        if (m.text(m.program.textPointer) == program::kEndMarker) return Advance::EndOfProgram;
-        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
-        return Advance::Continue;
-    }
-    raise(ErrorCode::Syntax);
-}
-
 // Scans forward from a loop's first position for the NEXT that closes it,
 // passing over the loops nested inside and over bracketed blocks.
 std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
