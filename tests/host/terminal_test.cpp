@@ -120,7 +120,7 @@ protected:
     void send(std::string_view bytes) {
         ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    // The next byte the child writes, or -1 after five seconds.
+    // The next byte the child writes, or -1 after ten seconds.
     int receive() {
         pollfd p{m_master, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0) return -1;
