@@ -108,13 +108,7 @@ std::uint8_t readKey(Machine& m, std::uint8_t channel) {
     return c;
 }
 
-void breakPoll(Machine& m) {
-    if (m.console.breakDisabled != 0) return;
-    // Asking a terminal for a key is a system call, and even a stream's
-    // Ctrl-C (a SIGINT) costs a virtual call and an atomic exchange; a
-    // person cannot tell whether it is asked before every statement or
-    // every 64th.
-    if ((++m.console.pollCount & 63) != 1) return;
+void pollBreakKey(Machine& m) {
     // Keys other than Ctrl-C typed while a program runs are thrown away.
     if (pollKey(m) == 0x03) exec::raiseBreak();
 }

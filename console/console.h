@@ -33,6 +33,15 @@ void printUnsigned(startup::Machine& m, std::uint32_t value);
 [[nodiscard]] std::uint8_t waitKey(startup::Machine& m);
 [[nodiscard]] std::uint8_t readKey(startup::Machine& m, std::uint8_t channel);
 
-void breakPoll(startup::Machine& m);
+// Asking a terminal for a key is a system call, and even a stream's Ctrl-C
+// (a SIGINT) costs a virtual call and an atomic exchange; a person cannot
+// tell whether it is asked before every statement or every 64th. The count
+// is inline, in the statement loop; the asking is not.
+void pollBreakKey(startup::Machine& m);
+inline void breakPoll(startup::Machine& m) {
+    if (m.console.breakDisabled != 0) return;
+    if ((++m.console.pollCount & 63) != 1) [[likely]] return;
+    pollBreakKey(m);
+}
 
 }  // namespace console

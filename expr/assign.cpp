@@ -61,11 +61,13 @@ namespace {
 // path below.
 void assignScalar(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-    const std::uint16_t target = vars::numericVariable(m, letter, attribute);
+    const std::uint16_t target = scalarNumber(m, letter, attribute);
     const std::uint8_t op = nextToken(m);
     if (op == ':' && peekToken(m) == 0xF5) nextToken(m);
     else if (op != 0xF5) raise(ErrorCode::Syntax);
-    setVariableNumber(m, target, numberAt(m, evaluateNumericValue(m)));
+    // The value first: evaluating may create variables and grow the block.
+    const decimal::Decimal value = numericValue(m);
+    setBlockNumber(m, m.memory.variablesBase(), target, value);
 }
 
 }  // namespace

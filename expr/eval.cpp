@@ -31,11 +31,10 @@ std::uint8_t attributeAfter(const Machine& m) {
 // The operator between the two numbers on top of the stack: the left one
 // takes the result. The arithmetic is inline; a status other than Ok is the
 // rare path.
-[[gnu::always_inline]] inline void applyNumeric(Machine& m, NumericOperation op) {
-    const std::uint16_t right = popNumber(m);
-    const std::uint16_t left = static_cast<std::uint16_t>(m.stack.top - 1);
-    const Decimal l = dataNumber(m, left);
-    const Decimal r = dataNumber(m, right);
+// applyValue takes the right operand as a value, the left one on the stack
+// top (left is its top byte).
+[[gnu::always_inline]] inline void applyValue(Machine& m, NumericOperation op, std::uint16_t left, const Decimal& r) {
+    const Decimal l = blockNumber(m, m.memory.dataBase(), left);
     decimal::DecResult result{};
     switch (op) {
     case NumericOperation::Plus: result = decimal::addDecimal(l, r); break;
@@ -70,7 +69,12 @@ std::uint8_t attributeAfter(const Machine& m) {
     case NumericOperation::None: raise(ErrorCode::InternalSystem);
     }
     if (result.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(result.status);
-    setDataNumber(m, left, result.value);
+    setBlockNumber(m, m.memory.dataBase(), left, result.value);
+}
+
+[[gnu::always_inline]] inline void applyNumeric(Machine& m, NumericOperation op) {
+    const std::uint16_t right = popNumber(m);
+    applyValue(m, op, static_cast<std::uint16_t>(m.stack.top - 1), blockNumber(m, m.memory.dataBase(), right));
 }
 
 // An operator waiting for its right operand, and the base of the level it
@@ -97,10 +101,10 @@ private:
 };
 
 // The two commonest operands, a numeric literal parsed before and a plain
-// numeric scalar, without the general operand's call; false when the text
-// holds anything else, the text pointer untouched. The checks are those of
-// operand() for the same bytes.
-[[gnu::always_inline]] inline bool quickOperand(Machine& m) {
+// numeric scalar, read without the general operand's call and not yet
+// pushed; false when the text holds anything else, the text pointer
+// untouched. The checks are those of operand() for the same bytes.
+[[gnu::always_inline]] inline bool quickValue(Machine& m, Decimal& value) {
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t b = m.text(at);
     if (b >= 0x28 && b <= 0x40) {
@@ -108,14 +112,22 @@ private:
         const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
         if (known.generation != cache.generation || known.position != at) return false;
         m.program.textPointer = known.next;
-        pushDecimal(m, known.value);
+        value = known.value;
         return true;
     }
     if (!program::isLetter(b)) return false;
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
     if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
     m.program.textPointer = static_cast<std::uint16_t>(at + 2);
-    pushVariableNumber(m, vars::numericVariable(m, b, attribute));
+    const std::uint16_t number = scalarNumber(m, b, attribute);
+    value = blockNumber(m, m.memory.variablesBase(), number);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool quickOperand(Machine& m) {
+    Decimal value;
+    if (!quickValue(m, value)) return false;
+    pushDecimal(m, value);
     return true;
 }
 
@@ -158,9 +170,29 @@ void continueNumeric(Machine& m, std::uint8_t base) {
         if (kStatementDepth + m.expr.depthUsed + kOperatorDepth + kLevelDepth > kDepthBudget)
             raise(ErrorCode::ExpressionDepth);
         m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + kOperatorDepth + kLevelDepth);
-        pending[count++] = {kOperatorTable[t - kFirstOperator].run, base};
-        base = precedence;
-        if (!quickOperand(m)) (void)operand(m, Place::Plain);
+        const NumericOperation run = kOperatorTable[t - kFirstOperator].run;
+        Decimal right;
+        if (quickValue(m, right)) {
+            const std::uint16_t top = m.stack.top;
+            const std::uint8_t next = peekToken(m);
+            const std::uint8_t nextPrecedence = operatorPrecedence(next);
+            if (nextPrecedence <= precedence && std::uint32_t{top} + kNumberSize <= m.memory.stackLimit()) {
+                // The operator takes its right operand at once: no push and
+                // pop, but the operand's bytes are left just above the top,
+                // where the push would have put them.
+                setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), right);
+                m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed - kOperatorDepth - kLevelDepth);
+                applyValue(m, run, static_cast<std::uint16_t>(top - 1), right);
+            } else {
+                pushDecimal(m, right);
+                pending[count++] = {run, base};
+                base = precedence;
+            }
+        } else {
+            pending[count++] = {run, base};
+            base = precedence;
+            (void)operand(m, Place::Plain);
+        }
         for (;;) {
             t = peekToken(m);
             precedence = operatorPrecedence(t);
@@ -191,7 +223,7 @@ Result operand(Machine& m, Place place) {
         if ((attribute & vars::kParenFollows) == 0) {
             // A plain numeric scalar, the commonest operand of all.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            pushVariableNumber(m, vars::numericVariable(m, b, attribute));
+            pushVariableNumber(m, scalarNumber(m, b, attribute));
             return {Outcome::Number};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);
@@ -263,7 +295,7 @@ AnyValue evaluateAny(Machine& m) {
         if ((attribute & (vars::kStringName | vars::kParenFollows)) == 0) {
             // A plain numeric scalar, alone or heading the expression.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const std::uint16_t number = vars::numericVariable(m, b, attribute);
+            const std::uint16_t number = scalarNumber(m, b, attribute);
             if (peekToken(m) < 0x80) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
             pushVariableNumber(m, number);
             continueNumeric(m, kExpressionBase);
@@ -298,6 +330,36 @@ AnyValue evaluateAny(Machine& m) {
         return {ValueKind::String, {Area::Data, r.start, length}};
     }
     return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
+}
+
+// evaluateNumericValue's value, with its two commonest heads taken here: a
+// plain scalar (as evaluateAny takes it) and a literal parsed before (as the
+// climb takes it, under the same depth charge).
+Decimal numericValue(Machine& m) {
+    const std::uint8_t b = peekToken(m);
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = attributeAfter(m);
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            const Decimal first = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
+            if (peekToken(m) < 0x80) return first;
+            pushDecimal(m, first);
+            continueNumeric(m, kExpressionBase);
+            return blockNumber(m, m.memory.dataBase(), popNumber(m));
+        }
+    } else if (b >= 0x28 && b <= 0x40) {
+        const std::uint16_t at = m.program.textPointer;
+        const startup::LiteralCache& cache = m.literals;
+        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        if (known.generation == cache.generation && known.position == at) {
+            DepthGuard guard(m, kLevelDepth);
+            m.program.textPointer = known.next;
+            pushDecimal(m, known.value);
+            continueNumeric(m, kExpressionBase);
+            return blockNumber(m, m.memory.dataBase(), popNumber(m));
+        }
+    }
+    return numberAt(m, evaluateNumericValue(m));
 }
 
 StringLocation evaluateNumericValue(Machine& m) {

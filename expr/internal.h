@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "expr/expr.h"
 #include "program/tokens.h"
@@ -42,6 +43,35 @@ Result finishStringTerm(startup::Machine& m, std::uint16_t start, Place place);
 void continueString(startup::Machine& m, std::uint16_t start, std::uint8_t base);
 // A quoted literal at the text pointer, pushed; returns its length.
 std::uint16_t pushStringLiteral(startup::Machine& m);
+
+// ---- hot paths ----
+
+// An entry's key and link, then its 8 value bytes: the top byte's distance.
+inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
+
+// A plain numeric scalar's value, by its top byte: the lookup cache's hit
+// inline, anything else through the full lookup.
+[[gnu::always_inline]] inline std::uint16_t scalarNumber(startup::Machine& m, std::uint8_t letter,
+                                                         std::uint8_t attribute) {
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) [[likely]]
+        return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
+    return vars::numericVariable(m, letter, attribute);
+}
+
+// Numbers by their top byte as one 8-byte host copy. A block's base plus any
+// 16-bit offset lies inside the address space, so no wrap test is needed.
+[[nodiscard]] inline decimal::Decimal blockNumber(const startup::Machine& m, std::uint32_t base, std::uint16_t top) {
+    decimal::Decimal d;
+    std::memcpy(d.bytes.data(), m.space.data(base + top - 7), kNumberSize);
+    return d;
+}
+inline void setBlockNumber(startup::Machine& m, std::uint32_t base, std::uint16_t top, const decimal::Decimal& d) {
+    std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
+}
+
+// The value of a numeric expression (evaluateNumericValue, read at once).
+[[nodiscard]] decimal::Decimal numericValue(startup::Machine& m);
 
 // ---- operator tables ----
 

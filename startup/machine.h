@@ -166,6 +166,20 @@ struct VariableLookupCache {
     std::array<std::uint32_t, kChains> chainStamp = initialStamps();
     std::vector<Entry> names = std::vector<Entry>(kNames);   // allocated once, with the Machine
 
+    // The cached place of the name when it is still good, else null; table is
+    // the variables block (a host pointer, taken after any allocation). The
+    // link test costs one read and catches a writer of the table that forgot
+    // its invalidation. A string's key differs from its attribute only in the
+    // parenthesis bit, which does not choose the chain.
+    [[nodiscard]] const Entry* hit(const std::uint8_t* table, std::uint8_t letter, std::uint8_t attribute) const {
+        const std::size_t l = static_cast<std::size_t>(letter) - 'A';
+        if (l >= 26) return nullptr;
+        const Entry& e = names[l * 256 + attribute];
+        if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)] || !enabled) return nullptr;
+        const auto linked = static_cast<std::uint16_t>(table[e.link] | (table[static_cast<std::uint16_t>(e.link + 1)] << 8));
+        return linked == e.entry ? &e : nullptr;
+    }
+
     void invalidateChain(std::size_t chain) {
         chainStamp[chain] = nextStamp++;
         if (nextStamp == 0) restart();

@@ -81,33 +81,17 @@ VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) 
     return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Created};
 }
 
-// The entry the cache holds for the name, or 0 when the chain must be walked.
-std::uint16_t cachedEntry(const Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const std::size_t l = static_cast<std::size_t>(letter - 'A');
-    const startup::VariableLookupCache& cache = m.variableLookup;
-    if (l >= 26 || !cache.enabled) return 0;
-    const startup::VariableLookupCache::Entry& e = cache.names[l * 256 + attribute];
-    // A string's key differs from its attribute only in the parenthesis bit,
-    // which does not choose the chain. The link test costs one read and
-    // catches a writer of the table that forgot its invalidation.
-    if (e.stamp != cache.chainStamp[chainIndex(letter, attribute)] || m.varWord(e.link) != e.entry) return 0;
-    return e.entry;
-}
-
 }  // namespace
 
 VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const std::uint16_t entry = cachedEntry(m, letter, attribute);
-    if (entry != 0) {
-        const auto& e = m.variableLookup.names[static_cast<std::size_t>(letter - 'A') * 256 + attribute];
-        return {static_cast<std::uint16_t>(entry + kData), e.link, Creation::Existing};
-    }
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) return {static_cast<std::uint16_t>(e->entry + kData), e->link, Creation::Existing};
     return walkChain(m, letter, attribute);
 }
 
 std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const std::uint16_t entry = cachedEntry(m, letter, attribute);
-    if (entry != 0) return static_cast<std::uint16_t>(entry + kData + 7);
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) return static_cast<std::uint16_t>(e->entry + kData + 7);
     const VariableSlot slot = walkChain(m, letter, attribute);
     if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);
     return static_cast<std::uint16_t>(slot.data + 7);
