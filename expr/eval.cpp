@@ -127,7 +127,7 @@ private:
 [[gnu::always_inline]] inline bool quickOperand(Machine& m) {
     Decimal value;
     if (!quickValue(m, value)) return false;
-    pushDecimal(m, value);
+    pushValue(m, value);
     return true;
 }
 
@@ -184,7 +184,7 @@ void continueNumeric(Machine& m, std::uint8_t base) {
                 m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed - kOperatorDepth - kLevelDepth);
                 applyValue(m, run, static_cast<std::uint16_t>(top - 1), right);
             } else {
-                pushDecimal(m, right);
+                pushValue(m, right);
                 pending[count++] = {run, base};
                 base = precedence;
             }
@@ -236,7 +236,7 @@ Result operand(Machine& m, Place place) {
         startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
         if (known.generation == cache.generation && known.position == at) {
             m.program.textPointer = known.next;
-            pushDecimal(m, known.value);
+            pushValue(m, known.value);
             return {Outcome::Number};
         }
         // The text from the pointer to the end marker: a number never runs
@@ -343,7 +343,7 @@ Decimal numericValue(Machine& m) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const Decimal first = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
             if (peekToken(m) < 0x80) return first;
-            pushDecimal(m, first);
+            pushValue(m, first);
             continueNumeric(m, kExpressionBase);
             return blockNumber(m, m.memory.dataBase(), popNumber(m));
         }
@@ -354,7 +354,7 @@ Decimal numericValue(Machine& m) {
         if (known.generation == cache.generation && known.position == at) {
             DepthGuard guard(m, kLevelDepth);
             m.program.textPointer = known.next;
-            pushDecimal(m, known.value);
+            pushValue(m, known.value);
             continueNumeric(m, kExpressionBase);
             return blockNumber(m, m.memory.dataBase(), popNumber(m));
         }

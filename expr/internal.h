@@ -70,6 +70,13 @@ inline void setBlockNumber(startup::Machine& m, std::uint32_t base, std::uint16_
     std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
 }
 
+// pushDecimal with the host copy; the address is taken after the
+// reservation, which may move the block.
+inline void pushValue(startup::Machine& m, const decimal::Decimal& d) {
+    const std::uint16_t at = reserve(m, kNumberSize);
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), d);
+}
+
 // The value of a numeric expression (evaluateNumericValue, read at once).
 [[nodiscard]] decimal::Decimal numericValue(startup::Machine& m);
 
