@@ -308,10 +308,11 @@ inline Ordering compareDecimal(const Decimal& left, const Decimal& right) {
     // exponent bits 0 stays below zero. A zero's key is 0 and its mantissa never counts.
     auto key = [](const Decimal& d) {
         const std::uint64_t w = std::rotr(detail::wordOf(d), 8);  // the exponent byte on top
-        const std::uint64_t magnitude = w & 0x7FFFFFFFFFFFFFFFULL;
-        const std::uint64_t negative = 0 - (w >> 63);
-        const std::uint64_t nonzero = 0 - static_cast<std::uint64_t>((w >> 56) != 0);
-        return static_cast<std::int64_t>((magnitude ^ negative) & nonzero);
+        // The sign bit spread over the 63 bits below it complements a negative magnitude.
+        const std::uint64_t k = w ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(w) >> 63) >> 1);
+        // Only a zero, whose sign bit is clear, lies below the lowest exponent byte.
+        const std::uint64_t zero = 0 - static_cast<std::uint64_t>(w < (std::uint64_t{1} << 56));
+        return static_cast<std::int64_t>(k & ~zero);
     };
     const std::int64_t l = key(left);
     const std::int64_t r = key(right);
