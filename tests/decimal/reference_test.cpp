@@ -275,5 +275,34 @@ TEST(DecimalReference, MalformedBytesAgreeByteForByte) {
     }
 }
 
+// The binary-to-BCD step behind every product and quotient, digit for digit against a digit
+// loop: the lane splits at 10^8, 10^4, 100 and 10 each have their own edges (a remainder of
+// 0 or 9..9 on either side, all nines, powers of ten), plus uniform values of every length.
+TEST(DecimalReference, BinaryToBcdMatchesDigitLoop) {
+    auto digitLoop = [](std::uint64_t m) {
+        std::uint64_t bcd = 0;
+        for (int shift = 0; m != 0; shift += 4, m /= 10) bcd |= (m % 10) << shift;
+        return bcd;
+    };
+    std::mt19937_64 rng(0x5eed0103);
+    constexpr std::uint64_t kEnd = 100'000'000'000'000ULL;
+    const std::uint64_t edges[] = {0, 1, 9, 10, 99, 100, 9'999, 10'000, 99'999'999, 100'000'000, 100'009'999,
+                                   999'999'990'000, 10'000'000'000'000ULL, 99'999'999'999'999ULL,
+                                   99'990'000'999'999ULL, 50'000'000'000'000ULL};
+    for (const std::uint64_t m : edges) ASSERT_EQ(detail::bcdOf(m), digitLoop(m)) << m;
+    for (int i = 0; i < 1'000'000; ++i) {
+        std::uint64_t m = rng() % kEnd;
+        if (i % 2) m /= reference::pow10(static_cast<int>(rng() % 14));
+        if (i % 3 == 0) {
+            // Nines or zeros in one of the 4-digit groups.
+            const int group = static_cast<int>(rng() % 4);
+            const std::uint64_t p = reference::pow10(4 * group);
+            m = m - (m / p % 10000) * p + (rng() % 2 ? 9999 : 0) * p;
+            m %= kEnd;
+        }
+        ASSERT_EQ(detail::bcdOf(m), digitLoop(m)) << m;
+    }
+}
+
 }  // namespace
 }  // namespace decimal
