@@ -108,19 +108,6 @@ inline void binaryHalvesOfBoth(std::uint64_t x, std::uint64_t y, std::uint64_t& 
     return (halves >> 32) * 100'000'000ULL + (halves & 0xFFFFFFFFULL);
 }
 
-// Two lanes of 32 bits, each below 10^4, to four lanes of 16 bits, each a packed BCD pair in its
-// low byte. Each split is a multiply by a fixed-point reciprocal that stays inside its lane:
-// x / 100 = (x * 10486) >> 20 for x < 10^4 and x / 10 = (x * 103) >> 10 for x < 100.
-[[nodiscard]] inline std::uint64_t bcdPairsOf(std::uint64_t v) {
-    const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
-    v = (hundreds << 16) | (v - hundreds * 100);
-    const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
-    v += tens * 6;  // 10 t + u becomes 16 t + u
-    // Close up the four bytes.
-    v = (v | (v >> 8)) & 0x0000FFFF0000FFFFULL;
-    return (v | (v >> 16)) & 0xFFFFFFFFULL;
-}
-
 // Packed BCD for 0..9999: four digits in 16 bits.
 inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     std::array<std::uint16_t, 10000> t{};
