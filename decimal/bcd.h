@@ -186,6 +186,24 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     return roundWindow(sum, exponent, xTop & kSignBit);
 }
 
+// numerator / d for a quotient known to fit 64 bits: one hardware division
+// where there is one (the quotients here are at most 10^14, so it cannot
+// fault), instead of the library's 128-bit division.
+[[nodiscard]] inline std::uint64_t divideNarrow(unsigned __int128 numerator, std::uint64_t d) {
+#if defined(__x86_64__)
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+    asm("divq %[d]"
+        : "=a"(quotient), "=d"(remainder)
+        : [d] "rm"(d), "a"(static_cast<std::uint64_t>(numerator)), "d"(static_cast<std::uint64_t>(numerator >> 64))
+        : "cc");
+    (void)remainder;
+    return quotient;
+#else
+    return static_cast<std::uint64_t>(numerator / d);
+#endif
+}
+
 }  // namespace detail
 
 inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, 0); }
@@ -268,18 +286,7 @@ inline DecResult divideDecimal(Decimal dividend, Decimal divisor) {
     }
     const unsigned __int128 numerator = static_cast<unsigned __int128>(2 * a) * scale + b;
     const std::uint64_t d = 2 * b;
-    std::uint64_t m;
-#if defined(__x86_64__)
-    // The quotient is at most 10^14, so the hardware division cannot fault.
-    std::uint64_t remainder;
-    asm("divq %[d]"
-        : "=a"(m), "=d"(remainder)
-        : [d] "rm"(d), "a"(static_cast<std::uint64_t>(numerator)), "d"(static_cast<std::uint64_t>(numerator >> 64))
-        : "cc");
-    (void)remainder;
-#else
-    m = static_cast<std::uint64_t>(numerator / d);
-#endif
+    std::uint64_t m = detail::divideNarrow(numerator, d);
     if (exponent > kMaxExponent + kExponentBias) return {kZero, DecStatus::Overflow};
     if (exponent < kMinExponent + kExponentBias) return {kZero, DecStatus::Ok};
     if (m == 100'000'000'000'000ULL) [[unlikely]] {

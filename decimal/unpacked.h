@@ -259,17 +259,7 @@ struct ProductSplit {
     // floor(q + 1/2) = floor((2 a 10^k + b) / 2b), at most 10^14.
     const U128 numerator = static_cast<U128>(2 * a.mantissa) * scale + b.mantissa;
     const std::uint64_t d = 2 * b.mantissa;
-    std::uint64_t m;
-#if defined(__x86_64__)
-    std::uint64_t remainder;
-    asm("divq %[d]"
-        : "=a"(m), "=d"(remainder)
-        : [d] "rm"(d), "a"(static_cast<std::uint64_t>(numerator)), "d"(static_cast<std::uint64_t>(numerator >> 64))
-        : "cc");
-    (void)remainder;
-#else
-    m = static_cast<std::uint64_t>(numerator / d);
-#endif
+    const std::uint64_t m = divideNarrow(numerator, d);
     return finishProduct(m, exponent, a.negative ^ b.negative, status);
 }
 
