@@ -24,6 +24,7 @@ void MemoryManager::initMemory(std::uint16_t topParagraph, std::uint16_t bufferC
     m_firstBlock = m_lastBlock = 0;
     m_byType = {kNoBlock, kNoBlock, 0, kNoBlock, kNoBlock};
     m_dataSegment = data.segment;
+    m_dataBytes = m_space.data(dataBase());
     m_stackLimit = static_cast<std::uint16_t>(kFixedStateParagraphs * 16 - 1);
 
     m_spare = 1;
@@ -232,6 +233,8 @@ void MemoryManager::refreshSegments() {
     m_programSegment = segmentOf(BlockType::Program);
     m_variablesSegment = segmentOf(BlockType::Variables);
     m_bufferSegment = segmentOf(BlockType::Buffers);
+    m_programBytes = m_space.data(programBase());
+    m_variablesBytes = m_space.data(variablesBase());
 }
 
 namespace {

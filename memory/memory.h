@@ -69,6 +69,13 @@ public:
     [[nodiscard]] std::uint32_t programBase() const { return std::uint32_t{m_programSegment} << 4; }
     [[nodiscard]] std::uint32_t variablesBase() const { return std::uint32_t{m_variablesSegment} << 4; }
     [[nodiscard]] std::uint32_t bufferBase() const { return std::uint32_t{m_bufferSegment} << 4; }
+    // Host pointers to the starts of the data, program and variables blocks,
+    // kept with the segments, so hot reads skip the 20-bit masking. A block
+    // lies below the top of memory, so its start plus any offset up to
+    // 0x10000 stays inside the address space.
+    [[nodiscard]] std::uint8_t* dataBytes() const { return m_dataBytes; }
+    [[nodiscard]] std::uint8_t* programBytes() const { return m_programBytes; }
+    [[nodiscard]] std::uint8_t* variablesBytes() const { return m_variablesBytes; }
 
     [[nodiscard]] std::uint16_t stackLimit() const { return m_stackLimit; }
     [[nodiscard]] std::uint16_t variablesLimit() const { return m_variablesLimit; }
@@ -120,6 +127,9 @@ private:
     std::uint16_t m_programSegment = 0;
     std::uint16_t m_variablesSegment = 0;
     std::uint16_t m_bufferSegment = 0;
+    std::uint8_t* m_dataBytes = m_space.data(0);
+    std::uint8_t* m_programBytes = m_space.data(0);
+    std::uint8_t* m_variablesBytes = m_space.data(0);
     std::uint16_t m_stackLimit = 0;
     std::uint16_t m_variablesLimit = 0;
     std::uint16_t m_bufferCount = 0;

@@ -241,22 +241,28 @@ struct Machine {
     }
 
     // ---- program text (offsets into the program segment) ----
-    [[nodiscard]] std::uint8_t text(std::uint16_t offset) const {
-        return space.u8(memory.programBase() + offset);
-    }
-    void setText(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.programBase() + offset, value); }
+    // Through the blocks' host pointers: a block's start plus a 16-bit offset
+    // (plus one, for a word's high byte) never reaches the end of memory, so
+    // this reads the very byte the masked address would.
+    [[nodiscard]] std::uint8_t text(std::uint16_t offset) const { return memory.programBytes()[offset]; }
+    void setText(std::uint16_t offset, std::uint8_t value) { memory.programBytes()[offset] = value; }
     [[nodiscard]] std::uint16_t textWord(std::uint16_t offset) const {
-        return space.u16(memory.programBase() + offset);
+        const std::uint8_t* t = memory.programBytes() + offset;
+        return static_cast<std::uint16_t>(t[0] | (t[1] << 8));
     }
-    void setTextWord(std::uint16_t offset, std::uint16_t value) { space.setU16(memory.programBase() + offset, value); }
+    void setTextWord(std::uint16_t offset, std::uint16_t value) {
+        std::uint8_t* t = memory.programBytes() + offset;
+        t[0] = static_cast<std::uint8_t>(value);
+        t[1] = static_cast<std::uint8_t>(value >> 8);
+    }
 
     // ---- data segment ----
-    [[nodiscard]] std::uint8_t data(std::uint16_t offset) const { return space.u8(memory.dataBase() + offset); }
-    void setData(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.dataBase() + offset, value); }
+    [[nodiscard]] std::uint8_t data(std::uint16_t offset) const { return memory.dataBytes()[offset]; }
+    void setData(std::uint16_t offset, std::uint8_t value) { memory.dataBytes()[offset] = value; }
 
     // ---- variables segment ----
-    [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return space.u8(memory.variablesBase() + offset); }
-    void setVar(std::uint16_t offset, std::uint8_t value) { space.setU8(memory.variablesBase() + offset, value); }
+    [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return memory.variablesBytes()[offset]; }
+    void setVar(std::uint16_t offset, std::uint8_t value) { memory.variablesBytes()[offset] = value; }
     // Words in the variables block, low byte first; the offset wraps inside
     // the block's 64 KB as the 8086's did.
     [[nodiscard]] std::uint16_t varWord(std::uint16_t offset) const {
