@@ -2,6 +2,8 @@
 // terminal's own settings back on every way out.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -141,6 +143,14 @@ protected:
         ADD_FAILURE() << "child did not end";
         return -1;
     }
+    // Whether the process is stopped, from its state letter in /proc.
+    static bool isStopped(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+    }
     template <typename Condition>
     static bool eventually(Condition condition) {
         // Generous: a loaded CI machine may take seconds to schedule the child.
@@ -217,6 +227,9 @@ TEST_F(TerminalTest, SuspendRestoresAndContinueReentersRawMode) {
     EXPECT_TRUE(eventually([this] { return isOriginal(); }));
     pid_t job = ::tcgetpgrp(m_master);
     ASSERT_GT(job, 0);
+    // The terminal is restored just before the job stops itself; a SIGCONT
+    // sent in between would be lost, so wait until it really is stopped.
+    EXPECT_TRUE(eventually([job] { return isStopped(job); }));
     ::kill(-job, SIGCONT);
     EXPECT_TRUE(eventually([this] { return isRaw(); }));
     send("\x03q");
