@@ -54,12 +54,7 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
         startup::Machine& m = t.m;
         try {
             t.load(std::string(file.file.begin(), file.file.end()));
-            m.run.programRunning = true;
-            m.setText(program::kLineStart, 0x0D);
-            m.context.dataPointer = program::kLineStart;
-            program::linkProgram(m);
-            vars::registerFunctions(m);
-            m.program.textPointer = program::kFirstStatement;
+            t.prepareRun();
             for (int step = 0; step < 2000; ++step) {
                 const exec::Flow flow = exec::executeStatement(m);
                 if (flow == exec::Flow::Next) {

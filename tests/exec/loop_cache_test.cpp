@@ -15,17 +15,9 @@ using testing_support::TestMachine;
 
 // Tokenizes, loads and runs a program to its end; errors propagate.
 void run(TestMachine& t, const std::string& text) {
-    const tools::TokenizeResult file = tools::tokenizeProgram(text);
-    ASSERT_TRUE(file.ok()) << file.error;
-    t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
-    m.run.programRunning = true;
-    m.setText(program::kLineStart, 0x0D);
-    m.context.dataPointer = program::kLineStart;
-    program::linkProgram(m);
-    vars::registerFunctions(m);
-    m.program.textPointer = program::kFirstStatement;
-    (void)exec::runStatements(m);
+    t.loadText(text);
+    t.prepareRun();
+    (void)exec::runStatements(t.m);
 }
 
 // Where the n-th FOR or WHILE token of the text lies, counting from 0.

@@ -90,14 +90,8 @@ TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
 void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
     program::clearProgram(t.m);
     t.load(tokenized(text));
-    startup::Machine& m = t.m;
-    m.run.programRunning = true;
-    m.setText(program::kLineStart, 0x0D);
-    m.context.dataPointer = program::kLineStart;
-    program::linkProgram(m);
-    vars::registerFunctions(m);
-    m.program.textPointer = program::kFirstStatement;
-    (void)exec::runStatements(m);
+    t.prepareRun();
+    (void)exec::runStatements(t.m);
 }
 
 std::uint16_t numberOf(startup::Machine& m, std::uint8_t letter) {

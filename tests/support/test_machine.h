@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "program/program.h"
 #include "startup/machine.h"
 #include "startup/startup.h"
+#include "tools/tools.h"
 #include "vars/vars.h"
 
 namespace testing_support {
@@ -45,6 +47,24 @@ struct TestMachine {
         m.run.loadAddress = program::kLoadOffset;
         program::loadProgramFile(m);
         program::setProgramEnd(m, program::checkRecords(m, program::kFirstRecord, m.program.programEnd + 1u));
+    }
+
+    // Tokenizes a program text and loads it as load() does.
+    void loadText(const std::string& text) {
+        const tools::TokenizeResult file = tools::tokenizeProgram(text);
+        if (!file.ok()) throw std::runtime_error(file.error);
+        load(std::string(file.file.begin(), file.file.end()));
+    }
+
+    // What a run does before its first statement: the line-start CR, the
+    // DATA position, linking, the user functions, the TextPointer.
+    void prepareRun() {
+        m.run.programRunning = true;
+        m.setText(program::kLineStart, 0x0D);
+        m.context.dataPointer = program::kLineStart;
+        program::linkProgram(m);
+        vars::registerFunctions(m);
+        m.program.textPointer = program::kFirstStatement;
     }
 
     // The program text from the first record through the end marker.

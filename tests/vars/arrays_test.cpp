@@ -21,12 +21,8 @@ std::optional<ErrorCode> run(TestMachine& t, const std::string& text) {
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
     startup::Machine& m = t.m;
-    m.run.programRunning = true;
-    m.setText(program::kLineStart, 0x0D);
     try {
-        program::linkProgram(m);
-        vars::registerFunctions(m);
-        m.program.textPointer = program::kFirstStatement;
+        t.prepareRun();
         (void)exec::runStatements(m);
     } catch (const exec::BasicError& e) {
         if (m.vars.variableCreated) vars::rollBackCreation(m);
