@@ -28,48 +28,38 @@ std::uint8_t attributeAfter(const Machine& m) {
 
 [[nodiscard]] inline Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
 
-// The operator between the two numbers on top of the stack: the left one
-// takes the result. The arithmetic is inline; a status other than Ok is the
-// rare path.
-// applyValue takes the right operand as a value, the left one on the stack
-// top (left is its top byte).
-[[gnu::always_inline]] inline void applyValue(Machine& m, NumericOperation op, std::uint16_t left, const Decimal& r) {
-    const Decimal l = blockNumber(m, m.memory.dataBase(), left);
+// The operator between two numbers. The arithmetic is inline; a status other
+// than Ok is the rare path. applyValue takes the right operand as a value, the
+// left one on the stack top (left is its top byte), which takes the result.
+[[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
     decimal::DecResult result{};
     switch (op) {
     case NumericOperation::Plus: result = decimal::addDecimal(l, r); break;
     case NumericOperation::Minus: result = decimal::subtractDecimal(l, r); break;
     case NumericOperation::Times: result = decimal::multiplyDecimal(l, r); break;
     case NumericOperation::Divide: result = decimal::divideDecimal(l, r); break;
-    case NumericOperation::Less:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below));
-        return;
-    case NumericOperation::Greater:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above));
-        return;
-    case NumericOperation::Equal:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal));
-        return;
-    case NumericOperation::NotEqual:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal));
-        return;
-    case NumericOperation::LessEqual:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above));
-        return;
-    case NumericOperation::GreaterEqual:
-        setDataNumber(m, left, truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below));
-        return;
-    case NumericOperation::And: setDataNumber(m, left, truth(!decimal::isZero(l) && !decimal::isZero(r))); return;
-    case NumericOperation::Or: setDataNumber(m, left, truth(!decimal::isZero(l) || !decimal::isZero(r))); return;
-    case NumericOperation::Xor: setDataNumber(m, left, truth(decimal::isZero(l) != decimal::isZero(r))); return;
-    case NumericOperation::Eqv: setDataNumber(m, left, truth(decimal::isZero(l) == decimal::isZero(r))); return;
-    case NumericOperation::Power: setDataNumber(m, left, powerOperation(l, r)); return;
-    case NumericOperation::Mod: setDataNumber(m, left, modOperation(l, r)); return;
-    case NumericOperation::SignTransfer: setDataNumber(m, left, signTransfer(l, r)); return;
+    case NumericOperation::Less: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below);
+    case NumericOperation::Greater: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above);
+    case NumericOperation::Equal: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal);
+    case NumericOperation::NotEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal);
+    case NumericOperation::LessEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above);
+    case NumericOperation::GreaterEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below);
+    case NumericOperation::And: return truth(!decimal::isZero(l) && !decimal::isZero(r));
+    case NumericOperation::Or: return truth(!decimal::isZero(l) || !decimal::isZero(r));
+    case NumericOperation::Xor: return truth(decimal::isZero(l) != decimal::isZero(r));
+    case NumericOperation::Eqv: return truth(decimal::isZero(l) == decimal::isZero(r));
+    case NumericOperation::Power: return powerOperation(l, r);
+    case NumericOperation::Mod: return modOperation(l, r);
+    case NumericOperation::SignTransfer: return signTransfer(l, r);
     case NumericOperation::None: raise(ErrorCode::InternalSystem);
     }
     if (result.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(result.status);
-    setBlockNumber(m, m.memory.dataBase(), left, result.value);
+    return result.value;
+}
+
+[[gnu::always_inline]] inline void applyValue(Machine& m, NumericOperation op, std::uint16_t left, const Decimal& r) {
+    const Decimal l = blockNumber(m, m.memory.dataBase(), left);
+    setBlockNumber(m, m.memory.dataBase(), left, operate(op, l, r));
 }
 
 [[gnu::always_inline]] inline void applyNumeric(Machine& m, NumericOperation op) {
@@ -137,6 +127,90 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
     const bool holds = compareStrings(comparison, l, right.location(), m);
     m.stack.top = start;
     pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
+}
+
+using Cached = startup::ExpressionCache;
+
+// Reads the text at the offset as a cached form, or marks the entry as not
+// of that form. It reads only the bytes the climb would read there, and
+// accepts a literal only where the climb's operand would.
+void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
+    e.generation = m.expressions.generation;
+    e.position = at;
+    e.count = 0;
+    Cached::Entry form = e;
+    std::uint16_t p = at;
+    std::uint8_t previous = 0xFF;   // the precedence of the operator before
+    std::size_t n = 0;
+    for (;;) {
+        Cached::Operand& o = form.operands[n];
+        const std::uint8_t b = m.text(p);
+        if (program::isLetter(b)) {
+            const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+            if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return;
+            o.letter = b;
+            o.attribute = attribute;
+            p = static_cast<std::uint16_t>(p + 2);
+        } else if (b >= 0x28 && b <= 0x40) {
+            const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+            if (p >= end) return;
+            const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+            const decimal::ParsedNumber number = decimal::parseNumber(text, p);
+            if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return;
+            o.letter = 0;
+            o.value = number.value;
+            p = static_cast<std::uint16_t>(number.next);
+        } else {
+            return;
+        }
+        o.after = p;
+        ++n;
+        const std::uint8_t t = m.text(p);
+        const std::uint8_t precedence = operatorPrecedence(t);
+        if (precedence <= kExpressionBase) break;
+        // An operator binding tighter than the one before would wait.
+        if (precedence > previous || n == Cached::kMostOperands) return;
+        form.operations[n - 1] = static_cast<std::uint8_t>(kOperatorTable[t - kFirstOperator].run);
+        previous = precedence;
+        p = static_cast<std::uint16_t>(p + 1);
+    }
+    if (n < 2) return;   // a lone operand has paths of its own
+    form.count = static_cast<std::uint8_t>(n);
+    e = form;
+}
+
+[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o) {
+    m.program.textPointer = o.after;
+    if (o.letter == 0) return o.value;
+    return blockNumber(m, m.memory.variablesBase(), scalarNumber(m, o.letter, o.attribute));
+}
+
+// The value of the expression at the text pointer through its cached form:
+// the same lookups and operations in the same order as the climb, the text
+// pointer where the climb has it whenever one of them can raise, and the
+// stack bytes the climb leaves (the left operand and each result at the top,
+// each right operand just above), the top itself unchanged. False, with
+// nothing done, for a text of another form, or where the climb would need
+// to grow the stack or come near the depth limit: the climb then takes it.
+bool cachedValue(Machine& m, Decimal& value) {
+    const std::uint16_t at = m.program.textPointer;
+    Cached::Entry& e = m.expressions.entries[at & (Cached::kSize - 1)];
+    if (e.generation != m.expressions.generation || e.position != at) [[unlikely]] compileExpression(m, e, at);
+    if (e.count == 0 || !m.expressions.enabled) return false;
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
+    if (kStatementDepth + m.expr.depthUsed + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
+    Decimal left = cachedOperand(m, e.operands[0]);
+    std::memcpy(dataBytes(m, top), left.bytes.data(), kNumberSize);
+    for (std::size_t i = 1; i < e.count; ++i) {
+        const Decimal right = cachedOperand(m, e.operands[i]);
+        std::uint8_t* slots = dataBytes(m, top);
+        std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
+        left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
+        std::memcpy(slots, left.bytes.data(), kNumberSize);
+    }
+    value = left;
+    return true;
 }
 
 }  // namespace
@@ -280,7 +354,14 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
     raise(ErrorCode::Type);
 }
 
-void evaluateNumeric(Machine& m) { (void)climb(m, kExpressionBase, Place::Plain); }
+void evaluateNumeric(Machine& m) {
+    Decimal value;
+    if (cachedValue(m, value)) {
+        m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
+        return;
+    }
+    (void)climb(m, kExpressionBase, Place::Plain);
+}
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
 void evaluateOperand(Machine& m) { (void)operand(m, Place::Plain); }
 
@@ -336,6 +417,7 @@ AnyValue evaluateAny(Machine& m) {
 // plain scalar (as evaluateAny takes it) and a literal parsed before (as the
 // climb takes it, under the same depth charge).
 Decimal numericValue(Machine& m) {
+    if (Decimal value; cachedValue(m, value)) return value;
     const std::uint8_t b = peekToken(m);
     if (program::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);

@@ -203,6 +203,41 @@ private:
     }
 };
 
+// Numeric expressions already read once, by the offset where they start: those
+// made only of plain numeric scalars, numeric literals and binary operators
+// that the climb applies from left to right, each at once (no operator binds
+// tighter than the one before it). An entry keeps the operands in order, each
+// with the offset just after it, and the operations between them; an entry of
+// no operands marks a text that does not have that form. The evaluator runs
+// an entry with the same variable lookups, operations and stack bytes as the
+// climb; a new generation empties the table at once.
+struct ExpressionCache {
+    static constexpr std::size_t kSize = 2048;   // a power of two
+    static constexpr std::size_t kMostOperands = 6;
+    struct Operand {
+        decimal::Decimal value{};   // a literal's value
+        std::uint16_t after = 0;    // the text offset just after the operand
+        std::uint8_t letter = 0;    // a scalar's name; 0 for a literal
+        std::uint8_t attribute = 0;
+    };
+    struct Entry {
+        std::uint32_t generation = 0;   // never the current one until filled
+        std::uint16_t position = 0;
+        std::uint8_t count = 0;          // operands; 0: not of this form
+        std::array<std::uint8_t, kMostOperands - 1> operations{};
+        std::array<Operand, kMostOperands> operands{};
+    };
+    std::uint32_t generation = 1;
+    bool enabled = true;   // off only in tests that compare runs with and without it
+    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
+
+    void invalidate() {
+        if (++generation != 0) return;
+        for (auto& e : entries) e.generation = 0;
+        generation = 1;
+    }
+};
+
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
@@ -228,15 +263,18 @@ struct Machine {
     LoopEndCache loopEnds;
     VariableLookupCache variableLookup;
     LiteralCache literals;
+    ExpressionCache expressions;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
 
     // Forgets everything remembered about the program text: the literals'
-    // values and the loops' ends. Whatever changes the text calls it: loading
-    // and setting the program end, linking and unlinking, and so must program
-    // switching (CHAIN, MERGE, DELETE) and a POKE into the program block.
+    // values, the expressions' forms and the loops' ends. Whatever changes the
+    // text calls it: loading and setting the program end, linking and
+    // unlinking, and so must program switching (CHAIN, MERGE, DELETE) and a
+    // POKE into the program block.
     void invalidateTextCaches() {
         literals.invalidate();
+        expressions.invalidate();
         loopEnds = LoopEndCache{};
     }
 

@@ -1,6 +1,7 @@
-// The run-time caches (variable lookup, numeric literals) must never show:
-// a program runs to the same console bytes and the same variables table with
-// them as without them, also when the table or the text changes under them.
+// The run-time caches (variable lookup, numeric literals, expression forms)
+// must never show: a program runs to the same console bytes, the same
+// variables table and the same run-time stack bytes with them as without
+// them, also when the table or the text changes under them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +24,7 @@ std::string tokenized(const std::string& text) {
 struct Outcome {
     std::string console;
     std::string variables;   // the variables block from offset 0 to VariablesTop
+    std::string stack;       // the run-time stack's first bytes, popped values included
 };
 
 Outcome runWith(const std::string& text, bool cached) {
@@ -30,12 +32,15 @@ Outcome runWith(const std::string& text, bool cached) {
     h.writeHostFile(1, "PROG.ZBA", tokenized(text));
     auto machine = std::make_unique<startup::Machine>(h);
     machine->variableLookup.enabled = cached;
+    machine->expressions.enabled = cached;
     startup::StartOptions options;
     options.commandTail = "PROG";
     (void)startup::runInterpreter(*machine, options);
-    Outcome o{h.console(), {}};
+    Outcome o{h.console(), {}, {}};
     for (std::uint32_t i = 0; i < machine->memory.variablesTop; ++i)
         o.variables.push_back(static_cast<char>(machine->var(static_cast<std::uint16_t>(i))));
+    for (std::uint16_t i = 0; i < 256; ++i)
+        o.stack.push_back(static_cast<char>(machine->data(static_cast<std::uint16_t>(expr::kStackBase + i))));
     return o;
 }
 
@@ -73,6 +78,21 @@ const Case kCases[] = {
      "20 SWAP DEF A1, A4 \\ PRINT A1, A2, A3, A4\n"
      "30 FOR I = 1 TO 5 \\ SWAP DEF A2, A3 \\ S = S + A2 \\ NEXT I \\ PRINT S, A2, A3\n",
      " 4 2 3 1\r\n 23 3 2\r\n"},
+    // Expressions of scalars, literals and operators applied left to right
+    // take a cached form; the others, and those near the limits, the climb.
+    {"left-to-right chains, mixed precedence and comparisons",
+     "10 K = 7 \\ L = 2 \\ FOR I = 1 TO 3\n"
+     "20 A = K / L * 3 + 4 - 5 \\ B = K + L * 3 - 1 \\ C = K - L < 6 \\ D = K MOD L + 0.5\n"
+     "30 IF K * L - 14 THEN PRINT \"no\" ELSE PRINT A, B, C, D\n"
+     "40 E = K ^ L - 49 OR 0 \\ NEXT I \\ PRINT E, 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8\n",
+     " 9.5 12 1 1.5\r\n 9.5 12 1 1.5\r\n 9.5 12 1 1.5\r\n 0 36\r\n"},
+    {"errors in the middle of a chain, trapped, with their lines",
+     "10 TRAP 100, L, C\n"
+     "20 A = 5 \\ X = A * 2 / 0 + A\n"
+     "100 PRINT L, C, X \\ TRAP 200, L, C \\ Y = 9E62 * A * A + 1\n"
+     "200 PRINT L, C, Y \\ TRAP 300, L, C \\ Z = A + N + 1 / 0 + M\n"
+     "300 PRINT L, C, Z, N, M\n",
+     " 20 9 0\r\n 100 14 0\r\n 200 9 0 0 0\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
@@ -82,6 +102,7 @@ TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
         EXPECT_EQ(plain.console, c.console) << c.name;
         EXPECT_EQ(cached.console, plain.console) << c.name;
         EXPECT_EQ(cached.variables, plain.variables) << c.name;
+        EXPECT_EQ(cached.stack, plain.stack) << c.name;
     }
 }
 
@@ -108,6 +129,20 @@ TEST(RunCaches, LiteralsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
     // A shorter literal where a longer one stood: its end is its own.
     loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 7 + 1 * 2 \\ NEXT I\n");
     EXPECT_EQ(numberOf(t.m, 'X'), 1296);
+}
+
+TEST(RunCaches, ExpressionsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
+    testing_support::TestMachine t;
+    // The same offsets hold another operator, another variable, another
+    // literal and then a form the cache does not keep.
+    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X + Y * 2 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 18);
+    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X - Y * 2 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 0);
+    loadAndRun(t, "10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 60);
+    loadAndRun(t, "10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 ^ 2 \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 360);
 }
 
 }  // namespace
