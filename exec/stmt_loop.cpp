@@ -227,10 +227,9 @@ std::uint8_t topFrameType(const Machine& m) {
 }  // namespace
 
 Flow forStatement(Machine& m) {
-    const vars::VariableReference target = vars::readVariableReference(m);
-    if (target.isString()) raise(ErrorCode::Type);
+    const std::uint16_t counter = expr::numericTarget(m);
     if (expr::nextToken(m) != kEqual) raise(ErrorCode::Syntax);
-    return afterRange(m, setUpRange(m, target.number));
+    return afterRange(m, setUpRange(m, counter));
 }
 
 // The counter plus the step when both have one sign, the counter is at least

@@ -101,6 +101,20 @@ void assignStatement(Machine& m) {
     vars::storeString(m, target.string, evaluateStringValue(m));
 }
 
+std::uint16_t numericTarget(Machine& m) {
+    const std::uint8_t letter = peekToken(m);
+    if (program::isLetter(letter)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            return scalarNumber(m, letter, attribute);
+        }
+    }
+    const vars::VariableReference target = vars::readVariableReference(m);
+    if (target.isString()) raise(ErrorCode::Type);
+    return target.number;
+}
+
 }  // namespace expr
 
 namespace exec {

@@ -174,7 +174,6 @@ void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
         previous = precedence;
         p = static_cast<std::uint16_t>(p + 1);
     }
-    if (n < 2) return;   // a lone operand has paths of its own
     form.count = static_cast<std::uint8_t>(n);
     e = form;
 }
@@ -192,11 +191,13 @@ void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
 // each right operand just above), the top itself unchanged. False, with
 // nothing done, for a text of another form, or where the climb would need
 // to grow the stack or come near the depth limit: the climb then takes it.
-bool cachedValue(Machine& m, Decimal& value) {
+// A lone operand is taken only where the caller pushes it, as the climb
+// does: fewest is 1 there and 2 elsewhere.
+bool cachedValue(Machine& m, Decimal& value, std::uint8_t fewest) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.entries[at & (Cached::kSize - 1)];
     if (e.generation != m.expressions.generation || e.position != at) [[unlikely]] compileExpression(m, e, at);
-    if (e.count == 0 || !m.expressions.enabled) return false;
+    if (e.count < fewest || !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
     if (kStatementDepth + m.expr.depthUsed + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
@@ -356,7 +357,7 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
 
 void evaluateNumeric(Machine& m) {
     Decimal value;
-    if (cachedValue(m, value)) {
+    if (cachedValue(m, value, 1)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -417,7 +418,7 @@ AnyValue evaluateAny(Machine& m) {
 // plain scalar (as evaluateAny takes it) and a literal parsed before (as the
 // climb takes it, under the same depth charge).
 Decimal numericValue(Machine& m) {
-    if (Decimal value; cachedValue(m, value)) return value;
+    if (Decimal value; cachedValue(m, value, 2)) return value;
     const std::uint8_t b = peekToken(m);
     if (program::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);

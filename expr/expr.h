@@ -103,5 +103,9 @@ void assignStringLiteral(startup::Machine& m, const vars::StringRef& target);
 
 // The assignment statement, with the TextPointer at the target's name.
 void assignStatement(startup::Machine& m);
+// A numeric variable reference at the TextPointer (a FOR's counter), as
+// vars::readVariableReference reads it; "Type" for a string. Returns the
+// number's top byte in the variables block.
+[[nodiscard]] std::uint16_t numericTarget(startup::Machine& m);
 
 }  // namespace expr
