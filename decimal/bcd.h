@@ -186,6 +186,44 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     return roundWindow(sum, exponent, xTop & kSignBit);
 }
 
+[[gnu::noinline]] inline DecResult addGeneral(Decimal left, Decimal right, std::uint8_t flip) {
+    return addSigned(left, right, flip);
+}
+
+// addSigned, with the commonest case of counting and summing taken first:
+// two well-formed numbers of one sign, exponents at most two apart, whose
+// sum does not round up. The window then drops nothing, needs no
+// normalising, and its top fourteen digits are the result (after the one-digit
+// shift of a carry out of d1).
+[[nodiscard]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
+    const std::uint64_t leftWord = wordOf(left);
+    const std::uint64_t rightWord = wordOf(right) ^ flip;
+    const std::uint64_t leftTop = leftWord & kExponentByte;
+    const std::uint64_t rightTop = rightWord & kExponentByte;
+    if ((((leftTop ^ rightTop) & kSignBit) == 0) & ((leftTop & 0x7F) != 0) & ((rightTop & 0x7F) != 0)) {
+        std::uint64_t x = leftWord & ~kExponentByte;
+        std::uint64_t y = rightWord & ~kExponentByte;
+        int diff = static_cast<int>(leftTop) - static_cast<int>(rightTop);
+        std::uint64_t top = leftTop;
+        if (diff < 0) {
+            std::swap(x, y);
+            diff = -diff;
+            top = rightTop;
+        }
+        if ((diff <= 2) & ((strayNibbles(x) | strayNibbles(y)) == 0) & (std::min(x, y) > ~kTopNibble)) {
+            std::uint64_t carry;
+            const std::uint64_t sum = bcdAdd(x, y >> (4 * diff), carry);
+            // The rounding digit below 5: the window's top fourteen digits stand.
+            if (carry == 0) {
+                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, top), DecStatus::Ok};
+            } else if ((((sum >> 8) & 0xF) < 5) & ((top & 0x7F) != 0x7F)) {
+                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), top + 1), DecStatus::Ok};
+            }
+        }
+    }
+    return addGeneral(left, right, flip);
+}
+
 // numerator / d for a quotient known to fit 64 bits: one hardware division
 // where there is one (the quotients here are at most 10^14, so it cannot
 // fault), instead of the library's 128-bit division.
@@ -209,6 +247,14 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, 0); }
 
 inline DecResult subtractDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, kSignBit); }
+
+// The same results, for the interpreter's + and - operators, whose operands are
+// mostly counters and totals of one sign and like size: that case first, at
+// some cost to operands unlike each other (about 1.5 ns on random ones).
+inline DecResult addOperator(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, 0); }
+inline DecResult subtractOperator(Decimal left, Decimal right) {
+    return detail::addCommonFirst(left, right, kSignBit);
+}
 
 inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     using namespace detail;

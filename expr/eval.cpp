@@ -34,8 +34,8 @@ std::uint8_t attributeAfter(const Machine& m) {
 [[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
     decimal::DecResult result{};
     switch (op) {
-    case NumericOperation::Plus: result = decimal::addDecimal(l, r); break;
-    case NumericOperation::Minus: result = decimal::subtractDecimal(l, r); break;
+    case NumericOperation::Plus: result = decimal::addOperator(l, r); break;
+    case NumericOperation::Minus: result = decimal::subtractOperator(l, r); break;
     case NumericOperation::Times: result = decimal::multiplyDecimal(l, r); break;
     case NumericOperation::Divide: result = decimal::divideDecimal(l, r); break;
     case NumericOperation::Less: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below);

@@ -444,6 +444,27 @@ TEST(DecimalArithRandom, AddAndSubtractMatchTheWindowModel) {
     }
 }
 
+// Counting and summing: integers and short fractions of one or both signs,
+// with their carries out of d1 and roundings on the window's low digits.
+TEST(DecimalArithRandom, AddAndSubtractOfShortNumbersMatchTheWindowModel) {
+    OperandSource src(0x5eed0011);
+    auto shortNumber = [&src] {
+        const std::uint64_t digits = 1 + src.pick(99999);
+        std::uint64_t m = digits;
+        int e = 0;
+        while (m < 10000000000000ULL) m *= 10;
+        for (std::uint64_t d = digits; d != 0; d /= 10) ++e;
+        if (src.pick(8) == 0) m = 99999999999999ULL - src.pick(100);   // a near-full mantissa
+        return pack(src.pick(4) == 0, m, e - static_cast<int>(src.pick(3)) + (src.pick(50) == 0 ? 62 - e : 0));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const Decimal a = shortNumber();
+        const Decimal b = shortNumber();
+        expectSame("add", a, b, addOperator(a, b), modelAdd(a, b, false));
+        expectSame("sub", a, b, subtractOperator(a, b), modelAdd(a, b, true));
+    }
+}
+
 TEST(DecimalArithRandom, MultiplyIsTheExactProductRounded) {
     OperandSource src(0x5eed0002);
     for (int i = 0; i < 60000; ++i) {

@@ -187,6 +187,8 @@ void expectAgreement(const Decimal& a, const Decimal& b) {
     const Case cases[] = {
         {"add", addDecimal(a, b), reference::add(a, b)},
         {"sub", subtractDecimal(a, b), reference::add(a, negateDecimal(b))},
+        {"add operator", addOperator(a, b), reference::add(a, b)},
+        {"sub operator", subtractOperator(a, b), reference::add(a, negateDecimal(b))},
         {"mul", multiplyDecimal(a, b), reference::multiply(a, b)},
         {"div", divideDecimal(a, b), reference::divide(a, b)},
     };
