@@ -24,7 +24,12 @@ namespace {
         if (strayNibbles(digits) == 0 && (digits >> 52) != 0) {
             // The integer digits d1..dE, E = top - 64.
             const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
-            const std::uint64_t value = binaryOf(digits >> (4 * fraction));
+            // At most five digits: their binary value in three 32-bit steps
+            // (nibbles to bytes, bytes to 16-bit lanes, lanes to the whole).
+            auto value = static_cast<std::uint32_t>(digits >> (4 * fraction));
+            value -= ((value >> 4) & 0x0F0F0F0Fu) * 6u;
+            value -= ((value >> 8) & 0x00FF00FFu) * 156u;
+            value -= ((value >> 16) & 0x0000FFFFu) * 55536u;
             if (value <= 0xFFFF) return {static_cast<std::uint16_t>(value), decimal::DecStatus::Ok};
         }
     }
