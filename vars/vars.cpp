@@ -160,10 +160,6 @@ void registerFunctions(Machine& m) {
     m.run.functionsRegistered = true;
 }
 
-std::uint32_t linearOf(const Machine& m, Area area, std::uint16_t offset) {
-    return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
-}
-
 std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {
     return {m.space.data(linearOf(m, s.area, s.offset)), s.length};
 }

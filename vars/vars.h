@@ -104,7 +104,9 @@ struct StringLocation {
     std::uint16_t length = 0;
 };
 
-[[nodiscard]] std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset);
+[[nodiscard]] inline std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset) {
+    return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
+}
 // A host view of the bytes, valid until the next allocation in either block.
 [[nodiscard]] std::span<const std::uint8_t> bytesOf(const startup::Machine& m, const StringLocation& s);
 
