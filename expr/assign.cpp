@@ -91,7 +91,7 @@ void assignStatement(Machine& m) {
         raise(ErrorCode::Syntax);
     }
     if (!target.isString()) {
-        setVariableNumber(m, target.number, numberAt(m, evaluateNumericValue(m)));
+        setVariableNumber(m, target.number, numericValue(m));
         return;
     }
     if (spliceOperator && target.string.slice) {

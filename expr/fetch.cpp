@@ -1,6 +1,7 @@
 // Integer argument fetches and the stores that fill a resolved variable.
 #include "exec/errors.h"
 #include "expr/internal.h"
+#include "program/program.h"
 
 namespace expr {
 
@@ -14,7 +15,7 @@ namespace {
 // decimalToUnsigned, with what subscripts, positions and counts nearly always
 // are (zero, or a well-formed number of one to five integer digits that fits
 // in 16 bits) answered here; everything else, the errors included, goes there.
-[[nodiscard]] decimal::UnsignedResult toUnsigned(const Decimal& d) {
+[[nodiscard]] [[gnu::always_inline]] inline decimal::UnsignedResult toUnsigned(const Decimal& d) {
     using namespace decimal::detail;
     const std::uint8_t top = d.bytes[7];
     if (top == 0) return {0, decimal::DecStatus::Ok};
@@ -23,17 +24,54 @@ namespace {
         if (strayNibbles(digits) == 0 && (digits >> 52) != 0) {
             // The integer digits d1..dE, E = top - 64.
             const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
-            const std::uint64_t value = binaryOf(digits >> (4 * fraction));
+            // At most five digits: their binary value in three 32-bit steps
+            // (nibbles to bytes, bytes to 16-bit lanes, lanes to the whole).
+            auto value = static_cast<std::uint32_t>(digits >> (4 * fraction));
+            value -= ((value >> 4) & 0x0F0F0F0Fu) * 6u;
+            value -= ((value >> 8) & 0x00FF00FFu) * 156u;
+            value -= ((value >> 16) & 0x0000FFFFu) * 55536u;
             if (value <= 0xFFFF) return {static_cast<std::uint16_t>(value), decimal::DecStatus::Ok};
         }
     }
     return decimal::decimalToUnsigned(d);
 }
 
-std::uint16_t checkedUnsigned(const Decimal& d) {
+[[gnu::always_inline]] inline std::uint16_t checkedUnsigned(const Decimal& d) {
     const decimal::UnsignedResult r = toUnsigned(d);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(r.status);
     return r.value;
+}
+
+// What an integer argument nearly always is, a plain numeric scalar or a
+// literal parsed before, with no operator after it: its value, read as the
+// general evaluation would read it, leaving the same bytes behind. False,
+// with nothing touched, for anything else.
+[[gnu::always_inline]] inline bool quickArgument(Machine& m, Decimal& value) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t b = m.text(at);
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
+        // A lone scalar is answered in place, without touching the stack.
+        if (m.text(static_cast<std::uint16_t>(at + 2)) >= 0x80) return false;
+        m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+        value = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
+        return true;
+    }
+    if (b < 0x28 || b > 0x40) return false;
+    const startup::LiteralCache& cache = m.literals;
+    const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+    if (known.generation != cache.generation || known.position != at) return false;
+    if (m.text(known.next) >= 0x80) return false;
+    // A literal goes through the stack: one level of the depth budget, and
+    // its bytes stay just above the top after the pop.
+    if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return false;
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + kNumberSize > m.memory.stackLimit()) return false;
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), known.value);
+    m.program.textPointer = known.next;
+    value = known.value;
+    return true;
 }
 
 }  // namespace
@@ -46,7 +84,12 @@ std::uint32_t popLong(Machine& m) {
     return r.value;
 }
 
-std::uint16_t fetchUnsigned(Machine& m) { return checkedUnsigned(numberAt(m, evaluateNumericValue(m))); }
+std::uint16_t fetchUnsigned(Machine& m) {
+    Decimal value;
+    if (quickArgument(m, value)) [[likely]]
+        return checkedUnsigned(value);
+    return checkedUnsigned(numberAt(m, evaluateNumericValue(m)));
+}
 
 std::uint8_t fetchByte(Machine& m) {
     const std::uint16_t v = fetchUnsigned(m);

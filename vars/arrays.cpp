@@ -52,7 +52,10 @@ Header readHeader(const Machine& m, std::uint8_t key, std::uint16_t data) {
 
 }  // namespace
 
-Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
+namespace {
+
+// The subscripts' loop, inline where an element is looked up.
+[[gnu::always_inline]] inline Subscripted subscriptsAt(Machine& m, std::uint16_t counts) {
     std::uint32_t index = 0;
     std::uint16_t at = counts;
     std::uint16_t count = m.varWord(at);
@@ -72,13 +75,20 @@ Subscripted readSubscripts(Machine& m, std::uint16_t counts) {
     return {index, static_cast<std::uint16_t>(at + 2)};
 }
 
+[[gnu::noinline]] void createDefaultArray(Machine& m) {
+    const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
+    m.setVarWord(header, kDefaultArrayCount);
+}
+
+}  // namespace
+
+Subscripted readSubscripts(Machine& m, std::uint16_t counts) { return subscriptsAt(m, counts); }
+
 std::uint16_t arrayElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const VariableSlot slot = findVariable(m, letter, attribute);
-    if (slot.creation == Creation::Created) {
-        const std::uint16_t header = allocateVariableSpace(m, 4 + 8 * kDefaultArrayCount);
-        m.setVarWord(header, kDefaultArrayCount);
-    }
-    const Subscripted s = readSubscripts(m, slot.data);
+    if (slot.creation == Creation::Created) [[unlikely]]
+        createDefaultArray(m);
+    const Subscripted s = subscriptsAt(m, slot.data);
     const std::uint32_t top = s.elements + 8 * s.index + 7;
     if (top > 0xFFFF) raise(ErrorCode::OutOfBounds);
     return static_cast<std::uint16_t>(top);

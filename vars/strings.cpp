@@ -74,25 +74,38 @@ SubstringRange parseSubstringRange(Machine& m, std::uint16_t length, bool firstO
     return {offset, count};
 }
 
+namespace {
+
+[[gnu::noinline]] void createDefaultString(Machine& m) {
+    const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
+    m.setVarWord(record, kDefaultCapacity);
+    m.setVarWord(static_cast<std::uint16_t>(record + 2), 0);
+    m.setVarWord(static_cast<std::uint16_t>(record + 4), kDefaultCapacity);
+}
+
+// The element of a string array the subscripts at the text pointer choose.
+[[gnu::noinline]] std::uint16_t subscriptedElement(Machine& m, std::uint16_t counts, std::uint16_t capacity,
+                                                   bool parenthesis) {
+    if (!parenthesis) raise(ErrorCode::Syntax);
+    const Subscripted s = readSubscripts(m, counts);
+    const std::uint32_t at = s.index * (std::uint32_t{capacity} + 2);
+    if (at > 0xFFFF) raise(ErrorCode::OutOfBounds);
+    return static_cast<std::uint16_t>(s.elements + at);
+}
+
+}  // namespace
+
 StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const VariableSlot slot = findVariable(m, letter, attribute);
-    if (slot.creation == Creation::Created) {
-        const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
-        m.setVarWord(record, kDefaultCapacity);
-        m.setVarWord(static_cast<std::uint16_t>(record + 2), 0);
-        m.setVarWord(static_cast<std::uint16_t>(record + 4), kDefaultCapacity);
-    }
+    if (slot.creation == Creation::Created) [[unlikely]]
+        createDefaultString(m);
     const std::uint16_t capacity = m.varWord(slot.data);
     const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
     const bool parenthesis = (attribute & kParenFollows) != 0;
     std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
     bool range = parenthesis;
     if (m.varWord(counts) != 0) {
-        if (!parenthesis) raise(ErrorCode::Syntax);
-        const Subscripted s = readSubscripts(m, counts);
-        const std::uint32_t at = s.index * (std::uint32_t{capacity} + 2);
-        if (at > 0xFFFF) raise(ErrorCode::OutOfBounds);
-        element = static_cast<std::uint16_t>(s.elements + at);
+        element = subscriptedElement(m, counts, capacity, parenthesis);
         range = expr::matchOpenParen(m);
     }
     StringRef ref;

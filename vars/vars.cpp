@@ -27,10 +27,7 @@ void checkEntry(const Machine& m, std::uint16_t entry) {
 
 }  // namespace
 
-std::uint8_t variableKey(std::uint8_t attribute) {
-    if ((attribute & 0x10) != 0 || ((attribute & 0x0F) > 9 && (attribute & 0x0F) != kNoDigit)) raise(ErrorCode::Syntax);
-    return (attribute & kStringName) != 0 ? static_cast<std::uint8_t>(attribute & ~kParenFollows) : attribute;
-}
+void badVariableName() { raise(ErrorCode::Syntax); }
 
 namespace {
 
@@ -40,9 +37,11 @@ std::size_t chainIndex(std::uint8_t letter, std::uint8_t key) {
 
 std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(kChainHeads + 2 * chain); }
 
+}  // namespace
+
 // The walk: the entry of the name with its link, moved to the front when it
 // stands third or further; a bare entry created at the end when absent.
-VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
     const std::uint8_t key = variableKey(attribute);
     const std::size_t chain = chainIndex(letter, key);
@@ -81,18 +80,10 @@ VariableSlot walkChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) 
     return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Created};
 }
 
-}  // namespace
-
-VariableSlot findVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
-    if (e != nullptr) return {static_cast<std::uint16_t>(e->entry + kData), e->link, Creation::Existing};
-    return walkChain(m, letter, attribute);
-}
-
 std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
     if (e != nullptr) return static_cast<std::uint16_t>(e->entry + kData + 7);
-    const VariableSlot slot = walkChain(m, letter, attribute);
+    const VariableSlot slot = walkVariableChain(m, letter, attribute);
     if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);
     return static_cast<std::uint16_t>(slot.data + 7);
 }
@@ -167,10 +158,6 @@ void registerFunctions(Machine& m) {
         m.setVarWord(slot.data, m.program.textPointer);
     }
     m.run.functionsRegistered = true;
-}
-
-std::uint32_t linearOf(const Machine& m, Area area, std::uint16_t offset) {
-    return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
 }
 
 std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {

@@ -41,9 +41,15 @@ inline constexpr std::uint16_t kDefaultArrayCount = 11;
 
 // ---- the table ----
 
+[[noreturn]] void badVariableName();
+
 // The key an entry stores for a name's attribute byte (a string's drops the
 // parenthesis bit); "Syntax" for a byte that names no kind of variable.
-[[nodiscard]] std::uint8_t variableKey(std::uint8_t attribute);
+[[nodiscard]] inline std::uint8_t variableKey(std::uint8_t attribute) {
+    if ((attribute & 0x10) != 0 || ((attribute & 0x0F) > 9 && (attribute & 0x0F) != kNoDigit)) [[unlikely]]
+        badVariableName();
+    return (attribute & kStringName) != 0 ? static_cast<std::uint8_t>(attribute & ~kParenFollows) : attribute;
+}
 
 enum class Creation : std::uint8_t { Existing, Created };
 
@@ -53,9 +59,19 @@ struct [[nodiscard]] VariableSlot {
     Creation creation;
 };
 
+// The walk along the name's chain behind findVariable.
+VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
 // Looks the name up, creating a bare entry (no data yet) when it is absent;
-// a created entry's data must be allocated by the caller at once.
-VariableSlot findVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+// a created entry's data must be allocated by the caller at once. The lookup
+// cache's hit is inline: it gives what the walk would.
+[[gnu::always_inline]] inline VariableSlot findVariable(startup::Machine& m, std::uint8_t letter,
+                                                        std::uint8_t attribute) {
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) [[likely]]
+        return {static_cast<std::uint16_t>(e->entry + 3), e->link, Creation::Existing};
+    return walkVariableChain(m, letter, attribute);
+}
 
 // The top byte of a numeric scalar's Decimal; created with 0 when absent.
 [[nodiscard]] std::uint16_t numericVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
@@ -88,7 +104,9 @@ struct StringLocation {
     std::uint16_t length = 0;
 };
 
-[[nodiscard]] std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset);
+[[nodiscard]] inline std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset) {
+    return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
+}
 // A host view of the bytes, valid until the next allocation in either block.
 [[nodiscard]] std::span<const std::uint8_t> bytesOf(const startup::Machine& m, const StringLocation& s);
 
