@@ -22,7 +22,7 @@ namespace decimal {
 // d1 in the high nibble of bytes[0]; bytes[7] holds the sign in bit 7 and exponent + 64 in bits
 // 0-6. The value is (-1)^sign x 0.d1d2..d14 x 10^E. Zero is bytes[7] == 0, whatever the mantissa
 // bytes hold; a nonzero number has d1 != 0.
-struct Decimal {
+struct alignas(8) Decimal {
     std::array<std::uint8_t, 8> bytes;
 };
 
