@@ -260,6 +260,14 @@ Flow forStatement(Machine& m) {
 
 namespace {
 
+// The FOR frame on top has run out: its next range, or on past the NEXT.
+[[gnu::noinline]] Flow endRange(Machine& m, std::uint16_t frame, std::uint16_t variable) {
+    const std::uint16_t afterNext = m.program.textPointer;
+    m.stack.top = frame;
+    m.program.textPointer = m.context.statementStart = dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
+    return afterRange(m, {false, afterNext, variable});
+}
+
 // NEXT on a frame whose variable word is too low for the direct path.
 [[gnu::noinline]] Flow nextByAccessors(Machine& m, std::uint16_t frame, std::uint16_t variable) {
     const decimal::Decimal step = frameNumber(m, frame, kForStep);
@@ -275,18 +283,13 @@ namespace {
         m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
         return Flow::Transferred;
     }
-    const std::uint16_t afterNext = m.program.textPointer;
-    m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart = dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
-    return afterRange(m, {false, afterNext, variable});
+    return endRange(m, frame, variable);
 }
 
-}  // namespace
-
-// NEXT runs once per pass of every FOR loop, so the pass that goes on back
-// to the body takes the frame's fields in one read each and leaves at once;
-// a range that ends goes the general way, with its next range or past NEXT.
-Flow nextStatement(Machine& m) {
+// NEXT in general: any frame, any counter and step; the pass that goes on
+// back to the body takes the frame's fields in one read each and leaves at
+// once; a range that ends goes on with its next range or past NEXT.
+[[gnu::noinline]] Flow nextGeneral(Machine& m) {
     const std::uint16_t top = m.stack.top;
     const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
     const std::uint8_t type = segment[static_cast<std::uint16_t>(top - 1)];
@@ -323,11 +326,47 @@ Flow nextStatement(Machine& m) {
         m.program.textPointer = static_cast<std::uint16_t>(f[kForBodyStart] | (f[kForBodyStart + 1] << 8));
         return Flow::Transferred;
     }
-    const std::uint16_t afterNext = m.program.textPointer;
-    m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart =
-        static_cast<std::uint16_t>(f[kForRangeEnd] | (f[kForRangeEnd + 1] << 8));
-    return afterRange(m, {false, afterNext, variable});
+    return endRange(m, frame, variable);
+}
+
+}  // namespace
+
+// The commonest NEXT of all: a FOR frame on top, the step the 1 that a FOR
+// without STEP stores, and a positive well-formed counter whose units digit
+// is below 9. Adding 1 is then that digit's increment, exactly what the
+// addition gives. The pass that goes on costs no call; anything else goes the
+// general way before anything is written.
+Flow nextStatement(Machine& m) {
+    using namespace decimal::detail;
+    const std::uint16_t top = m.stack.top;
+    const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
+    const auto frame = static_cast<std::uint16_t>(top - kForSize);
+    const std::uint8_t* const f = segment + frame;
+    if (segment[static_cast<std::uint16_t>(top - 1)] != expr::kFrameFor) [[unlikely]] return nextGeneral(m);
+    const std::uint16_t variable = wordAt(f + kForVariable);
+    if (variable < expr::kNumberSize - 1) [[unlikely]] return nextGeneral(m);
+    decimal::Decimal step;
+    std::memcpy(step.bytes.data(), f + kForStep, 8);
+    std::uint8_t* const counter = m.space.data(m.memory.variablesBase()) + (variable - (expr::kNumberSize - 1));
+    decimal::Decimal value;
+    std::memcpy(value.bytes.data(), counter, 8);
+    const std::uint64_t word = wordOf(value);
+    // Exponent 1 to 14: the units digit d(E) lies in the mantissa.
+    const auto exponent = static_cast<unsigned>(word & kExponentByte) - (decimal::kExponentBias + 1);
+    if ((step.bytes != decimal::kOne.bytes) | (exponent > 13)) [[unlikely]] return nextGeneral(m);
+    const std::uint64_t digits = word & ~kExponentByte;
+    const unsigned unitsShift = 60 - 4 * exponent;   // d1 at bits 60-63, d(E) 4(E - 1) bits lower
+    if ((strayNibbles(digits) != 0) | ((digits >> 60) == 0) | (((digits >> unitsShift) & 0xF) == 9)) [[unlikely]]
+        return nextGeneral(m);
+    value = decimalOf((word + (std::uint64_t{1} << unitsShift)) >> 8, word & kExponentByte);
+    std::memcpy(counter, value.bytes.data(), 8);
+    decimal::Decimal limit;
+    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
+    if (decimal::compareDecimal(value, limit) != decimal::Ordering::Above) [[likely]] {
+        m.program.textPointer = wordAt(f + kForBodyStart);
+        return Flow::Transferred;
+    }
+    return endRange(m, frame, variable);
 }
 
 Flow whileStatement(Machine& m) {

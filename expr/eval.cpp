@@ -147,10 +147,34 @@ void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
         const std::uint8_t b = m.text(p);
         if (program::isLetter(b)) {
             const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
-            if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return;
+            if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return;
             o.letter = b;
             o.attribute = attribute;
             p = static_cast<std::uint16_t>(p + 2);
+            if ((attribute & vars::kParenFollows) != 0) {
+                // An element by a plain scalar or a literal and ')'; the
+                // element's own reader takes it, whatever the array turns out
+                // to be, so only the extent matters here.
+                if (!vars::namesVariable(attribute)) return;
+                o.subscript = p;
+                const std::uint8_t s = m.text(p);
+                if (program::isLetter(s)) {
+                    const std::uint8_t sa = m.text(static_cast<std::uint16_t>(p + 1));
+                    if ((sa & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return;
+                    p = static_cast<std::uint16_t>(p + 2);
+                } else if (s >= 0x28 && s <= 0x40) {
+                    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+                    if (p >= end) return;
+                    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+                    const decimal::ParsedNumber number = decimal::parseNumber(text, p);
+                    if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return;
+                    p = static_cast<std::uint16_t>(number.next);
+                } else {
+                    return;
+                }
+                if (m.text(p) != ')') return;
+                p = static_cast<std::uint16_t>(p + 1);
+            }
         } else if (b >= 0x28 && b <= 0x40) {
             const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
             if (p >= end) return;
@@ -178,7 +202,24 @@ void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
     e = form;
 }
 
-[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o) {
+// An element is read by the element reader from its subscript on, with the
+// stack top where the climb has it then (above the left operand for a right
+// one), so that whatever the subscript leaves on the stack lands where the
+// climb's would. The subscript's own evaluation may use this table too: it
+// starts within the same line, so never in the entry being run.
+[[gnu::noinline]] Decimal cachedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at) {
+    m.program.textPointer = o.subscript;
+    m.stack.top = at;
+    const std::uint16_t number = vars::arrayElement(m, o.letter, o.attribute);
+    m.stack.top = top;
+    return blockNumber(m, m.memory.variablesBase(), number);
+}
+
+// The operand's value; top is the stack top the cached run keeps, and a right
+// operand stands one number above it.
+[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, bool right) {
+    if ((o.attribute & vars::kParenFollows) != 0) [[unlikely]]
+        return cachedElement(m, o, top, static_cast<std::uint16_t>(top + (right ? kNumberSize : 0)));
     m.program.textPointer = o.after;
     if (o.letter == 0) return o.value;
     return blockNumber(m, m.memory.variablesBase(), scalarNumber(m, o.letter, o.attribute));
@@ -200,11 +241,13 @@ bool cachedValue(Machine& m, Decimal& value, std::uint8_t fewest) {
     if (e.count < fewest || !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
-    if (kStatementDepth + m.expr.depthUsed + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
-    Decimal left = cachedOperand(m, e.operands[0]);
+    // The most the climb holds at once: its own level, a pending operator
+    // with its operand's level, and an element's subscript level within.
+    if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
+    Decimal left = cachedOperand(m, e.operands[0], top, false);
     std::memcpy(dataBytes(m, top), left.bytes.data(), kNumberSize);
     for (std::size_t i = 1; i < e.count; ++i) {
-        const Decimal right = cachedOperand(m, e.operands[i]);
+        const Decimal right = cachedOperand(m, e.operands[i], top, true);
         std::uint8_t* slots = dataBytes(m, top);
         std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
         left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);

@@ -88,7 +88,7 @@ std::uint16_t fetchUnsigned(Machine& m) {
     Decimal value;
     if (quickArgument(m, value)) [[likely]]
         return checkedUnsigned(value);
-    return checkedUnsigned(numberAt(m, evaluateNumericValue(m)));
+    return checkedUnsigned(numericValue(m));
 }
 
 std::uint8_t fetchByte(Machine& m) {
@@ -98,13 +98,13 @@ std::uint8_t fetchByte(Machine& m) {
 }
 
 std::int16_t fetchSigned(Machine& m) {
-    const decimal::SignedResult r = decimal::decimalToSigned(numberAt(m, evaluateNumericValue(m)));
+    const decimal::SignedResult r = decimal::decimalToSigned(numericValue(m));
     raiseOnStatus(r.status);
     return r.value;
 }
 
 std::uint32_t fetchLong(Machine& m) {
-    const decimal::LongResult r = decimal::decimalToLong(numberAt(m, evaluateNumericValue(m)));
+    const decimal::LongResult r = decimal::decimalToLong(numericValue(m));
     raiseOnStatus(r.status);
     return r.value;
 }

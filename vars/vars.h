@@ -43,11 +43,15 @@ inline constexpr std::uint16_t kDefaultArrayCount = 11;
 
 [[noreturn]] void badVariableName();
 
+// Whether an attribute byte names a kind of variable at all.
+[[nodiscard]] constexpr bool namesVariable(std::uint8_t attribute) {
+    return (attribute & 0x10) == 0 && ((attribute & 0x0F) <= 9 || (attribute & 0x0F) == kNoDigit);
+}
+
 // The key an entry stores for a name's attribute byte (a string's drops the
 // parenthesis bit); "Syntax" for a byte that names no kind of variable.
 [[nodiscard]] inline std::uint8_t variableKey(std::uint8_t attribute) {
-    if ((attribute & 0x10) != 0 || ((attribute & 0x0F) > 9 && (attribute & 0x0F) != kNoDigit)) [[unlikely]]
-        badVariableName();
+    if (!namesVariable(attribute)) [[unlikely]] badVariableName();
     return (attribute & kStringName) != 0 ? static_cast<std::uint8_t>(attribute & ~kParenFollows) : attribute;
 }
 

@@ -86,6 +86,19 @@ const Case kCases[] = {
      "30 IF K * L - 14 THEN PRINT \"no\" ELSE PRINT A, B, C, D\n"
      "40 E = K ^ L - 49 OR 0 \\ NEXT I \\ PRINT E, 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8\n",
      " 9.5 12 1 1.5\r\n 9.5 12 1 1.5\r\n 9.5 12 1 1.5\r\n 0 36\r\n"},
+    {"array elements in chains: literal and scalar subscripts, a default array, DIM again",
+     "10 DIM F(20) \\ FOR I = 1 TO 20 \\ F(I) = I * I \\ NEXT I\n"
+     "20 FOR I = 1 TO 4 \\ S = S + F(I) * 2 - F(3) + G(I) \\ IF F(I) = 9 THEN PRINT \"nine\"\n"
+     "30 NEXT I \\ PRINT S, G(2), F(20) + F(19)\n"
+     "40 DIM F(2) \\ F(1) = 5 \\ PRINT F(1) + F(2) + 1\n",
+     "nine\r\n 24 0 761\r\n 6\r\n"},
+    {"array elements in chains: subscript errors and a second dimension, trapped",
+     "10 DIM F(5), H(2, 2) \\ A = 1 \\ I = 9 \\ TRAP 100, L, C\n"
+     "20 X = A + F(I) + 1\n"
+     "100 PRINT L, C \\ TRAP 200, L, C \\ Y = F(1) + H(1) + N\n"
+     "200 PRINT L, C \\ TRAP 300, L, C \\ Z = 2 * F(7) + 1\n"
+     "300 PRINT L, C, X, Y, Z, N\n",
+     " 20 3\r\n 100 10\r\n 200 3 0 0 0 0\r\n"},
     {"errors in the middle of a chain, trapped, with their lines",
      "10 TRAP 100, L, C\n"
      "20 A = 5 \\ X = A * 2 / 0 + A\n"
