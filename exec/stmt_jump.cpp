@@ -1,5 +1,6 @@
 // GOSUB, RETURN, LOCAL, ON and IF: subroutine frames, saved variables and
 // the clauses of a condition.
+#include "exec/frames.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -39,7 +40,7 @@ void pushWord(Machine& m, std::uint16_t value) {
 // skip the ELSE clause when the GOSUB was a THEN clause.
 Flow callSubroutine(Machine& m, std::uint16_t reference) {
     if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
-    pushContextFrame(m, kFrameGosub);
+    frames::pushContext(m, kFrameGosub);
     transferToLine(m, reference);
     return Flow::Transferred;
 }
@@ -98,7 +99,7 @@ Flow returnStatement(Machine& m) {
             if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
             const std::uint16_t frame = static_cast<std::uint16_t>(p - 1 - startup::kContextSize);
             m.stack.top = frame;
-            readContext(m, frame);
+            frames::loadContext(m.context, m.memory.dataBytes() + frame);
             m.program.textPointer = m.context.resumePointer;
             return Flow::Next;
         }
