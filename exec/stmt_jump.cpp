@@ -39,9 +39,26 @@ void pushWord(Machine& m, std::uint16_t value) {
 // end of the statement, or to an ELSE there so that the advance step can
 // skip the ELSE clause when the GOSUB was a THEN clause.
 Flow callSubroutine(Machine& m, std::uint16_t reference) {
-    if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
+    // Nearly always the reference ends the statement, where the scan for an
+    // ELSE would stop at once: at an end it leaves the TextPointer there and
+    // makes it the StatementStart (which the frame saves); at an ELSE it
+    // ends up where it began.
+    const std::uint16_t p = m.program.textPointer;
+    const std::uint8_t b = m.text(p);
+    if (b == program::kCR || b == program::kSeparator || b == program::kCloseBracket)
+        m.context.statementStart = p;
+    else if (b != program::kElse && findMatchingElse(m) == ScanResult::ElseFound)
+        --m.program.textPointer;
     frames::pushContext(m, kFrameGosub);
-    transferToLine(m, reference);
+    // Linked, as in every run, the reference is the record itself; this is
+    // transferToLine without the calls.
+    if (m.program.referencesLinked) [[likely]] {
+        m.context.clauseActive = 0;
+        m.context.blockDepth = 0;
+        m.program.textPointer = static_cast<std::uint16_t>(reference + 3);
+    } else {
+        transferToLine(m, reference);
+    }
     return Flow::Transferred;
 }
 
@@ -75,9 +92,11 @@ std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
 }
 
 Flow gosubStatement(Machine& m) {
-    auto reference = program::readLineReference(m);
-    if (!reference) raise(ErrorCode::Syntax);
-    return callSubroutine(m, *reference);
+    // program::readLineReference, inline.
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::kLineRef) raise(ErrorCode::Syntax);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    return callSubroutine(m, m.textWord(static_cast<std::uint16_t>(p + 1)));
 }
 
 Flow returnStatement(Machine& m) {
