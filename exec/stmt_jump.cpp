@@ -62,6 +62,16 @@ Flow callSubroutine(Machine& m, std::uint16_t reference) {
     return Flow::Transferred;
 }
 
+// RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
+Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
+    if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
+    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - 1 - startup::kContextSize);
+    m.stack.top = frame;
+    frames::loadContext(m.context, m.memory.dataBytes() + frame);
+    m.program.textPointer = m.context.resumePointer;
+    return Flow::Next;
+}
+
 }  // namespace
 
 std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
@@ -101,6 +111,9 @@ Flow gosubStatement(Machine& m) {
 
 Flow returnStatement(Machine& m) {
     std::uint16_t p = m.stack.top;
+    // Mostly the GOSUB's frame is the top one: no walk.
+    if (p > expr::kStackSentinel && m.data(static_cast<std::uint16_t>(p - 1)) == expr::kFrameGosub) [[likely]]
+        return returnToCaller(m, p);
     for (;;) {
         if (p <= expr::kStackSentinel) raise(ErrorCode::Return);
         const std::uint8_t type = m.data(static_cast<std::uint16_t>(p - 1));
@@ -114,14 +127,8 @@ Flow returnStatement(Machine& m) {
         case expr::kFrameLocal:
             p = restoreSavedItems(m, static_cast<std::uint16_t>(p - 1));
             break;
-        case expr::kFrameGosub: {
-            if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
-            const std::uint16_t frame = static_cast<std::uint16_t>(p - 1 - startup::kContextSize);
-            m.stack.top = frame;
-            frames::loadContext(m.context, m.memory.dataBytes() + frame);
-            m.program.textPointer = m.context.resumePointer;
-            return Flow::Next;
-        }
+        case expr::kFrameGosub:
+            return returnToCaller(m, p);
         case expr::kFrameFunction:
         case expr::kFrameFunctionLocal:
             return returnFromFunction(m, p);
