@@ -46,9 +46,14 @@ Flow noStatement(Machine&) { return Flow::Next; }
 Flow byeStatement(Machine&) { return Flow::Exit; }
 
 Flow gotoStatement(Machine& m) {
-    auto reference = program::readLineReference(m);
-    if (!reference) raise(ErrorCode::Syntax);
-    transferToLine(m, *reference);
+    // program::readLineReference, inline; linked, as in every run, the
+    // reference is the record itself.
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::kLineRef) raise(ErrorCode::Syntax);
+    const std::uint16_t word = m.textWord(static_cast<std::uint16_t>(p + 1));
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    if (m.program.referencesLinked) transferToRecord(m, word);
+    else transferToLine(m, word);
     return Flow::Transferred;
 }
 

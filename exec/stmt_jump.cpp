@@ -1,5 +1,6 @@
 // GOSUB, RETURN, LOCAL, ON and IF: subroutine frames, saved variables and
 // the clauses of a condition.
+#include "exec/frames.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -38,10 +39,37 @@ void pushWord(Machine& m, std::uint16_t value) {
 // end of the statement, or to an ELSE there so that the advance step can
 // skip the ELSE clause when the GOSUB was a THEN clause.
 Flow callSubroutine(Machine& m, std::uint16_t reference) {
-    if (findMatchingElse(m) == ScanResult::ElseFound) --m.program.textPointer;
-    pushContextFrame(m, kFrameGosub);
-    transferToLine(m, reference);
+    // Nearly always the reference ends the statement, where the scan for an
+    // ELSE would stop at once: at an end it leaves the TextPointer there and
+    // makes it the StatementStart (which the frame saves); at an ELSE it
+    // ends up where it began.
+    const std::uint16_t p = m.program.textPointer;
+    const std::uint8_t b = m.text(p);
+    if (b == program::kCR || b == program::kSeparator || b == program::kCloseBracket)
+        m.context.statementStart = p;
+    else if (b != program::kElse && findMatchingElse(m) == ScanResult::ElseFound)
+        --m.program.textPointer;
+    frames::pushContext(m, kFrameGosub);
+    // Linked, as in every run, the reference is the record itself; this is
+    // transferToLine without the calls.
+    if (m.program.referencesLinked) [[likely]] {
+        m.context.clauseActive = 0;
+        m.context.blockDepth = 0;
+        m.program.textPointer = static_cast<std::uint16_t>(reference + 3);
+    } else {
+        transferToLine(m, reference);
+    }
     return Flow::Transferred;
+}
+
+// RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
+Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
+    if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
+    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - 1 - startup::kContextSize);
+    m.stack.top = frame;
+    frames::loadContext(m.context, m.memory.dataBytes() + frame);
+    m.program.textPointer = m.context.resumePointer;
+    return Flow::Next;
 }
 
 }  // namespace
@@ -74,13 +102,18 @@ std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
 }
 
 Flow gosubStatement(Machine& m) {
-    auto reference = program::readLineReference(m);
-    if (!reference) raise(ErrorCode::Syntax);
-    return callSubroutine(m, *reference);
+    // program::readLineReference, inline.
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::kLineRef) raise(ErrorCode::Syntax);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    return callSubroutine(m, m.textWord(static_cast<std::uint16_t>(p + 1)));
 }
 
 Flow returnStatement(Machine& m) {
     std::uint16_t p = m.stack.top;
+    // Mostly the GOSUB's frame is the top one: no walk.
+    if (p > expr::kStackSentinel && m.data(static_cast<std::uint16_t>(p - 1)) == expr::kFrameGosub) [[likely]]
+        return returnToCaller(m, p);
     for (;;) {
         if (p <= expr::kStackSentinel) raise(ErrorCode::Return);
         const std::uint8_t type = m.data(static_cast<std::uint16_t>(p - 1));
@@ -94,14 +127,8 @@ Flow returnStatement(Machine& m) {
         case expr::kFrameLocal:
             p = restoreSavedItems(m, static_cast<std::uint16_t>(p - 1));
             break;
-        case expr::kFrameGosub: {
-            if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
-            const std::uint16_t frame = static_cast<std::uint16_t>(p - 1 - startup::kContextSize);
-            m.stack.top = frame;
-            readContext(m, frame);
-            m.program.textPointer = m.context.resumePointer;
-            return Flow::Next;
-        }
+        case expr::kFrameGosub:
+            return returnToCaller(m, p);
         case expr::kFrameFunction:
         case expr::kFrameFunctionLocal:
             return returnFromFunction(m, p);
