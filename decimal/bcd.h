@@ -190,34 +190,50 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     return addSigned(left, right, flip);
 }
 
-// addSigned, with the commonest case of counting and summing taken first:
-// two well-formed numbers of one sign, exponents at most two apart, whose
-// sum does not round up. The window then drops nothing, needs no
-// normalising, and its top fourteen digits are the result (after the one-digit
-// shift of a carry out of d1).
+// addSigned, with the commonest cases of counting and summing taken first:
+// two well-formed numbers, exponents at most two apart, whose result does not
+// round up. The window then drops nothing, and its top fourteen digits are
+// the result, after the one-digit shift of a carry out of d1 (a sum) or the
+// normalising shift (a difference).
 [[nodiscard]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
     const std::uint64_t leftWord = wordOf(left);
     const std::uint64_t rightWord = wordOf(right) ^ flip;
-    const std::uint64_t leftTop = leftWord & kExponentByte;
-    const std::uint64_t rightTop = rightWord & kExponentByte;
-    if ((((leftTop ^ rightTop) & kSignBit) == 0) & ((leftTop & 0x7F) != 0) & ((rightTop & 0x7F) != 0)) {
-        std::uint64_t x = leftWord & ~kExponentByte;
-        std::uint64_t y = rightWord & ~kExponentByte;
-        int diff = static_cast<int>(leftTop) - static_cast<int>(rightTop);
-        std::uint64_t top = leftTop;
-        if (diff < 0) {
-            std::swap(x, y);
-            diff = -diff;
-            top = rightTop;
-        }
-        if ((diff <= 2) & ((strayNibbles(x) | strayNibbles(y)) == 0) & (std::min(x, y) > ~kTopNibble)) {
-            std::uint64_t carry;
-            const std::uint64_t sum = bcdAdd(x, y >> (4 * diff), carry);
+    std::uint64_t xTop = leftWord & kExponentByte;
+    std::uint64_t yTop = rightWord & kExponentByte;
+    std::uint64_t x = leftWord & ~kExponentByte;
+    std::uint64_t y = rightWord & ~kExponentByte;
+    int diff = static_cast<int>(xTop & 0x7F) - static_cast<int>(yTop & 0x7F);
+    if (diff < 0) {
+        std::swap(x, y);
+        std::swap(xTop, yTop);
+        diff = -diff;
+    }
+    if ((diff <= 2) & ((yTop & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) &
+        (std::min(x, y) > ~kTopNibble)) {
+        y >>= 4 * diff;
+        std::uint64_t carry;
+        if (((xTop ^ yTop) & kSignBit) == 0) {
+            const std::uint64_t sum = bcdAdd(x, y, carry);
             // The rounding digit below 5: the window's top fourteen digits stand.
             if (carry == 0) {
-                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, top), DecStatus::Ok};
-            } else if ((((sum >> 8) & 0xF) < 5) & ((top & 0x7F) != 0x7F)) {
-                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), top + 1), DecStatus::Ok};
+                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, xTop), DecStatus::Ok};
+            } else if ((((sum >> 8) & 0xF) < 5) & ((xTop & 0x7F) != 0x7F)) {
+                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), xTop + 1), DecStatus::Ok};
+            }
+        } else {
+            // The larger magnitude gives the sign; only equal exponents can
+            // put it on the right.
+            if (x < y) {
+                std::swap(x, y);
+                xTop = yTop;
+            }
+            if (x == y) return {kZero, DecStatus::Ok};
+            std::uint64_t d = bcdAdd(x, 0x999999999999999AULL - y, carry);
+            const int shift = std::countl_zero(d) >> 2;
+            d <<= 4 * shift;
+            const int exponent = static_cast<int>(xTop & 0x7F) - shift;
+            if ((exponent >= kMinExponent + kExponentBias) & (((d >> 4) & 0xF) < 5)) {
+                return {decimalOf(d >> 8, static_cast<std::uint64_t>(exponent) | (xTop & kSignBit)), DecStatus::Ok};
             }
         }
     }
