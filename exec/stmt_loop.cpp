@@ -1,6 +1,7 @@
 // FOR, WHILE, NEXT and EXIT: loop frames on the run-time stack, and the
 // search for a loop's NEXT with its small cache.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "exec/statements.h"
@@ -358,11 +359,16 @@ Flow nextStatement(Machine& m) {
     const unsigned unitsShift = 60 - 4 * exponent;   // d1 at bits 60-63, d(E) 4(E - 1) bits lower
     if ((strayNibbles(digits) != 0) | ((digits >> 60) == 0) | (((digits >> unitsShift) & 0xF) == 9)) [[unlikely]]
         return nextGeneral(m);
-    value = decimalOf((word + (std::uint64_t{1} << unitsShift)) >> 8, word & kExponentByte);
+    const std::uint64_t next = word + (std::uint64_t{1} << unitsShift);
+    value = decimalOf(next >> 8, word & kExponentByte);
     std::memcpy(counter, value.bytes.data(), 8);
+    // Against the positive counter, the limit's exponent byte and digits, read
+    // as one signed key, order as the comparison orders them: every negative
+    // number below, a zero (its exponent byte 0) below too.
     decimal::Decimal limit;
     std::memcpy(limit.bytes.data(), f + kForLimit, 8);
-    if (decimal::compareDecimal(value, limit) != decimal::Ordering::Above) [[likely]] {
+    if (static_cast<std::int64_t>(std::rotr(next, 8)) <= static_cast<std::int64_t>(std::rotr(wordOf(limit), 8)))
+        [[likely]] {
         m.program.textPointer = wordAt(f + kForBodyStart);
         return Flow::Transferred;
     }
