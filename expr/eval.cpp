@@ -134,7 +134,7 @@ using Cached = startup::ExpressionCache;
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there, and
 // accepts a literal only where the climb's operand would.
-void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
+[[gnu::noinline]] [[gnu::cold]] void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
     e.generation = m.expressions.generation;
     e.position = at;
     e.count = 0;
