@@ -234,7 +234,7 @@ using Cached = startup::ExpressionCache;
 // to grow the stack or come near the depth limit: the climb then takes it.
 // A lone operand is taken only where the caller pushes it, as the climb
 // does: fewest is 1 there and 2 elsewhere.
-bool cachedValue(Machine& m, Decimal& value, std::uint8_t fewest) {
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, std::uint8_t fewest) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.entries[at & (Cached::kSize - 1)];
     if (e.generation != m.expressions.generation || e.position != at) [[unlikely]] compileExpression(m, e, at);
