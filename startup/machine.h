@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "decimal/decimal.h"
@@ -160,7 +162,8 @@ struct VariableLookupCache {
         std::uint16_t entry = 0;
         std::uint16_t link = 0;
     };
-    // Off only in tests, which compare the table's bytes with and without it.
+    // Off only in tests, which compare the table's bytes with and without it;
+    // set before a run: off, nothing is stored, so nothing is ever found.
     bool enabled = true;
     std::uint32_t nextStamp = 2;
     std::array<std::uint32_t, kChains> chainStamp = initialStamps();
@@ -175,8 +178,12 @@ struct VariableLookupCache {
         const std::size_t l = static_cast<std::size_t>(letter) - 'A';
         if (l >= 26) return nullptr;
         const Entry& e = names[l * 256 + attribute];
-        if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)] || !enabled) return nullptr;
-        const auto linked = static_cast<std::uint16_t>(table[e.link] | (table[static_cast<std::uint16_t>(e.link + 1)] << 8));
+        if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)]) return nullptr;
+        // The link word lies inside the block: a 16-bit offset plus one from
+        // its host pointer (a little-endian word, as the table keeps it).
+        std::uint16_t linked;
+        std::memcpy(&linked, table + e.link, 2);
+        if constexpr (std::endian::native == std::endian::big) linked = static_cast<std::uint16_t>(std::rotl(linked, 8));
         return linked == e.entry ? &e : nullptr;
     }
 

@@ -62,8 +62,9 @@ VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t att
             }
             // Now among the first three: the next walk would find it here.
             // (The attribute passed the key check, so it indexes the table.)
-            cache.names[static_cast<std::size_t>(letter - 'A') * 256 + attribute] = {cache.chainStamp[chain], entry,
-                                                                                    linkWord};
+            if (cache.enabled)
+                cache.names[static_cast<std::size_t>(letter - 'A') * 256 + attribute] = {cache.chainStamp[chain], entry,
+                                                                                        linkWord};
             return {static_cast<std::uint16_t>(entry + kData), linkWord, Creation::Existing};
         }
         linkWord = static_cast<std::uint16_t>(entry + kLink);
