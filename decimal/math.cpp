@@ -8,6 +8,9 @@
 #include "decimal/math.h"
 #include "decimal/unpacked.h"
 
+#include <atomic>
+#include <bit>
+
 namespace decimal {
 
 using detail::Chain;
@@ -280,7 +283,124 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
     return result;
 }
 
+// ---- Result caches -------------------------------------------------------------------------------
+// Programs often take the same function of the same argument again (a loop over a fixed range,
+// a table recomputed each pass). Every function here is a fixed chain of rounded steps on the
+// argument's 8 bytes alone, so its result can be remembered by those bytes: a repeated argument
+// costs a hash and a compare. Keys are the exact bytes, malformed ones included, so a repaired
+// argument is looked up as what it was given as. Only successful results are kept; a failing
+// argument is simply computed again. Zero arguments (exponent byte 0, whatever the mantissa
+// bytes) are never looked up: their functions return at once, and an all-zero slot can then
+// never match a key.
+//
+// Each table is 8-way set associative: a direct-mapped one of the same size loses a fifth of
+// a thousand keys to collisions, eight ways lose almost none. A set holds its keys in one cache
+// line; a new key goes in front and the oldest falls out. The tables are per thread, so two
+// threads computing at once never see each other's half-written slots.
+
+std::atomic<bool> g_cachingOn{true};
+
+bool cachingOn() {
+#ifdef ZB_NO_RESULT_CACHE
+    return false;
+#else
+    return g_cachingOn.load(std::memory_order_relaxed);
+#endif
+}
+
+// Spreads the bits of a structured key (BCD digits at the top, the exponent at the bottom)
+// over the whole word, so the set index sees all of them.
+constexpr std::uint64_t mixKey(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDULL;
+    k ^= k >> 29;
+    return k;
+}
+
+std::uint64_t keyOf(const Decimal& x) { return std::bit_cast<std::uint64_t>(x.bytes); }
+
+template <std::size_t KeyWords, std::size_t SetBits>
+class ResultCache {
+public:
+    static constexpr std::size_t kWays = 8;
+    using Key = std::array<std::uint64_t, KeyWords>;
+
+    // The result stored for key, if any.
+    bool find(const Key& key, Decimal& value) const {
+        const Set& set = m_sets[setOf(key)];
+        unsigned hits = 0;
+        for (std::size_t w = 0; w < kWays; ++w) hits |= static_cast<unsigned>(matches(set, w, key)) << w;
+        if (hits == 0) return false;
+        value = std::bit_cast<Decimal>(set.values[static_cast<std::size_t>(std::countr_zero(hits))]);
+        return true;
+    }
+
+    void insert(const Key& key, const Decimal& value) {
+        Set& set = m_sets[setOf(key)];
+        for (std::size_t w = kWays - 1; w > 0; --w) {
+            for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][w] = set.keys[i][w - 1];
+            set.values[w] = set.values[w - 1];
+        }
+        for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][0] = key[i];
+        set.values[0] = std::bit_cast<std::uint64_t>(value);
+    }
+
+    void clear() { m_sets = {}; }
+
+private:
+    struct alignas(64) Set {
+        std::array<std::array<std::uint64_t, kWays>, KeyWords> keys;
+        std::array<std::uint64_t, kWays> values;
+    };
+
+    static std::size_t setOf(const Key& key) {
+        std::uint64_t h = key[0];
+        for (std::size_t i = 1; i < KeyWords; ++i) h = h * 0x9E3779B97F4A7C15ULL ^ key[i];
+        return static_cast<std::size_t>(mixKey(h) >> (64 - SetBits));
+    }
+
+    static bool matches(const Set& set, std::size_t way, const Key& key) {
+        bool same = true;
+        for (std::size_t i = 0; i < KeyWords; ++i) same &= set.keys[i][way] == key[i];
+        return same;
+    }
+
+    std::array<Set, std::size_t{1} << SetBits> m_sets;
+};
+
+// 512 sets of 8: 4096 results of one argument, 64 KB per function.
+using UnaryCache = ResultCache<1, 9>;
+// The power's non-integer path, keyed by base and exponent: 2048 results.
+using PowerCache = ResultCache<2, 8>;
+
+enum class Fn : std::size_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
+
+struct Caches {
+    std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
+    PowerCache power;
+};
+thread_local Caches t_caches;
+
+template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
+DecResult cachedRun(const Decimal& x) {
+    if (isZero(x) || !cachingOn()) return run<F>(x);
+    UnaryCache& cache = t_caches.unary[static_cast<std::size_t>(Which)];
+    const UnaryCache::Key key{keyOf(x)};
+    Decimal value;
+    if (cache.find(key, value)) return {value, DecStatus::Ok};
+    const DecResult result = run<F>(x);
+    if (result.status == DecStatus::Ok) cache.insert(key, result.value);
+    return result;
+}
+
 }  // namespace
+
+void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed); }
+
+void clearResultCaches() {
+    for (UnaryCache& cache : t_caches.unary) cache.clear();
+    t_caches.power.clear();
+}
 
 Decimal wellFormedCopy(const Decimal& x) {
     if (isZero(x)) return kZero;
@@ -325,16 +445,16 @@ ReducedArgument reduceArgument(Decimal x, const Decimal& c, const Decimal& high,
     return {detail::pack(red.r), red.n, DecStatus::Ok};
 }
 
-DecResult sqrDecimal(Decimal x) { return run<sqr>(x); }
-DecResult logDecimal(Decimal x) { return run<logarithm>(x); }
-DecResult lnDecimal(Decimal x) { return run<naturalLogarithm>(x); }
-DecResult expDecimal(Decimal x) { return run<exponential>(x); }
-DecResult sinDecimal(Decimal x) { return run<sine>(x); }
-DecResult cosDecimal(Decimal x) { return run<cosine>(x); }
-DecResult tanDecimal(Decimal x) { return run<tangent>(x); }
-DecResult atnDecimal(Decimal x) { return run<arcTangent>(x); }
-DecResult asnDecimal(Decimal x) { return run<arcSine>(x); }
-DecResult acsDecimal(Decimal x) { return run<arcCosine>(x); }
+DecResult sqrDecimal(Decimal x) { return cachedRun<Fn::Sqr, sqr>(x); }
+DecResult logDecimal(Decimal x) { return cachedRun<Fn::Log, logarithm>(x); }
+DecResult lnDecimal(Decimal x) { return cachedRun<Fn::Ln, naturalLogarithm>(x); }
+DecResult expDecimal(Decimal x) { return cachedRun<Fn::Exp, exponential>(x); }
+DecResult sinDecimal(Decimal x) { return cachedRun<Fn::Sin, sine>(x); }
+DecResult cosDecimal(Decimal x) { return cachedRun<Fn::Cos, cosine>(x); }
+DecResult tanDecimal(Decimal x) { return cachedRun<Fn::Tan, tangent>(x); }
+DecResult atnDecimal(Decimal x) { return cachedRun<Fn::Atn, arcTangent>(x); }
+DecResult asnDecimal(Decimal x) { return cachedRun<Fn::Asn, arcSine>(x); }
+DecResult acsDecimal(Decimal x) { return cachedRun<Fn::Acs, arcCosine>(x); }
 
 DecResult powerDecimal(Decimal base, Decimal exponent) {
     const Unpacked x = unpackArgument(base);
@@ -364,12 +484,19 @@ DecResult powerDecimal(Decimal base, Decimal exponent) {
         if (y.negative) result = s.div(u::kOne, result);
         return s.result(result);
     }
-    // 4. Through the logarithm; a negative base is refused by LN.
+    // 4. Through the logarithm; a negative base is refused by LN. The result depends on the
+    // two arguments' bytes alone, so it is remembered by them.
+    const bool caching = cachingOn();
+    const PowerCache::Key key{keyOf(base), keyOf(exponent)};
+    Decimal value;
+    if (caching && t_caches.power.find(key, value)) return {value, DecStatus::Ok};
     const Unpacked logBase = naturalLogarithm(x, s);
     if (!s.ok()) return {kZero, s.status()};
     const Unpacked product = s.mul(y, logBase);
     if (!s.ok()) return {kZero, s.status()};
-    return s.result(exponential(product, s));
+    const DecResult result = s.result(exponential(product, s));
+    if (caching && result.status == DecStatus::Ok) t_caches.power.insert(key, result.value);
+    return result;
 }
 
 }  // namespace decimal
