@@ -456,34 +456,68 @@ DecResult atnDecimal(Decimal x) { return cachedRun<Fn::Atn, arcTangent>(x); }
 DecResult asnDecimal(Decimal x) { return cachedRun<Fn::Asn, arcSine>(x); }
 DecResult acsDecimal(Decimal x) { return cachedRun<Fn::Acs, arcCosine>(x); }
 
-DecResult powerDecimal(Decimal base, Decimal exponent) {
+namespace {
+
+// The magnitude of an exponent that is a well-formed integer of one to four digits, read from
+// its bytes; 0 for any other (the general path then decides, repairing malformed bytes first).
+std::uint32_t smallIntegerExponent(const Decimal& exponent) {
+    const std::uint64_t w = detail::wordOf(exponent);
+    const int e = static_cast<int>(w & 0x7F) - kExponentBias;
+    if (e < 1 || e > 4) return 0;
+    const std::uint64_t digits = w >> 8;
+    const int fractionBits = 4 * (kDigits - e);
+    if ((digits & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return 0;
+    const std::uint64_t whole = digits >> fractionBits;
+    if (detail::strayNibbles(whole) != 0 || (whole >> (4 * (e - 1))) == 0) return 0;
+    return static_cast<std::uint32_t>(((whole >> 12) & 0xF) * 1000 + ((whole >> 8) & 0xF) * 100 +
+                                      ((whole >> 4) & 0xF) * 10 + (whole & 0xF));
+}
+
+// Square and multiply for a nonzero x and 1 <= n <= 9999, then 1 / result for a negative
+// exponent.
+inline DecResult integerPower(const Unpacked& x, std::uint32_t n, bool negative) {
+    Chain s;
+    if (n == 2) {
+        // The loop below for n = 2: no factor at bit 0, then the square itself.
+        const Unpacked square = s.mul(x, x);
+        return s.result(negative ? s.div(u::kOne, square) : square);
+    }
+    Unpacked result = u::kOne;
+    bool first = true;
+    Unpacked square = x;
+    for (;;) {
+        if (n & 1u) {
+            // One times a number is the number itself, unless its exponent is the -64 of
+            // byte 0x80, which the product turns into zero.
+            result = first && square.exponent >= kMinExponent ? square : s.mul(result, square);
+            first = false;
+        }
+        n >>= 1;
+        if (n == 0 || !s.ok()) break;
+        square = s.mul(square, square);
+    }
+    if (negative) result = s.div(u::kOne, result);
+    return s.result(result);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything but a well-formed small integer exponent, kept out of line so that the common
+// case stays a short function.
+[[gnu::noinline]] DecResult generalPower(const Decimal& base, const Decimal& exponent) {
     const Unpacked x = unpackArgument(base);
     const Unpacked y = unpackArgument(exponent);
     // 1.-2. A zero exponent wins over a zero base.
     if (detail::isZero(y)) return {kOne, DecStatus::Ok};
     if (detail::isZero(x)) return {kZero, DecStatus::Ok};
-    Chain s;
     // 3. An integer exponent of at most four digits: square and multiply.
     const std::int32_t e = y.exponent;
     if (e >= 1 && e <= 4 && detail::intUnpacked(detail::absUnpacked(y)).mantissa == y.mantissa) {
-        auto n = static_cast<std::uint32_t>(detail::dividePow10(y.mantissa, kDigits - e));
-        Unpacked result = u::kOne;
-        bool first = true;
-        Unpacked square = x;
-        for (;;) {
-            if (n & 1u) {
-                // One times a number is the number itself, unless its exponent is the -64 of
-                // byte 0x80, which the product turns into zero.
-                result = first && square.exponent >= kMinExponent ? square : s.mul(result, square);
-                first = false;
-            }
-            n >>= 1;
-            if (n == 0 || !s.ok()) break;
-            square = s.mul(square, square);
-        }
-        if (y.negative) result = s.div(u::kOne, result);
-        return s.result(result);
+        return integerPower(x, static_cast<std::uint32_t>(detail::dividePow10(y.mantissa, kDigits - e)), y.negative != 0);
     }
+    Chain s;
     // 4. Through the logarithm; a negative base is refused by LN. The result depends on the
     // two arguments' bytes alone, so it is remembered by them.
     const bool caching = cachingOn();
@@ -497,6 +531,19 @@ DecResult powerDecimal(Decimal base, Decimal exponent) {
     const DecResult result = s.result(exponential(product, s));
     if (caching && result.status == DecStatus::Ok) t_caches.power.insert(key, result.value);
     return result;
+}
+
+}  // namespace
+
+DecResult powerDecimal(Decimal base, Decimal exponent) {
+    // The common integer exponent, straight from its bytes (nonzero, so only a zero base is left
+    // to settle first).
+    if (const std::uint32_t n = smallIntegerExponent(exponent); n != 0) {
+        const Unpacked x = unpackArgument(base);
+        if (detail::isZero(x)) return {kZero, DecStatus::Ok};
+        return integerPower(x, n, isNegative(exponent));
+    }
+    return generalPower(base, exponent);
 }
 
 }  // namespace decimal
