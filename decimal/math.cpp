@@ -11,6 +11,10 @@
 #include <atomic>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace decimal {
 
 using detail::Chain;
@@ -328,8 +332,7 @@ public:
     // The result stored for key, if any.
     bool find(const Key& key, Decimal& value) const {
         const Set& set = m_sets[setOf(key)];
-        unsigned hits = 0;
-        for (std::size_t w = 0; w < kWays; ++w) hits |= static_cast<unsigned>(matches(set, w, key)) << w;
+        const unsigned hits = matchingWays(set, key);
         if (hits == 0) return false;
         value = std::bit_cast<Decimal>(set.values[static_cast<std::size_t>(std::countr_zero(hits))]);
         return true;
@@ -359,10 +362,29 @@ private:
         return static_cast<std::size_t>(mixKey(h) >> (64 - SetBits));
     }
 
-    static bool matches(const Set& set, std::size_t way, const Key& key) {
-        bool same = true;
-        for (std::size_t i = 0; i < KeyWords; ++i) same &= set.keys[i][way] == key[i];
-        return same;
+    // Bit w set when way w holds key; no branch on where it stands.
+    static unsigned matchingWays(const Set& set, const Key& key) {
+#if defined(__SSE2__)
+        if constexpr (KeyWords == 1) {
+            // Two ways per compare: equal 32-bit halves, then both halves of each way equal.
+            const __m128i wanted = _mm_set1_epi64x(static_cast<long long>(key[0]));
+            unsigned hits = 0;
+            for (std::size_t w = 0; w < kWays; w += 2) {
+                const __m128i keys = _mm_load_si128(reinterpret_cast<const __m128i*>(&set.keys[0][w]));
+                const __m128i halves = _mm_cmpeq_epi32(keys, wanted);
+                const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+                hits |= static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both))) << w;
+            }
+            return hits;
+        }
+#endif
+        unsigned hits = 0;
+        for (std::size_t w = 0; w < kWays; ++w) {
+            bool same = true;
+            for (std::size_t i = 0; i < KeyWords; ++i) same &= set.keys[i][w] == key[i];
+            hits |= static_cast<unsigned>(same) << w;
+        }
+        return hits;
     }
 
     std::array<Set, std::size_t{1} << SetBits> m_sets;
@@ -381,16 +403,27 @@ struct Caches {
 };
 thread_local Caches t_caches;
 
+// The computation, out of line so that a lookup that finds its result stays a short path; the
+// result is kept when keep says the argument may be.
+template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
+[[gnu::noinline]] DecResult computeAndKeep(const Decimal& x, bool keep) {
+    const DecResult result = run<F>(x);
+    if (keep && result.status == DecStatus::Ok) {
+        t_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
+    }
+    return result;
+}
+
 template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 DecResult cachedRun(const Decimal& x) {
-    if (isZero(x) || !cachingOn()) return run<F>(x);
-    UnaryCache& cache = t_caches.unary[static_cast<std::size_t>(Which)];
-    const UnaryCache::Key key{keyOf(x)};
-    Decimal value;
-    if (cache.find(key, value)) return {value, DecStatus::Ok};
-    const DecResult result = run<F>(x);
-    if (result.status == DecStatus::Ok) cache.insert(key, result.value);
-    return result;
+    const bool keep = !isZero(x) && cachingOn();
+    if (keep) {
+        Decimal value;
+        if (t_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
+            return {value, DecStatus::Ok};
+        }
+    }
+    return computeAndKeep<Which, F>(x, keep);
 }
 
 }  // namespace
