@@ -299,16 +299,27 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 //
 // Each table is 8-way set associative: a direct-mapped one of the same size loses a fifth of
 // a thousand keys to collisions, eight ways lose almost none. A set holds its keys in one cache
-// line; a new key goes in front and the oldest falls out. The tables are per thread, so two
-// threads computing at once never see each other's half-written slots.
+// line; a new key goes in front and the oldest falls out.
+//
+// The tables are static, so only the pages a program's arguments touch are ever mapped (as
+// thread-local storage every thread would have zeroed all of them at its start, about half a
+// millisecond per run). They belong to the first thread that asks: any other thread computes
+// without them, so no two threads ever share a slot.
 
 std::atomic<bool> g_cachingOn{true};
+std::atomic<bool> g_tablesClaimed{false};
+thread_local std::int8_t t_ownsTables = -1;  // not yet known
+
+bool ownsTables() {
+    if (t_ownsTables < 0) [[unlikely]] t_ownsTables = g_tablesClaimed.exchange(true) ? 0 : 1;
+    return t_ownsTables == 1;
+}
 
 bool cachingOn() {
 #ifdef ZB_NO_RESULT_CACHE
     return false;
 #else
-    return g_cachingOn.load(std::memory_order_relaxed);
+    return g_cachingOn.load(std::memory_order_relaxed) && ownsTables();
 #endif
 }
 
@@ -401,7 +412,7 @@ struct Caches {
     std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
     PowerCache power;
 };
-thread_local Caches t_caches;
+Caches g_caches;
 
 // The computation, out of line so that a lookup that finds its result stays a short path; the
 // result is kept when keep says the argument may be.
@@ -409,7 +420,7 @@ template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 [[gnu::noinline]] DecResult computeAndKeep(const Decimal& x, bool keep) {
     const DecResult result = run<F>(x);
     if (keep && result.status == DecStatus::Ok) {
-        t_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
+        g_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
     }
     return result;
 }
@@ -419,7 +430,7 @@ DecResult cachedRun(const Decimal& x) {
     const bool keep = !isZero(x) && cachingOn();
     if (keep) {
         Decimal value;
-        if (t_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
+        if (g_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
             return {value, DecStatus::Ok};
         }
     }
@@ -431,8 +442,9 @@ DecResult cachedRun(const Decimal& x) {
 void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed); }
 
 void clearResultCaches() {
-    for (UnaryCache& cache : t_caches.unary) cache.clear();
-    t_caches.power.clear();
+    if (!ownsTables()) return;
+    for (UnaryCache& cache : g_caches.unary) cache.clear();
+    g_caches.power.clear();
 }
 
 Decimal wellFormedCopy(const Decimal& x) {
@@ -556,13 +568,13 @@ namespace {
     const bool caching = cachingOn();
     const PowerCache::Key key{keyOf(base), keyOf(exponent)};
     Decimal value;
-    if (caching && t_caches.power.find(key, value)) return {value, DecStatus::Ok};
+    if (caching && g_caches.power.find(key, value)) return {value, DecStatus::Ok};
     const Unpacked logBase = naturalLogarithm(x, s);
     if (!s.ok()) return {kZero, s.status()};
     const Unpacked product = s.mul(y, logBase);
     if (!s.ok()) return {kZero, s.status()};
     const DecResult result = s.result(exponential(product, s));
-    if (caching && result.status == DecStatus::Ok) t_caches.power.insert(key, result.value);
+    if (caching && result.status == DecStatus::Ok) g_caches.power.insert(key, result.value);
     return result;
 }
 

@@ -138,10 +138,11 @@ struct [[nodiscard]] ReducedArgument {
 [[nodiscard]] DecResult powerDecimal(Decimal base, Decimal exponent);
 
 // The functions above remember their recent successful results by the argument's exact bytes
-// (the power only on its path through LN and EXP), per thread; a repeated argument gives the
-// same bytes without the computation. These switch that off and on (for tests and benchmarks
-// of the computation itself) and forget what is held. A build with ZB_NO_RESULT_CACHE defined
-// never caches.
+// (the power only on its path through LN and EXP); a repeated argument gives the same bytes
+// without the computation. The tables serve the first thread that calls one of them; any other
+// thread always computes. These switch caching off and on for every thread (for tests and
+// benchmarks of the computation itself) and forget what is held (from the owning thread). A
+// build with ZB_NO_RESULT_CACHE defined never caches.
 void setResultCaching(bool on);
 void clearResultCaches();
 

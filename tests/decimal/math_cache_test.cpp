@@ -196,8 +196,9 @@ TEST_F(MathCache, PowerIsKeyedByBothArguments) {
     }
 }
 
-TEST_F(MathCache, EachThreadHasItsOwnTables) {
-    // Another thread computing the same arguments at the same time gets the same answers.
+TEST_F(MathCache, AnotherThreadComputesBesideTheOwner) {
+    // Another thread computing the same arguments while this one fills and reads the tables
+    // gets the same answers.
     std::vector<Decimal> arguments;
     for (int k = 1; k <= 2000; ++k) arguments.push_back(unsignedToDecimal(static_cast<std::uint32_t>(k)));
     std::vector<DecResult> expected;
