@@ -80,7 +80,7 @@ struct Reduced {
 // reduceArgument on the unpacked form; a failure goes to the chain. An x smaller in magnitude
 // than `small` is known to give n = 0 (|x / C| stays below 0.5 by a margin no rounding can
 // cross), so its division is skipped.
-Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, const Unpacked& small,
+[[gnu::always_inline]] inline Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, const Unpacked& small,
                Chain& s) {
     if (detail::compareUnpacked(detail::absUnpacked(x), small) == Ordering::Below) return {x, 0};
     // 1. n = INT(x / C + 0.5): the nearest multiple, halves up.
