@@ -581,8 +581,14 @@ namespace {
 }  // namespace
 
 DecResult powerDecimal(Decimal base, Decimal exponent) {
-    // The common integer exponent, straight from its bytes (nonzero, so only a zero base is left
-    // to settle first).
+    // The common integer exponents, straight from their bytes (nonzero, so only a zero base is
+    // left to settle first); the square by one compare of the bytes.
+    if (keyOf(exponent) == keyOf(kTwo)) {
+        const Unpacked x = unpackArgument(base);
+        if (detail::isZero(x)) return {kZero, DecStatus::Ok};
+        Chain s;
+        return s.result(s.mul(x, x));
+    }
     if (const std::uint32_t n = smallIntegerExponent(exponent); n != 0) {
         const Unpacked x = unpackArgument(base);
         if (detail::isZero(x)) return {kZero, DecStatus::Ok};
