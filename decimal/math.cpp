@@ -297,9 +297,11 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 // bytes) are never looked up: their functions return at once, and an all-zero slot can then
 // never match a key.
 //
-// Each table is 8-way set associative: a direct-mapped one of the same size loses a fifth of
-// a thousand keys to collisions, eight ways lose almost none. A set holds its keys in one cache
-// line; a new key goes in front and the oldest falls out.
+// Each table is 8-way set associative: a thousand keys spread at random over 512 sets almost
+// never overfill one (with 2 ways about one key in eleven would be recomputed on every pass
+// of a loop, with 4 ways one in fifty), and each computation saved is worth far more than the
+// extra compares. A set holds its keys in one cache line; a new key goes in front and the
+// oldest falls out.
 //
 // The tables are static, so only the pages a program's arguments touch are ever mapped (as
 // thread-local storage every thread would have zeroed all of them at its start, about half a
