@@ -300,8 +300,7 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 // Each table is 8-way set associative: a thousand keys spread at random over 512 sets almost
 // never overfill one (with 2 ways about one key in eleven would be recomputed on every pass
 // of a loop, with 4 ways one in fifty), and each computation saved is worth far more than the
-// extra compares. A set holds its keys in one cache line; a new key goes in front and the
-// oldest falls out.
+// extra compares. A set holds its keys in one cache line; a new key replaces the oldest.
 //
 // The tables are static, so only the pages a program's arguments touch are ever mapped (as
 // thread-local storage every thread would have zeroed all of them at its start, about half a
@@ -351,17 +350,21 @@ public:
         return true;
     }
 
+    // Over the oldest entry of the set: the ways are filled in turn, and a lookup that finds
+    // its key changes nothing, so the next way is always the one stored longest ago.
     void insert(const Key& key, const Decimal& value) {
-        Set& set = m_sets[setOf(key)];
-        for (std::size_t w = kWays - 1; w > 0; --w) {
-            for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][w] = set.keys[i][w - 1];
-            set.values[w] = set.values[w - 1];
-        }
-        for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][0] = key[i];
-        set.values[0] = std::bit_cast<std::uint64_t>(value);
+        const std::size_t index = setOf(key);
+        Set& set = m_sets[index];
+        const std::size_t way = m_nextWay[index];
+        m_nextWay[index] = static_cast<std::uint8_t>((way + 1) % kWays);
+        for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][way] = key[i];
+        set.values[way] = std::bit_cast<std::uint64_t>(value);
     }
 
-    void clear() { m_sets = {}; }
+    void clear() {
+        m_sets = {};
+        m_nextWay = {};
+    }
 
 private:
     struct alignas(64) Set {
@@ -401,6 +404,7 @@ private:
     }
 
     std::array<Set, std::size_t{1} << SetBits> m_sets;
+    std::array<std::uint8_t, std::size_t{1} << SetBits> m_nextWay;
 };
 
 // 512 sets of 8: 4096 results of one argument, 64 KB per function.
@@ -419,7 +423,7 @@ Caches g_caches;
 // The computation, out of line so that a lookup that finds its result stays a short path; the
 // result is kept when keep says the argument may be.
 template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
-[[gnu::noinline]] DecResult computeAndKeep(const Decimal& x, bool keep) {
+[[gnu::noinline, gnu::flatten]] DecResult computeAndKeep(const Decimal& x, bool keep) {
     const DecResult result = run<F>(x);
     if (keep && result.status == DecStatus::Ok) {
         g_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
@@ -553,7 +557,7 @@ namespace {
 
 // Everything but a well-formed small integer exponent, kept out of line so that the common
 // case stays a short function.
-[[gnu::noinline]] DecResult generalPower(const Decimal& base, const Decimal& exponent) {
+[[gnu::noinline, gnu::flatten]] DecResult generalPower(const Decimal& base, const Decimal& exponent) {
     const Unpacked x = unpackArgument(base);
     const Unpacked y = unpackArgument(exponent);
     // 1.-2. A zero exponent wins over a zero base.
