@@ -61,8 +61,12 @@ constexpr auto kAtnQ = unpackTable(decimal::kAtnQ);
 constexpr bool isOne(const Unpacked& c) { return c.mantissa == u::kOne.mantissa && c.exponent == 1 && c.negative == 0; }
 static_assert(isOne(u::kExpQ[0]) && isOne(u::kLogQ[0]) && isOne(u::kAtnQ[0]), "polyMonic needs c0 = 1");
 
-// The argument of every function, repaired if its bytes are malformed.
-Unpacked unpackArgument(const Decimal& x) { return detail::unpack(wellFormedCopy(x)); }
+// The argument of every function, repaired if its bytes are malformed (a zero unpacks as it
+// stands, whatever its digits).
+[[gnu::always_inline]] inline Unpacked unpackArgument(const Decimal& x) {
+    if (detail::unpackable(x)) [[likely]] return detail::unpack(x);
+    return detail::unpack(wellFormedCopy(x));
+}
 
 // An exponent below -7 (a zero counts as one) marks an argument small enough for f(t) = t.
 bool belowTenToMinusEight(const Unpacked& x) { return detail::isZero(x) || x.exponent < -7; }
