@@ -366,8 +366,8 @@ public:
     }
 
     void clear() {
-        m_sets = {};
-        m_nextWay = {};
+        m_sets.fill(Set{});
+        m_nextWay.fill(0);
     }
 
 private:
