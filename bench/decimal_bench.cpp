@@ -199,8 +199,30 @@ MathArguments mathArguments(int lowExponent, int highExponent, double negativeSh
     return a;
 }
 
+// The computation itself: the result caches are off, or every pass after the first over the
+// 1024 arguments would only be looked up.
+struct CachingOff {
+    CachingOff() { decimal::setResultCaching(false); }
+    ~CachingOff() { decimal::setResultCaching(true); }
+    CachingOff(const CachingOff&) = delete;
+    CachingOff& operator=(const CachingOff&) = delete;
+};
+
 template <decimal::DecResult (*Fn)(Decimal)>
 void decimalUnary(benchmark::State& state, const MathArguments& a) {
+    const CachingOff off;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        decimal::DecResult r = Fn(a.values[i]);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+// The same 1024 arguments over and over with the caches on: after the first pass, lookups.
+template <decimal::DecResult (*Fn)(Decimal)>
+void decimalUnaryCached(benchmark::State& state, const MathArguments& a) {
+    decimal::clearResultCaches();
     std::size_t i = 0;
     for (auto _ : state) {
         decimal::DecResult r = Fn(a.values[i]);
@@ -240,6 +262,8 @@ void BM_DecimalSqr(benchmark::State& s) { decimalUnary<decimal::sqrDecimal>(s, l
 void BM_DoubleSqr(benchmark::State& s) { doubleUnary(s, logArguments(), [](double x) { return std::sqrt(x); }); }
 void BM_DecimalAtn(benchmark::State& s) { decimalUnary<decimal::atnDecimal>(s, atnArguments()); }
 void BM_DoubleAtn(benchmark::State& s) { doubleUnary(s, atnArguments(), [](double x) { return std::atan(x); }); }
+void BM_DecimalSinCached(benchmark::State& s) { decimalUnaryCached<decimal::sinDecimal>(s, sineArguments()); }
+void BM_DecimalLnCached(benchmark::State& s) { decimalUnaryCached<decimal::lnDecimal>(s, logArguments()); }
 
 // K ^ 2 for K = 1..1024, as BM8 takes it.
 void BM_DecimalSquare(benchmark::State& state) {
@@ -269,6 +293,7 @@ void BM_DoubleSquare(benchmark::State& state) {
 
 // x ^ y with a non-integer exponent: through LN and EXP.
 void BM_DecimalPower(benchmark::State& state) {
+    const CachingOff off;
     const MathArguments& exponents = expArguments();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -289,12 +314,14 @@ void BM_DoublePower(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecimalSin);
+BENCHMARK(BM_DecimalSinCached);
 BENCHMARK(BM_DoubleSin);
 BENCHMARK(BM_DecimalCos);
 BENCHMARK(BM_DoubleCos);
 BENCHMARK(BM_DecimalTan);
 BENCHMARK(BM_DoubleTan);
 BENCHMARK(BM_DecimalLn);
+BENCHMARK(BM_DecimalLnCached);
 BENCHMARK(BM_DoubleLn);
 BENCHMARK(BM_DecimalLog);
 BENCHMARK(BM_DoubleLog);

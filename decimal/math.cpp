@@ -8,6 +8,13 @@
 #include "decimal/math.h"
 #include "decimal/unpacked.h"
 
+#include <atomic>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace decimal {
 
 using detail::Chain;
@@ -54,8 +61,12 @@ constexpr auto kAtnQ = unpackTable(decimal::kAtnQ);
 constexpr bool isOne(const Unpacked& c) { return c.mantissa == u::kOne.mantissa && c.exponent == 1 && c.negative == 0; }
 static_assert(isOne(u::kExpQ[0]) && isOne(u::kLogQ[0]) && isOne(u::kAtnQ[0]), "polyMonic needs c0 = 1");
 
-// The argument of every function, repaired if its bytes are malformed.
-Unpacked unpackArgument(const Decimal& x) { return detail::unpack(wellFormedCopy(x)); }
+// The argument of every function, repaired if its bytes are malformed (a zero unpacks as it
+// stands, whatever its digits).
+[[gnu::always_inline]] inline Unpacked unpackArgument(const Decimal& x) {
+    if (detail::unpackable(x)) [[likely]] return detail::unpack(x);
+    return detail::unpack(wellFormedCopy(x));
+}
 
 // An exponent below -7 (a zero counts as one) marks an argument small enough for f(t) = t.
 bool belowTenToMinusEight(const Unpacked& x) { return detail::isZero(x) || x.exponent < -7; }
@@ -73,7 +84,7 @@ struct Reduced {
 // reduceArgument on the unpacked form; a failure goes to the chain. An x smaller in magnitude
 // than `small` is known to give n = 0 (|x / C| stays below 0.5 by a margin no rounding can
 // cross), so its division is skipped.
-Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, const Unpacked& small,
+[[gnu::always_inline]] inline Reduced reduce(const Unpacked& x, const Unpacked& c, const Unpacked& high, const Unpacked& low, const Unpacked& small,
                Chain& s) {
     if (detail::compareUnpacked(detail::absUnpacked(x), small) == Ordering::Below) return {x, 0};
     // 1. n = INT(x / C + 0.5): the nearest multiple, halves up.
@@ -280,7 +291,171 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
     return result;
 }
 
+// ---- Result caches -------------------------------------------------------------------------------
+// Programs often take the same function of the same argument again (a loop over a fixed range,
+// a table recomputed each pass). Every function here is a fixed chain of rounded steps on the
+// argument's 8 bytes alone, so its result can be remembered by those bytes: a repeated argument
+// costs a hash and a compare. Keys are the exact bytes, malformed ones included, so a repaired
+// argument is looked up as what it was given as. Only successful results are kept; a failing
+// argument is simply computed again. Zero arguments (exponent byte 0, whatever the mantissa
+// bytes) are never looked up: their functions return at once, and an all-zero slot can then
+// never match a key.
+//
+// Each table is 8-way set associative: a thousand keys spread at random over 512 sets almost
+// never overfill one (with 2 ways about one key in eleven would be recomputed on every pass
+// of a loop, with 4 ways one in fifty), and each computation saved is worth far more than the
+// extra compares. A set holds its keys in one cache line; a new key replaces the oldest.
+//
+// The tables are static, so only the pages a program's arguments touch are ever mapped (as
+// thread-local storage every thread would have zeroed all of them at its start, about half a
+// millisecond per run). They belong to the first thread that asks: any other thread computes
+// without them, so no two threads ever share a slot.
+
+std::atomic<bool> g_cachingOn{true};
+std::atomic<bool> g_tablesClaimed{false};
+thread_local std::int8_t t_ownsTables = -1;  // not yet known
+
+bool ownsTables() {
+    if (t_ownsTables < 0) [[unlikely]] t_ownsTables = g_tablesClaimed.exchange(true) ? 0 : 1;
+    return t_ownsTables == 1;
+}
+
+bool cachingOn() {
+#ifdef ZB_NO_RESULT_CACHE
+    return false;
+#else
+    return g_cachingOn.load(std::memory_order_relaxed) && ownsTables();
+#endif
+}
+
+// Spreads the bits of a structured key (BCD digits at the top, the exponent at the bottom)
+// over the whole word, so the set index sees all of them.
+constexpr std::uint64_t mixKey(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDULL;
+    k ^= k >> 29;
+    return k;
+}
+
+std::uint64_t keyOf(const Decimal& x) { return std::bit_cast<std::uint64_t>(x.bytes); }
+
+template <std::size_t KeyWords, std::size_t SetBits>
+class ResultCache {
+public:
+    static constexpr std::size_t kWays = 8;
+    using Key = std::array<std::uint64_t, KeyWords>;
+
+    // The result stored for key, if any.
+    bool find(const Key& key, Decimal& value) const {
+        const Set& set = m_sets[setOf(key)];
+        const unsigned hits = matchingWays(set, key);
+        if (hits == 0) return false;
+        value = std::bit_cast<Decimal>(set.values[static_cast<std::size_t>(std::countr_zero(hits))]);
+        return true;
+    }
+
+    // Over the oldest entry of the set: the ways are filled in turn, and a lookup that finds
+    // its key changes nothing, so the next way is always the one stored longest ago.
+    void insert(const Key& key, const Decimal& value) {
+        const std::size_t index = setOf(key);
+        Set& set = m_sets[index];
+        const std::size_t way = m_nextWay[index];
+        m_nextWay[index] = static_cast<std::uint8_t>((way + 1) % kWays);
+        for (std::size_t i = 0; i < KeyWords; ++i) set.keys[i][way] = key[i];
+        set.values[way] = std::bit_cast<std::uint64_t>(value);
+    }
+
+    void clear() {
+        m_sets.fill(Set{});
+        m_nextWay.fill(0);
+    }
+
+private:
+    struct alignas(64) Set {
+        std::array<std::array<std::uint64_t, kWays>, KeyWords> keys;
+        std::array<std::uint64_t, kWays> values;
+    };
+
+    static std::size_t setOf(const Key& key) {
+        std::uint64_t h = key[0];
+        for (std::size_t i = 1; i < KeyWords; ++i) h = h * 0x9E3779B97F4A7C15ULL ^ key[i];
+        return static_cast<std::size_t>(mixKey(h) >> (64 - SetBits));
+    }
+
+    // Bit w set when way w holds key; no branch on where it stands.
+    static unsigned matchingWays(const Set& set, const Key& key) {
+#if defined(__SSE2__)
+        if constexpr (KeyWords == 1) {
+            // Two ways per compare: equal 32-bit halves, then both halves of each way equal.
+            const __m128i wanted = _mm_set1_epi64x(static_cast<long long>(key[0]));
+            unsigned hits = 0;
+            for (std::size_t w = 0; w < kWays; w += 2) {
+                const __m128i keys = _mm_load_si128(reinterpret_cast<const __m128i*>(&set.keys[0][w]));
+                const __m128i halves = _mm_cmpeq_epi32(keys, wanted);
+                const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+                hits |= static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both))) << w;
+            }
+            return hits;
+        }
+#endif
+        unsigned hits = 0;
+        for (std::size_t w = 0; w < kWays; ++w) {
+            bool same = true;
+            for (std::size_t i = 0; i < KeyWords; ++i) same &= set.keys[i][w] == key[i];
+            hits |= static_cast<unsigned>(same) << w;
+        }
+        return hits;
+    }
+
+    std::array<Set, std::size_t{1} << SetBits> m_sets;
+    std::array<std::uint8_t, std::size_t{1} << SetBits> m_nextWay;
+};
+
+// 512 sets of 8: 4096 results of one argument, 64 KB per function.
+using UnaryCache = ResultCache<1, 9>;
+// The power's non-integer path, keyed by base and exponent: 2048 results.
+using PowerCache = ResultCache<2, 8>;
+
+enum class Fn : std::size_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
+
+struct Caches {
+    std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
+    PowerCache power;
+};
+Caches g_caches;
+
+// The computation, out of line so that a lookup that finds its result stays a short path; the
+// result is kept when keep says the argument may be.
+template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
+[[gnu::noinline, gnu::flatten]] DecResult computeAndKeep(const Decimal& x, bool keep) {
+    const DecResult result = run<F>(x);
+    if (keep && result.status == DecStatus::Ok) {
+        g_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
+    }
+    return result;
+}
+
+template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
+DecResult cachedRun(const Decimal& x) {
+    const bool keep = !isZero(x) && cachingOn();
+    if (keep) {
+        Decimal value;
+        if (g_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
+            return {value, DecStatus::Ok};
+        }
+    }
+    return computeAndKeep<Which, F>(x, keep);
+}
+
 }  // namespace
+
+void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed); }
+
+void clearResultCaches() {
+    if (!ownsTables()) return;
+    for (UnaryCache& cache : g_caches.unary) cache.clear();
+    g_caches.power.clear();
+}
 
 Decimal wellFormedCopy(const Decimal& x) {
     if (isZero(x)) return kZero;
@@ -325,51 +500,111 @@ ReducedArgument reduceArgument(Decimal x, const Decimal& c, const Decimal& high,
     return {detail::pack(red.r), red.n, DecStatus::Ok};
 }
 
-DecResult sqrDecimal(Decimal x) { return run<sqr>(x); }
-DecResult logDecimal(Decimal x) { return run<logarithm>(x); }
-DecResult lnDecimal(Decimal x) { return run<naturalLogarithm>(x); }
-DecResult expDecimal(Decimal x) { return run<exponential>(x); }
-DecResult sinDecimal(Decimal x) { return run<sine>(x); }
-DecResult cosDecimal(Decimal x) { return run<cosine>(x); }
-DecResult tanDecimal(Decimal x) { return run<tangent>(x); }
-DecResult atnDecimal(Decimal x) { return run<arcTangent>(x); }
-DecResult asnDecimal(Decimal x) { return run<arcSine>(x); }
-DecResult acsDecimal(Decimal x) { return run<arcCosine>(x); }
+DecResult sqrDecimal(Decimal x) { return cachedRun<Fn::Sqr, sqr>(x); }
+DecResult logDecimal(Decimal x) { return cachedRun<Fn::Log, logarithm>(x); }
+DecResult lnDecimal(Decimal x) { return cachedRun<Fn::Ln, naturalLogarithm>(x); }
+DecResult expDecimal(Decimal x) { return cachedRun<Fn::Exp, exponential>(x); }
+DecResult sinDecimal(Decimal x) { return cachedRun<Fn::Sin, sine>(x); }
+DecResult cosDecimal(Decimal x) { return cachedRun<Fn::Cos, cosine>(x); }
+DecResult tanDecimal(Decimal x) { return cachedRun<Fn::Tan, tangent>(x); }
+DecResult atnDecimal(Decimal x) { return cachedRun<Fn::Atn, arcTangent>(x); }
+DecResult asnDecimal(Decimal x) { return cachedRun<Fn::Asn, arcSine>(x); }
+DecResult acsDecimal(Decimal x) { return cachedRun<Fn::Acs, arcCosine>(x); }
 
-DecResult powerDecimal(Decimal base, Decimal exponent) {
+namespace {
+
+// The magnitude of an exponent that is a well-formed integer of one to four digits, read from
+// its bytes; 0 for any other (the general path then decides, repairing malformed bytes first).
+std::uint32_t smallIntegerExponent(const Decimal& exponent) {
+    const std::uint64_t w = detail::wordOf(exponent);
+    const int e = static_cast<int>(w & 0x7F) - kExponentBias;
+    if (e < 1 || e > 4) return 0;
+    const std::uint64_t digits = w >> 8;
+    const int fractionBits = 4 * (kDigits - e);
+    if ((digits & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return 0;
+    const std::uint64_t whole = digits >> fractionBits;
+    if (detail::strayNibbles(whole) != 0 || (whole >> (4 * (e - 1))) == 0) return 0;
+    return static_cast<std::uint32_t>(((whole >> 12) & 0xF) * 1000 + ((whole >> 8) & 0xF) * 100 +
+                                      ((whole >> 4) & 0xF) * 10 + (whole & 0xF));
+}
+
+// Square and multiply for a nonzero x and 1 <= n <= 9999, then 1 / result for a negative
+// exponent.
+inline DecResult integerPower(const Unpacked& x, std::uint32_t n, bool negative) {
+    Chain s;
+    if (n == 2) {
+        // The loop below for n = 2: no factor at bit 0, then the square itself.
+        const Unpacked square = s.mul(x, x);
+        return s.result(negative ? s.div(u::kOne, square) : square);
+    }
+    Unpacked result = u::kOne;
+    bool first = true;
+    Unpacked square = x;
+    for (;;) {
+        if (n & 1u) {
+            // One times a number is the number itself, unless its exponent is the -64 of
+            // byte 0x80, which the product turns into zero.
+            result = first && square.exponent >= kMinExponent ? square : s.mul(result, square);
+            first = false;
+        }
+        n >>= 1;
+        if (n == 0 || !s.ok()) break;
+        square = s.mul(square, square);
+    }
+    if (negative) result = s.div(u::kOne, result);
+    return s.result(result);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything but a well-formed small integer exponent, kept out of line so that the common
+// case stays a short function.
+[[gnu::noinline, gnu::flatten]] DecResult generalPower(const Decimal& base, const Decimal& exponent) {
     const Unpacked x = unpackArgument(base);
     const Unpacked y = unpackArgument(exponent);
     // 1.-2. A zero exponent wins over a zero base.
     if (detail::isZero(y)) return {kOne, DecStatus::Ok};
     if (detail::isZero(x)) return {kZero, DecStatus::Ok};
-    Chain s;
     // 3. An integer exponent of at most four digits: square and multiply.
     const std::int32_t e = y.exponent;
     if (e >= 1 && e <= 4 && detail::intUnpacked(detail::absUnpacked(y)).mantissa == y.mantissa) {
-        auto n = static_cast<std::uint32_t>(detail::dividePow10(y.mantissa, kDigits - e));
-        Unpacked result = u::kOne;
-        bool first = true;
-        Unpacked square = x;
-        for (;;) {
-            if (n & 1u) {
-                // One times a number is the number itself, unless its exponent is the -64 of
-                // byte 0x80, which the product turns into zero.
-                result = first && square.exponent >= kMinExponent ? square : s.mul(result, square);
-                first = false;
-            }
-            n >>= 1;
-            if (n == 0 || !s.ok()) break;
-            square = s.mul(square, square);
-        }
-        if (y.negative) result = s.div(u::kOne, result);
-        return s.result(result);
+        return integerPower(x, static_cast<std::uint32_t>(detail::dividePow10(y.mantissa, kDigits - e)), y.negative != 0);
     }
-    // 4. Through the logarithm; a negative base is refused by LN.
+    Chain s;
+    // 4. Through the logarithm; a negative base is refused by LN. The result depends on the
+    // two arguments' bytes alone, so it is remembered by them.
+    const bool caching = cachingOn();
+    const PowerCache::Key key{keyOf(base), keyOf(exponent)};
+    Decimal value;
+    if (caching && g_caches.power.find(key, value)) return {value, DecStatus::Ok};
     const Unpacked logBase = naturalLogarithm(x, s);
     if (!s.ok()) return {kZero, s.status()};
     const Unpacked product = s.mul(y, logBase);
     if (!s.ok()) return {kZero, s.status()};
-    return s.result(exponential(product, s));
+    const DecResult result = s.result(exponential(product, s));
+    if (caching && result.status == DecStatus::Ok) g_caches.power.insert(key, result.value);
+    return result;
+}
+
+}  // namespace
+
+DecResult powerDecimal(Decimal base, Decimal exponent) {
+    // The common integer exponents, straight from their bytes (nonzero, so only a zero base is
+    // left to settle first); the square by one compare of the bytes.
+    if (keyOf(exponent) == keyOf(kTwo)) {
+        const Unpacked x = unpackArgument(base);
+        if (detail::isZero(x)) return {kZero, DecStatus::Ok};
+        Chain s;
+        return s.result(s.mul(x, x));
+    }
+    if (const std::uint32_t n = smallIntegerExponent(exponent); n != 0) {
+        const Unpacked x = unpackArgument(base);
+        if (detail::isZero(x)) return {kZero, DecStatus::Ok};
+        return integerPower(x, n, isNegative(exponent));
+    }
+    return generalPower(base, exponent);
 }
 
 }  // namespace decimal

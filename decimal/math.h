@@ -4,8 +4,8 @@
 //         INT CEIL FIX FRAC ABS ROUND SGN MOD MIN MAX and the random-number generator's step; the
 //         pure cores of POLY (Horner over coefficients) and of MIN/MAX (which argument wins).
 // Offers: evaluatePolynomial, reduceArgument, sqrDecimal, logDecimal, lnDecimal, expDecimal,
-//         sinDecimal, cosDecimal, tanDecimal, atnDecimal, asnDecimal, acsDecimal, powerDecimal;
-//         intDecimal, ceilDecimal, fixDecimal, fracDecimal, absDecimal, roundDecimal,
+//         sinDecimal, cosDecimal, tanDecimal, atnDecimal, asnDecimal, acsDecimal, powerDecimal,
+//         setResultCaching, clearResultCaches; intDecimal, ceilDecimal, fixDecimal, fracDecimal, absDecimal, roundDecimal,
 //         roundDigits, sgnDecimal, sgnFunction, sgnOperator, modDecimal, minReplaces,
 //         maxReplaces, chooseMin, chooseMax, polyOverElements; RandomState, resetRandom,
 //         seedRandom, mixRandom, nextRandom, rndDecimal.
@@ -136,6 +136,15 @@ struct [[nodiscard]] ReducedArgument {
 // base ^ exponent: square and multiply for an integer exponent up to 9999 in magnitude, else
 // EXP(exponent x LN(base)), so a negative base with any other exponent is OutOfBounds.
 [[nodiscard]] DecResult powerDecimal(Decimal base, Decimal exponent);
+
+// The functions above remember their recent successful results by the argument's exact bytes
+// (the power only on its path through LN and EXP); a repeated argument gives the same bytes
+// without the computation. The tables serve the first thread that calls one of them; any other
+// thread always computes. These switch caching off and on for every thread (for tests and
+// benchmarks of the computation itself) and forget what is held (from the owning thread). A
+// build with ZB_NO_RESULT_CACHE defined never caches.
+void setResultCaching(bool on);
+void clearResultCaches();
 
 // ---- Integer parts, rounding, sign ---------------------------------------------------------------
 

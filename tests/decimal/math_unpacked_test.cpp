@@ -553,6 +553,26 @@ TEST(MathUnpacked, PowersGiveTheStepSequencesResults) {
     EXPECT_EQ(c.bad, 0);
 }
 
+TEST(MathUnpacked, SmallIntegerExponentsWithOneNibbleChanged) {
+    // Integer exponents of one to five digits with one nibble of the digits set to any value: a
+    // stray nibble among the integer or the fraction digits, a leading zero, a fraction digit
+    // that makes it no integer, or another integer. Each must take the path its repaired value
+    // calls for.
+    ArgumentSource source(16);
+    Comparison c;
+    for (int i = 0; i < 40000; ++i) {
+        const auto n = static_cast<std::int64_t>(source.next() % 19999) - 9999;
+        Decimal y = decimalFromInteger(n == 0 ? 7 : (i % 5 == 0 ? n * 10 + 3 : n));
+        const std::size_t nibble = source.next() % 14;
+        const auto value = static_cast<std::uint8_t>(source.next() % 16);
+        std::uint8_t& pair = y.bytes[nibble / 2];
+        pair = static_cast<std::uint8_t>(nibble % 2 == 0 ? (pair & 0x0F) | (value << 4) : (pair & 0xF0) | value);
+        const Decimal x = i % 3 == 0 ? source.bytes() : source.number(-3, 3, 0.3);
+        c.check("power", powerDecimal(x, y), steps::powerSteps(x, y), show(x) + " ^ " + show(y));
+    }
+    EXPECT_EQ(c.bad, 0);
+}
+
 TEST(MathUnpacked, PolynomialAndReductionGiveTheStepSequencesResults) {
     ArgumentSource source(15);
     Comparison c;
