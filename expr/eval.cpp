@@ -131,9 +131,31 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
 
 using Cached = startup::ExpressionCache;
 
+// The end of a plain operand at p, a numeric scalar or a literal, as the
+// climb's operand would read it; 0 for anything else.
+std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr) {
+    const std::uint8_t b = m.text(p);
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return 0;
+        return static_cast<std::uint16_t>(p + 2);
+    }
+    if (b < 0x28 || b > 0x40) return 0;
+    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+    if (p >= end) return 0;
+    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+    const decimal::ParsedNumber number = decimal::parseNumber(text, p);
+    if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
+    if (literal != nullptr) *literal = number.value;
+    return static_cast<std::uint16_t>(number.next);
+}
+
 // Reads the text at the offset as a cached form, or marks the entry as not
-// of that form. It reads only the bytes the climb would read there, and
-// accepts a literal only where the climb's operand would.
+// of that form. It reads only the bytes the climb would read there. An
+// element's subscript and a function's argument are left to the element
+// reader and the function's own template at run time, which read them as
+// ever, whatever the array or the argument turn out to be; here only their
+// extent matters.
 [[gnu::noinline]] [[gnu::cold]] void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
     e.generation = m.expressions.generation;
     e.position = at;
@@ -145,47 +167,34 @@ using Cached = startup::ExpressionCache;
     for (;;) {
         Cached::Operand& o = form.operands[n];
         const std::uint8_t b = m.text(p);
+        o.name = b;
         if (program::isLetter(b)) {
             const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
             if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return;
-            o.letter = b;
             o.attribute = attribute;
+            o.kind = Cached::Kind::Scalar;
             p = static_cast<std::uint16_t>(p + 2);
             if ((attribute & vars::kParenFollows) != 0) {
-                // An element by a plain scalar or a literal and ')'; the
-                // element's own reader takes it, whatever the array turns out
-                // to be, so only the extent matters here.
                 if (!vars::namesVariable(attribute)) return;
-                o.subscript = p;
-                const std::uint8_t s = m.text(p);
-                if (program::isLetter(s)) {
-                    const std::uint8_t sa = m.text(static_cast<std::uint16_t>(p + 1));
-                    if ((sa & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return;
-                    p = static_cast<std::uint16_t>(p + 2);
-                } else if (s >= 0x28 && s <= 0x40) {
-                    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
-                    if (p >= end) return;
-                    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
-                    const decimal::ParsedNumber number = decimal::parseNumber(text, p);
-                    if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return;
-                    p = static_cast<std::uint16_t>(number.next);
-                } else {
-                    return;
-                }
-                if (m.text(p) != ')') return;
+                o.kind = Cached::Kind::Element;
+                o.inner = p;
+                p = plainOperandEnd(m, p);
+                if (p == 0 || m.text(p) != ')') return;
                 p = static_cast<std::uint16_t>(p + 1);
             }
-        } else if (b >= 0x28 && b <= 0x40) {
-            const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
-            if (p >= end) return;
-            const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
-            const decimal::ParsedNumber number = decimal::parseNumber(text, p);
-            if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return;
-            o.letter = 0;
-            o.value = number.value;
-            p = static_cast<std::uint16_t>(number.next);
+        } else if (b > program::kElse && b >= kFirstFunction) {
+            const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
+            if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return;
+            if (m.text(static_cast<std::uint16_t>(p + 1)) != 0xE0) return;
+            o.kind = Cached::Kind::Function;
+            o.inner = static_cast<std::uint16_t>(p + 2);
+            p = plainOperandEnd(m, o.inner);
+            if (p == 0 || m.text(p) != ')') return;
+            p = static_cast<std::uint16_t>(p + 1);
         } else {
-            return;
+            o.kind = Cached::Kind::Literal;
+            p = plainOperandEnd(m, p, &o.value);
+            if (p == 0) return;
         }
         o.after = p;
         ++n;
@@ -199,30 +208,43 @@ using Cached = startup::ExpressionCache;
         p = static_cast<std::uint16_t>(p + 1);
     }
     form.count = static_cast<std::uint8_t>(n);
+    // A lone scalar or element is read in place by evaluations that need no
+    // push; only those that push take it from here.
+    form.loneVariable = n == 1 && (form.operands[0].kind == Cached::Kind::Scalar ||
+                                   form.operands[0].kind == Cached::Kind::Element);
     e = form;
 }
 
-// An element is read by the element reader from its subscript on, with the
-// stack top where the climb has it then (above the left operand for a right
-// one), so that whatever the subscript leaves on the stack lands where the
-// climb's would. The subscript's own evaluation may use this table too: it
-// starts within the same line, so never in the entry being run.
-[[gnu::noinline]] Decimal cachedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at) {
-    m.program.textPointer = o.subscript;
+// An element or a function is read by the element reader or the function's
+// template from its subscript or argument on, with the stack top where the
+// climb has it then (above the left operand for a right one), so that what
+// they leave on the stack lands where the climb's would. Their own
+// evaluations may use this table too: they start within the same line, so
+// never in the entry being run.
+[[gnu::noinline]] Decimal cachedCompound(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at) {
+    m.program.textPointer = o.inner;
     m.stack.top = at;
-    const std::uint16_t number = vars::arrayElement(m, o.letter, o.attribute);
+    Decimal value;
+    if (o.kind == Cached::Kind::Element) {
+        value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
+    } else {
+        evaluateNumeric(m);
+        expectCloseParen(m);
+        kNumericFunctionTable[o.name - kFirstFunction].body(m);
+        value = blockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(m.stack.top - 1));
+    }
     m.stack.top = top;
-    return blockNumber(m, m.memory.variablesBase(), number);
+    return value;
 }
 
 // The operand's value; top is the stack top the cached run keeps, and a right
 // operand stands one number above it.
 [[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, bool right) {
-    if ((o.attribute & vars::kParenFollows) != 0) [[unlikely]]
-        return cachedElement(m, o, top, static_cast<std::uint16_t>(top + (right ? kNumberSize : 0)));
+    if (o.kind >= Cached::Kind::Element) [[unlikely]]
+        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + (right ? kNumberSize : 0)));
     m.program.textPointer = o.after;
-    if (o.letter == 0) return o.value;
-    return blockNumber(m, m.memory.variablesBase(), scalarNumber(m, o.letter, o.attribute));
+    if (o.kind == Cached::Kind::Literal) return o.value;
+    return blockNumber(m, m.memory.variablesBase(), scalarNumber(m, o.name, o.attribute));
 }
 
 // The value of the expression at the text pointer through its cached form:
@@ -232,13 +254,13 @@ using Cached = startup::ExpressionCache;
 // each right operand just above), the top itself unchanged. False, with
 // nothing done, for a text of another form, or where the climb would need
 // to grow the stack or come near the depth limit: the climb then takes it.
-// A lone operand is taken only where the caller pushes it, as the climb
-// does: fewest is 1 there and 2 elsewhere.
-[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, std::uint8_t fewest) {
+// A lone scalar or element is taken only where the caller pushes it, as the
+// climb does.
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.entries[at & (Cached::kSize - 1)];
     if (e.generation != m.expressions.generation || e.position != at) [[unlikely]] compileExpression(m, e, at);
-    if (e.count < fewest || !m.expressions.enabled) return false;
+    if ((e.count == 0) | (e.loneVariable & !pushes) | !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
     // The most the climb holds at once: its own level, a pending operator
@@ -400,7 +422,7 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
 
 void evaluateNumeric(Machine& m) {
     Decimal value;
-    if (cachedValue(m, value, 1)) {
+    if (cachedValue(m, value, true)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -461,7 +483,7 @@ AnyValue evaluateAny(Machine& m) {
 // plain scalar (as evaluateAny takes it) and a literal parsed before (as the
 // climb takes it, under the same depth charge).
 Decimal numericValue(Machine& m) {
-    if (Decimal value; cachedValue(m, value, 2)) return value;
+    if (Decimal value; cachedValue(m, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (program::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);

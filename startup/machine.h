@@ -212,9 +212,9 @@ private:
 
 // Numeric expressions already read once, by the offset where they start: those
 // made only of plain numeric scalars, numeric literals, elements of numeric
-// arrays by one plain subscript, and binary operators that the climb applies
-// from left to right, each at once (no operator binds tighter than the one
-// before it). An entry keeps the operands in order, each with the offset just
+// arrays by one plain subscript, one-argument functions of one plain operand
+// in parentheses, and binary operators that the climb applies from left to
+// right, each at once (no operator binds tighter than the one before it). An entry keeps the operands in order, each with the offset just
 // after it, and the operations between them; an entry of no operands marks a
 // text that does not have that form. The evaluator runs an entry with the
 // same variable lookups, operations and stack bytes as the climb; a new
@@ -222,17 +222,20 @@ private:
 struct ExpressionCache {
     static constexpr std::size_t kSize = 2048;   // a power of two
     static constexpr std::size_t kMostOperands = 6;
+    enum class Kind : std::uint8_t { Literal, Scalar, Element, Function };
     struct Operand {
         decimal::Decimal value{};   // a literal's value
         std::uint16_t after = 0;    // the text offset just after the operand
-        std::uint16_t subscript = 0;   // an element's: where its subscript starts
-        std::uint8_t letter = 0;    // a variable's name; 0 for a literal
-        std::uint8_t attribute = 0;   // with the parenthesis bit for an element
+        std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
+        Kind kind = Kind::Literal;
+        std::uint8_t name = 0;        // a variable's letter, or a function's token
+        std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
     };
     struct Entry {
         std::uint32_t generation = 0;   // never the current one until filled
         std::uint16_t position = 0;
         std::uint8_t count = 0;          // operands; 0: not of this form
+        bool loneVariable = false;       // one operand, a scalar or an element
         std::array<std::uint8_t, kMostOperands - 1> operations{};
         std::array<Operand, kMostOperands> operands{};
     };

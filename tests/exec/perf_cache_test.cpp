@@ -99,6 +99,13 @@ const Case kCases[] = {
      "200 PRINT L, C \\ TRAP 300, L, C \\ Z = 2 * F(7) + 1\n"
      "300 PRINT L, C, X, Y, Z, N\n",
      " 20 3\r\n 100 10\r\n 200 3 0 0 0 0\r\n"},
+    {"one-argument functions in chains, alone, and failing",
+     "10 K = 2.5 \\ FOR I = 1 TO 3 \\ A = INT(K) + ABS(-3) * 2 \\ B = SQR(K) \\ C = 1 + SGN(K) \\ NEXT I\n"
+     "20 PRINT A, B, C, INT(7.5) - FRAC(K)\n"
+     "30 TRAP 100, L, C \\ X = 1 + LN(0) + N\n"
+     "100 PRINT L, C, X, N \\ TRAP 200, L, C \\ Y = SQR(-1)\n"
+     "200 PRINT L, C, Y\n",
+     " 8 1.5811388300842 2 6.5\r\n 30 3 0 0\r\n 100 3 0\r\n"},
     {"errors in the middle of a chain, trapped, with their lines",
      "10 TRAP 100, L, C\n"
      "20 A = 5 \\ X = A * 2 / 0 + A\n"
