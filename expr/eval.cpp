@@ -244,7 +244,10 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
         return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + (right ? kNumberSize : 0)));
     m.program.textPointer = o.after;
     if (o.kind == Cached::Kind::Literal) return o.value;
-    return blockNumber(m, m.memory.variablesBase(), scalarNumber(m, o.name, o.attribute));
+    const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
+    Decimal value;
+    std::memcpy(value.bytes.data(), m.memory.variablesBytes() + number - 7, kNumberSize);
+    return value;
 }
 
 // The value of the expression at the text pointer through its cached form:
@@ -267,10 +270,12 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
     Decimal left = cachedOperand(m, e.operands[0], top, false);
-    std::memcpy(dataBytes(m, top), left.bytes.data(), kNumberSize);
+    // Through the data block's host pointer: the block's start plus a 16-bit
+    // offset never reaches the end of memory.
+    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     for (std::size_t i = 1; i < e.count; ++i) {
         const Decimal right = cachedOperand(m, e.operands[i], top, true);
-        std::uint8_t* slots = dataBytes(m, top);
+        std::uint8_t* slots = m.memory.dataBytes() + top;
         std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
         left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
         std::memcpy(slots, left.bytes.data(), kNumberSize);
