@@ -333,10 +333,11 @@ namespace {
 }  // namespace
 
 // The commonest NEXT of all: a FOR frame on top, the step the 1 that a FOR
-// without STEP stores, and a positive well-formed counter whose units digit
-// is below 9. Adding 1 is then that digit's increment, exactly what the
-// addition gives. The pass that goes on costs no call; anything else goes the
-// general way before anything is written.
+// without STEP stores, and a positive well-formed counter of exponent 1 to 14
+// (its units digit in the mantissa). Adding 1 is then a BCD increment of the
+// units digit, exactly what the addition gives unless it carries out of d1
+// (the exponent grows). The pass that goes on costs no call; anything else
+// goes the general way before anything is written.
 Flow nextStatement(Machine& m) {
     using namespace decimal::detail;
     const std::uint16_t top = m.stack.top;
@@ -357,10 +358,15 @@ Flow nextStatement(Machine& m) {
     if ((step.bytes != decimal::kOne.bytes) | (exponent > 13)) [[unlikely]] return nextGeneral(m);
     const std::uint64_t digits = word & ~kExponentByte;
     const unsigned unitsShift = 60 - 4 * exponent;   // d1 at bits 60-63, d(E) 4(E - 1) bits lower
-    if ((strayNibbles(digits) != 0) | ((digits >> 60) == 0) | (((digits >> unitsShift) & 0xF) == 9)) [[unlikely]]
-        return nextGeneral(m);
-    const std::uint64_t next = word + (std::uint64_t{1} << unitsShift);
-    value = decimalOf(next >> 8, word & kExponentByte);
+    if ((strayNibbles(digits) != 0) | ((digits >> 60) == 0)) [[unlikely]] return nextGeneral(m);
+    std::uint64_t sum = digits + (std::uint64_t{1} << unitsShift);
+    if (((digits >> unitsShift) & 0xF) == 9) {
+        std::uint64_t carry;
+        sum = bcdAdd(digits, std::uint64_t{1} << unitsShift, carry);
+        if (carry != 0) [[unlikely]] return nextGeneral(m);
+    }
+    const std::uint64_t next = sum | (word & kExponentByte);
+    value = decimalOf(sum >> 8, word & kExponentByte);
     std::memcpy(counter, value.bytes.data(), 8);
     // Against the positive counter, the limit's exponent byte and digits, read
     // as one signed key, order as the comparison orders them: every negative
