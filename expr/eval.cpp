@@ -380,8 +380,8 @@ Result stringInNumeric(Machine& m, Place place) {
 }
 
 Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
-    continueString(m, start, kStringTermBase);
-    if (isComparison(peekToken(m))) {
+    if (!endsStringTerm(m, kStringTermBase)) continueString(m, start, kStringTermBase);
+    if (operatorPrecedence(peekToken(m)) == kComparisonPrecedence) {
         const std::uint8_t comparison = nextToken(m);
         pushComparison(m, comparison, start, evaluateString(m, kStringTermBase));
         return {Outcome::Number};
@@ -507,7 +507,8 @@ std::uint16_t pushStringLiteral(Machine& m) {
         ++length;
     }
     const std::uint16_t at = reserve(m, length);
-    m.space.move(m.memory.dataBase() + at, m.memory.programBase() + first, length);
+    // Both runs lie inside their blocks: host pointers, no wrap to handle.
+    std::memmove(dataBytes(m, at), m.space.data(m.memory.programBase() + first), length);
     m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
     return length;
 }
@@ -526,7 +527,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         (void)vars::variableKey(attribute);
         if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-        (void)vars::pushStringVariable(m, vars::readStringVariable(m, b, attribute));
+        (void)vars::pushStringOperand(m, b, attribute);
     } else if (b < 0x80) {
         raise(ErrorCode::Type);
     } else {
@@ -543,12 +544,19 @@ std::uint16_t evaluateStringOperand(Machine& m) {
     return static_cast<std::uint16_t>(m.stack.top - start);
 }
 
-StringTemp evaluateString(Machine& m, std::uint8_t base) {
+namespace {
+
+// evaluateString inline, for the concatenation's right operand.
+[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
     const std::uint16_t start = m.stack.top;
     (void)evaluateStringOperand(m);
-    continueString(m, start, base);
+    if (!endsStringTerm(m, base)) continueString(m, start, base);
     return {start, static_cast<std::uint16_t>(m.stack.top - start)};
 }
+
+}  // namespace
+
+StringTemp evaluateString(Machine& m, std::uint8_t base) { return stringAbove(m, base); }
 
 namespace {
 
@@ -618,7 +626,7 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
         nextToken(m);
         switch (op.run) {
         case StringOperation::Replicate: replicate(m, start); break;
-        case StringOperation::Concatenate: (void)evaluateString(m, op.precedence); break;
+        case StringOperation::Concatenate: (void)stringAbove(m, op.precedence); break;
         case StringOperation::Delete: deleteBytes(m, start); break;
         default: bytewise(m, start, op); break;
         }
