@@ -70,6 +70,28 @@ void assignScalar(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     setBlockNumber(m, m.memory.variablesBase(), target, value);
 }
 
+// String = expression, the target read as readVariableReference reads a
+// string name (the text pointer past the name before its key is checked),
+// then the rest as the general path below has it.
+void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    (void)vars::variableKey(attribute);
+    const StringRef target = vars::readStringVariable(m, letter, attribute);
+    bool spliceOperator = false;
+    const std::uint8_t op = nextToken(m);
+    if (op == ':' && peekToken(m) == 0xF5) {
+        nextToken(m);
+        spliceOperator = true;
+    } else if (op != 0xF5) {
+        raise(ErrorCode::Syntax);
+    }
+    if (spliceOperator && target.slice) {
+        splice(m, target);
+        return;
+    }
+    vars::storeString(m, target, evaluateStringValue(m));
+}
+
 }  // namespace
 
 void assignStatement(Machine& m) {
@@ -78,6 +100,10 @@ void assignStatement(Machine& m) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             assignScalar(m, letter, attribute);
+            return;
+        }
+        if ((attribute & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {
+            assignStringTarget(m, letter, attribute);
             return;
         }
     }

@@ -121,6 +121,34 @@ private:
     return true;
 }
 
+// evaluateString inline, for a comparison's or a concatenation's right
+// operand.
+[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
+    const std::uint16_t start = m.stack.top;
+    (void)evaluateStringOperand(m);
+    if (!endsStringTerm(m, base)) continueString(m, start, base);
+    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
+}
+
+// A quoted literal at the text pointer, pushed; returns its length.
+[[gnu::always_inline]] inline std::uint16_t literalPush(Machine& m) {
+    const std::uint8_t quote = nextToken(m);
+    const std::uint16_t first = m.program.textPointer;
+    const std::uint8_t* text = &m.memory.programBytes()[first];
+    std::uint16_t length = 0;
+    for (;;) {
+        const std::uint8_t c = m.text(static_cast<std::uint16_t>(first + length));
+        if (c == quote) break;
+        if (c == program::kCR || length == 255) raise(ErrorCode::Syntax);
+        ++length;
+    }
+    const std::uint16_t at = reserve(m, length);
+    // Both runs lie inside their blocks: host pointers, no wrap to handle.
+    std::memmove(dataBytes(m, at), text, length);
+    m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
+    return length;
+}
+
 // Pushes 1 or 0 for left (from start to rightStart) against right (to top).
 void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, const StringTemp& right) {
     const StringLocation l{Area::Data, start, static_cast<std::uint16_t>(right.start - start)};
@@ -407,10 +435,10 @@ Result stringInNumeric(Machine& m, Place place) {
 }
 
 Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
-    continueString(m, start, kStringTermBase);
-    if (isComparison(peekToken(m))) {
+    if (!endsStringTerm(m, kStringTermBase)) continueString(m, start, kStringTermBase);
+    if (operatorPrecedence(peekToken(m)) == kComparisonPrecedence) {
         const std::uint8_t comparison = nextToken(m);
-        pushComparison(m, comparison, start, evaluateString(m, kStringTermBase));
+        pushComparison(m, comparison, start, stringAbove(m, kStringTermBase));
         return {Outcome::Number};
     }
     if (place == Place::StartOfAny) return {Outcome::String, start};
@@ -523,28 +551,14 @@ StringLocation evaluateNumericValue(Machine& m) {
 
 // ---- strings ----
 
-std::uint16_t pushStringLiteral(Machine& m) {
-    const std::uint8_t quote = nextToken(m);
-    const std::uint16_t first = m.program.textPointer;
-    std::uint16_t length = 0;
-    for (;;) {
-        const std::uint8_t c = m.text(static_cast<std::uint16_t>(first + length));
-        if (c == quote) break;
-        if (c == program::kCR || length == 255) raise(ErrorCode::Syntax);
-        ++length;
-    }
-    const std::uint16_t at = reserve(m, length);
-    m.space.move(m.memory.dataBase() + at, m.memory.programBase() + first, length);
-    m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
-    return length;
-}
+std::uint16_t pushStringLiteral(Machine& m) { return literalPush(m); }
 
 std::uint16_t evaluateStringOperand(Machine& m) {
     DepthGuard guard(m, kLevelDepth);
     const std::uint16_t start = m.stack.top;
     const std::uint8_t b = peekToken(m);
     if (b == '"' || b == '\'') {
-        (void)pushStringLiteral(m);
+        (void)literalPush(m);
     } else if (b < 0x28) {
         raise(ErrorCode::Syntax);
     } else if (program::isLetter(b)) {
@@ -553,7 +567,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         (void)vars::variableKey(attribute);
         if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-        (void)vars::pushStringVariable(m, vars::readStringVariable(m, b, attribute));
+        (void)vars::pushStringOperand(m, b, attribute);
     } else if (b < 0x80) {
         raise(ErrorCode::Type);
     } else {
@@ -570,12 +584,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
     return static_cast<std::uint16_t>(m.stack.top - start);
 }
 
-StringTemp evaluateString(Machine& m, std::uint8_t base) {
-    const std::uint16_t start = m.stack.top;
-    (void)evaluateStringOperand(m);
-    continueString(m, start, base);
-    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
-}
+StringTemp evaluateString(Machine& m, std::uint8_t base) { return stringAbove(m, base); }
 
 namespace {
 
@@ -645,7 +654,7 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
         nextToken(m);
         switch (op.run) {
         case StringOperation::Replicate: replicate(m, start); break;
-        case StringOperation::Concatenate: (void)evaluateString(m, op.precedence); break;
+        case StringOperation::Concatenate: (void)stringAbove(m, op.precedence); break;
         case StringOperation::Delete: deleteBytes(m, start); break;
         default: bytewise(m, start, op); break;
         }

@@ -124,6 +124,16 @@ struct StringOperatorEntry {
 };
 extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorTable;
 
+// Whether the byte at the text pointer ends a string term whose operators
+// must bind above base: the test continueString makes first, inline where
+// nearly every term ends at once.
+[[nodiscard]] inline bool endsStringTerm(const startup::Machine& m, std::uint8_t base) {
+    const std::uint8_t t = peekToken(m);
+    if (t < kFirstStringOperator) return true;
+    const std::uint8_t precedence = kStringOperatorTable[t - kFirstStringOperator].precedence;
+    return precedence == 0 || precedence <= base;
+}
+
 
 // ---- function tables (expr/functions.cpp) ----
 

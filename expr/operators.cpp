@@ -84,12 +84,13 @@ bool isComparison(std::uint8_t t) {
 
 bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                     const startup::Machine& m) {
-    const auto l = vars::bytesOf(m, left);
-    const auto r = vars::bytesOf(m, right);
-    const std::size_t n = std::min(l.size(), r.size());
-    int order = 0;
-    for (std::size_t i = 0; i < n && order == 0; ++i) order = l[i] < r[i] ? -1 : (l[i] > r[i] ? 1 : 0);
-    if (order == 0) order = l.size() < r.size() ? -1 : (l.size() > r.size() ? 1 : 0);
+    // Both runs lie inside one block each, so host pointers reach every byte;
+    // memcmp orders bytes as unsigned, as the comparison does.
+    const std::uint8_t* l = m.space.data(vars::linearOf(m, left.area, left.offset));
+    const std::uint8_t* r = m.space.data(vars::linearOf(m, right.area, right.offset));
+    const std::size_t n = std::min(left.length, right.length);
+    int order = n == 0 ? 0 : std::memcmp(l, r, n);
+    if (order == 0) order = left.length < right.length ? -1 : (left.length > right.length ? 1 : 0);
     switch (static_cast<Token>(comparison)) {
     case Token::Equal: return order == 0;
     case Token::NotEqual: return order != 0;

@@ -95,7 +95,10 @@ namespace {
 
 }  // namespace
 
-StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+namespace {
+
+// The reader behind readStringVariable and pushStringOperand, inline in both.
+[[gnu::always_inline]] inline StringRef readString(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const VariableSlot slot = findVariable(m, letter, attribute);
     if (slot.creation == Creation::Created) [[unlikely]]
         createDefaultString(m);
@@ -124,6 +127,12 @@ StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attri
     return ref;
 }
 
+}  // namespace
+
+StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    return readString(m, letter, attribute);
+}
+
 void storeString(Machine& m, const StringRef& target, const StringLocation& source) {
     const std::uint16_t n = source.length < target.capacity ? source.length : target.capacity;
     if (!target.slice) m.setVarWord(target.lengthWord, n);
@@ -134,6 +143,13 @@ std::uint16_t pushStringVariable(Machine& m, const StringRef& s) {
     const std::uint16_t at = expr::reserve(m, s.length);
     // The reservation may have moved the variables block: address it after.
     m.space.move(linearOf(m, Area::Data, at), linearOf(m, s.area, s.data), s.length);
+    return s.length;
+}
+
+std::uint16_t pushStringOperand(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const StringRef s = readString(m, letter, attribute);
+    const std::uint16_t at = expr::reserve(m, s.length);
+    m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
     return s.length;
 }
 

@@ -149,6 +149,9 @@ SubstringRange parseSubstringRange(startup::Machine& m, std::uint16_t length, bo
 void storeString(startup::Machine& m, const StringRef& target, const StringLocation& source);
 // Copies the string's current value onto the run-time stack; returns its length.
 std::uint16_t pushStringVariable(startup::Machine& m, const StringRef& s);
+// readStringVariable then pushStringVariable, for a name the text pointer has
+// just passed.
+std::uint16_t pushStringOperand(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- references ----
 
