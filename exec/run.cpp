@@ -150,8 +150,29 @@ ScanResult scanForward(Machine& m, int counter) {
 
 }  // namespace
 
-ScanResult skipToEnd(Machine& m) { return scanForward(m, 64); }
-ScanResult findMatchingElse(Machine& m) { return scanForward(m, 1); }
+namespace {
+
+// scanForward, answered from the scan cache when the same scan ran from here
+// before: the same TextPointer, StatementStart and result.
+ScanResult scanCached(Machine& m, std::uint8_t counter) {
+    const std::uint16_t at = m.program.textPointer;
+    startup::ScanCache& cache = m.scans;
+    startup::ScanCache::Entry& e = cache.entries[(at ^ counter) & (startup::ScanCache::kSize - 1)];
+    if (e.generation == cache.generation && e.position == at && e.counter == counter) {
+        m.program.textPointer = e.end;
+        if (e.elseFound) return ScanResult::ElseFound;
+        m.context.statementStart = e.end;
+        return ScanResult::EndReached;
+    }
+    const ScanResult r = scanForward(m, counter);   // a scan that raises is not kept
+    e = {cache.generation, at, m.program.textPointer, counter, r == ScanResult::ElseFound};
+    return r;
+}
+
+}  // namespace
+
+ScanResult skipToEnd(Machine& m) { return scanCached(m, 64); }
+ScanResult findMatchingElse(Machine& m) { return scanCached(m, 1); }
 
 void transferToRecord(Machine& m, std::uint16_t record) {
     m.context.clauseActive = 0;

@@ -250,6 +250,29 @@ struct ExpressionCache {
     }
 };
 
+// Where the scan for the end of a statement, or for the ELSE that matches an
+// IF, came out from a given offset: the scans run whenever an IF is false or
+// a clause is skipped, and depend on the text alone. Only scans that raise
+// nothing are kept; a new generation empties the table at once.
+struct ScanCache {
+    static constexpr std::size_t kSize = 512;   // a power of two
+    struct Entry {
+        std::uint32_t generation = 0;   // never the current one until filled
+        std::uint16_t position = 0;
+        std::uint16_t end = 0;          // where the scan left the TextPointer
+        std::uint8_t counter = 0;       // which scan: the ELSEs it counts down from
+        bool elseFound = false;
+    };
+    std::uint32_t generation = 1;
+    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
+
+    void invalidate() {
+        if (++generation != 0) return;
+        for (auto& e : entries) e.generation = 0;
+        generation = 1;
+    }
+};
+
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
@@ -276,17 +299,19 @@ struct Machine {
     VariableLookupCache variableLookup;
     LiteralCache literals;
     ExpressionCache expressions;
+    ScanCache scans;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
 
     // Forgets everything remembered about the program text: the literals'
-    // values, the expressions' forms and the loops' ends. Whatever changes the
+    // values, the expressions' forms, the scans' ends and the loops' ends. Whatever changes the
     // text calls it: loading and setting the program end, linking and
     // unlinking, and so must program switching (CHAIN, MERGE, DELETE) and a
     // POKE into the program block.
     void invalidateTextCaches() {
         literals.invalidate();
         expressions.invalidate();
+        scans.invalidate();
         loopEnds = LoopEndCache{};
     }
 

@@ -197,4 +197,14 @@ TEST(RunCaches, ExpressionsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine
     EXPECT_EQ(numberOf(t.m, 'X'), 360);
 }
 
+TEST(RunCaches, ScansForElseAreMadeAfreshInAnotherProgramLoadedInTheSameMachine) {
+    testing_support::TestMachine t;
+    // A false IF at the same offset: its ELSE first, then none, the statement
+    // ending at a separator instead.
+    loadAndRun(t, "10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'Y'), 30);
+    loadAndRun(t, "10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'Y'), 45);
+}
+
 }  // namespace
