@@ -56,12 +56,9 @@ void splice(Machine& m, const StringRef& slice) {
 
 namespace {
 
-// Number = expression, the commonest statement of all, with the target a
-// plain numeric scalar: the same checks in the same order as the general
-// path below.
-void assignScalar(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-    const std::uint16_t target = scalarNumber(m, letter, attribute);
+// "=" and the value for a numeric target already read, the commonest statement
+// of all: the same checks in the same order as the general path below.
+void assignNumberTo(Machine& m, std::uint16_t target) {
     const std::uint8_t op = nextToken(m);
     if (op == ':' && peekToken(m) == 0xF5) nextToken(m);
     else if (op != 0xF5) raise(ErrorCode::Syntax);
@@ -99,7 +96,14 @@ void assignStatement(Machine& m) {
     if (program::isLetter(letter)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
-            assignScalar(m, letter, attribute);
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            assignNumberTo(m, scalarNumber(m, letter, attribute));
+            return;
+        }
+        // An element of a numeric array, read as readVariableReference reads it.
+        if ((attribute & (vars::kStringName | vars::kFunctionName)) == 0 && vars::namesVariable(attribute)) {
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            assignNumberTo(m, vars::arrayElement(m, letter, attribute));
             return;
         }
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {
