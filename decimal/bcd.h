@@ -365,9 +365,9 @@ namespace detail {
 // nibble above 9. Their product is then below 10^14 and exact.
 [[nodiscard]] inline bool shortPair(std::uint64_t leftWord, std::uint64_t rightWord, std::uint64_t& pair) {
     pair = ((leftWord >> 4) & 0x0FFFFFFF00000000ULL) | (rightWord >> 36);
-    return (((leftWord | rightWord) & 0x0000000FFFFFFF00ULL) == 0) & (strayNibbles(pair) == 0) &
-           (std::min(leftWord, rightWord) >= (std::uint64_t{1} << 60)) &
-           (std::min(leftWord & kExponentByte, rightWord & kExponentByte) != 0);
+    return ((((leftWord | rightWord) & 0x0000000FFFFFFF00ULL) | strayNibbles(pair)) == 0) &&
+           (std::min(leftWord, rightWord) >= (std::uint64_t{1} << 60)) &&
+           ((leftWord & kExponentByte) * (rightWord & kExponentByte) != 0);
 }
 
 // Two 32-bit lanes of packed BCD, up to four digits (bits 0-15 of each) or, with wide, eight, as
