@@ -358,6 +358,120 @@ inline DecResult divideDecimal(Decimal dividend, Decimal divisor) {
     return {decimalOf(bcdOf(m), static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
 }
 
+namespace detail {
+
+// d1..d7 of two mantissas, left's in the high 32-bit lane (bits 56-59 and 24-27 for d1), and
+// whether both numbers are nonzero, well formed and that short: d8..d14 zero, d1 nonzero, no
+// nibble above 9. Their product is then below 10^14 and exact.
+[[nodiscard]] inline bool shortPair(std::uint64_t leftWord, std::uint64_t rightWord, std::uint64_t& pair) {
+    pair = ((leftWord >> 4) & 0x0FFFFFFF00000000ULL) | (rightWord >> 36);
+    return ((((leftWord | rightWord) & 0x0000000FFFFFFF00ULL) | strayNibbles(pair)) == 0) &&
+           (std::min(leftWord, rightWord) >= (std::uint64_t{1} << 60)) &&
+           ((leftWord & kExponentByte) * (rightWord & kExponentByte) != 0);
+}
+
+// Two 32-bit lanes of packed BCD, up to four digits (bits 0-15 of each) or, with wide, eight, as
+// binary.
+template <bool wide>
+[[nodiscard]] inline std::uint64_t binaryLanes(std::uint64_t v) {
+    v -= ((v >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 6;
+    v -= ((v >> 8) & 0x00FF00FF00FF00FFULL) * 156;
+    if constexpr (wide) v -= ((v >> 16) & 0x0000FFFF0000FFFFULL) * 55536;
+    return v;
+}
+
+// Binary q < 10^8 as 8 packed BCD digits.
+[[nodiscard]] inline std::uint64_t bcdOfEight(std::uint32_t q) {
+    const std::uint32_t high = q / 10000;
+    return (static_cast<std::uint64_t>(kBcdQuads[high]) << 16) | kBcdQuads[q - high * 10000];
+}
+
+[[gnu::noinline]] inline DecResult multiplyGeneral(Decimal left, Decimal right) { return multiplyDecimal(left, right); }
+[[gnu::noinline]] inline DecResult divideGeneral(Decimal dividend, Decimal divisor) {
+    return divideDecimal(dividend, divisor);
+}
+
+// multiplyDecimal, with operands of at most seven digits first: a product of 13 or 14 digits
+// that needs no rounding; of at most four digits, one of 7 or 8 digits that needs half the
+// conversion back.
+[[nodiscard]] inline DecResult multiplyShortFirst(Decimal left, Decimal right) {
+    const std::uint64_t leftWord = wordOf(left);
+    const std::uint64_t rightWord = wordOf(right);
+    std::uint64_t pair;
+    if (shortPair(leftWord, rightWord, pair)) {
+        int exponent = static_cast<int>(leftWord & 0x7F) + static_cast<int>(rightWord & 0x7F) - kExponentBias;
+        std::uint64_t m;
+        if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
+            // d5..d7 zero too: d1..d4 slide to the bottom of each lane.
+            const std::uint64_t halves = binaryLanes<false>(pair >> 12);
+            auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFFFF));
+            if (p < 10'000'000U) {
+                p *= 10;
+                --exponent;
+            }
+            m = bcdOfEight(p) << 24;
+        } else {
+            const std::uint64_t halves = binaryLanes<true>(pair);
+            std::uint64_t p = (halves >> 32) * (halves & 0xFFFFFFFFULL);
+            if (p < 10'000'000'000'000ULL) {
+                p *= 10;
+                --exponent;
+            }
+            m = bcdOf(p);
+        }
+        if ((exponent >= kMinExponent + kExponentBias) & (exponent <= kMaxExponent + kExponentBias)) {
+            const std::uint64_t sign = (leftWord ^ rightWord) & kSignBit;
+            return {decimalOf(m, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
+        }
+    }
+    return multiplyGeneral(left, right);
+}
+
+// divideDecimal, with operands of at most seven digits first. A quotient of at most eight
+// digits is exact, found by a 64-bit division that leaves no remainder, and needs half the
+// conversion back; any other takes the general kernel's one rounding division.
+[[nodiscard]] inline DecResult divideShortFirst(Decimal dividend, Decimal divisor) {
+    const std::uint64_t leftWord = wordOf(dividend);
+    const std::uint64_t rightWord = wordOf(divisor);
+    std::uint64_t pair;
+    if (shortPair(leftWord, rightWord, pair)) {
+        const std::uint64_t halves = binaryLanes<true>(pair);
+        const std::uint64_t a = halves >> 32;
+        const std::uint64_t b = halves & 0xFFFFFFFFULL;
+        int exponent = static_cast<int>(leftWord & 0x7F) - static_cast<int>(rightWord & 0x7F) + kExponentBias;
+        // a / b lies strictly between 0.1 and 10: q has 7 digits, or 8 from a >= b on.
+        const std::uint64_t q = a * 10'000'000ULL / b;
+        std::uint64_t m;
+        if (q * b == a * 10'000'000ULL) {
+            const bool eight = q >= 10'000'000ULL;
+            exponent += eight;
+            m = bcdOfEight(static_cast<std::uint32_t>(q)) << (eight ? 24 : 28);
+        } else {
+            std::uint64_t scale = 100'000'000'000'000ULL;
+            if (a >= b) {
+                ++exponent;
+                scale = 10'000'000'000'000ULL;
+            }
+            // Below 10^14: reaching it would take a divisor of more than seven digits.
+            m = bcdOf(divideNarrow(static_cast<unsigned __int128>(2 * a) * scale + b, 2 * b));
+        }
+        if ((exponent >= kMinExponent + kExponentBias) & (exponent <= kMaxExponent + kExponentBias)) {
+            const std::uint64_t sign = (leftWord ^ rightWord) & kSignBit;
+            return {decimalOf(m, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
+        }
+    }
+    return divideGeneral(dividend, divisor);
+}
+
+}  // namespace detail
+
+// The same results, for the interpreter's * and / operators, whose operands are mostly short:
+// counters, small constants and their quotients.
+inline DecResult multiplyOperator(Decimal left, Decimal right) { return detail::multiplyShortFirst(left, right); }
+inline DecResult divideOperator(Decimal dividend, Decimal divisor) {
+    return detail::divideShortFirst(dividend, divisor);
+}
+
 inline Ordering compareDecimal(const Decimal& left, const Decimal& right) {
     // One signed key per number orders them all: exponent bits then mantissa digits for the
     // magnitude, complemented (-m - 1) for a negative number, so even a malformed negative with

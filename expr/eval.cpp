@@ -36,8 +36,8 @@ std::uint8_t attributeAfter(const Machine& m) {
     switch (op) {
     case NumericOperation::Plus: result = decimal::addOperator(l, r); break;
     case NumericOperation::Minus: result = decimal::subtractOperator(l, r); break;
-    case NumericOperation::Times: result = decimal::multiplyDecimal(l, r); break;
-    case NumericOperation::Divide: result = decimal::divideDecimal(l, r); break;
+    case NumericOperation::Times: result = decimal::multiplyOperator(l, r); break;
+    case NumericOperation::Divide: result = decimal::divideOperator(l, r); break;
     case NumericOperation::Less: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below);
     case NumericOperation::Greater: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above);
     case NumericOperation::Equal: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal);

@@ -509,6 +509,64 @@ TEST(DecimalArithRandom, DivideIsTheExactQuotientRounded) {
     }
 }
 
+// The * and / operators take operands of at most seven (and at most four) significant digits
+// first: integers and short fractions of both signs, mixed with 8-digit ones just past that, with
+// products on both sides of 10^13, exact and inexact quotients, and exponents at the range ends.
+TEST(DecimalArithRandom, MultiplyAndDivideOfShortNumbersMatchTheExactModels) {
+    OperandSource src(0x5eed0012);
+    auto digitsOfLength = [&src](int n) {
+        std::uint64_t m = 1 + src.pick(9);
+        for (int i = 1; i < n; ++i) m = m * 10 + src.pick(10);
+        return m;
+    };
+    auto scaled = [](std::uint64_t digits) {
+        while (digits < 10000000000000ULL) digits *= 10;
+        return digits;
+    };
+    auto exponent = [&src] {
+        switch (src.pick(8)) {
+        case 0: return 63 - static_cast<int>(src.pick(3));
+        case 1: return -63 + static_cast<int>(src.pick(3));
+        case 2: return 32 - static_cast<int>(src.pick(5));
+        case 3: return -31 - static_cast<int>(src.pick(5));
+        default: return static_cast<int>(src.pick(9)) - 3;
+        }
+    };
+    auto shortNumber = [&] {
+        const int length = src.pick(6) == 0 ? 8 : 1 + static_cast<int>(src.pick(7));
+        return pack(src.pick(2) == 1, scaled(digitsOfLength(length)), exponent());
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const Decimal a = shortNumber();
+        Decimal b = shortNumber();
+        switch (i % 4) {
+        case 0: {
+            // A product just below or above 10^13 (13 or 14 digits before normalising).
+            const std::uint64_t x = mantissaOf(a) / 10000000;
+            const std::uint64_t y = (10000000000000ULL + src.pick(2000)) / x - src.pick(3);
+            if (y >= 1000000 && y < 10000000) b = pack(src.pick(2) == 1, y * 10000000, exponent());
+            break;
+        }
+        case 1: {
+            // A dividend that is the divisor times a short factor: an exact quotient of up to
+            // eight digits, or (when the product rounds) not quite.
+            const Decimal q = pack(src.pick(2) == 1, scaled(digitsOfLength(1 + static_cast<int>(src.pick(8)))),
+                                   static_cast<int>(src.pick(5)) - 2);
+            const DecResult p = multiplyDecimal(b, q);
+            if (p.status == DecStatus::Ok && p.value.bytes[7] != 0) {
+                expectSame("div", p.value, b, divideOperator(p.value, b), modelDivide(p.value, b));
+            }
+            break;
+        }
+        default: break;
+        }
+        const DecResult product = multiplyOperator(a, b);
+        const DecResult quotient = divideOperator(a, b);
+        expectSame("mul", a, b, product, modelMultiply(a, b));
+        expectSame("div", a, b, quotient, modelDivide(a, b));
+    }
+}
+
 TEST(DecimalArithRandom, MalformedBytesNeverBreakAnything) {
     // Numbers read from memory or files may hold any bytes: every operation must still give a
     // status and, on success, a well-formed number (or one operand unchanged).

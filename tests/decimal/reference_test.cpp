@@ -191,6 +191,8 @@ void expectAgreement(const Decimal& a, const Decimal& b) {
         {"sub operator", subtractOperator(a, b), reference::add(a, negateDecimal(b))},
         {"mul", multiplyDecimal(a, b), reference::multiply(a, b)},
         {"div", divideDecimal(a, b), reference::divide(a, b)},
+        {"mul operator", multiplyOperator(a, b), reference::multiply(a, b)},
+        {"div operator", divideOperator(a, b), reference::divide(a, b)},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.got.status, c.want.status) << c.name << " " << show(a) << " , " << show(b);
@@ -274,6 +276,39 @@ TEST(DecimalReference, MalformedBytesAgreeByteForByte) {
         }
         expectAgreement(a, b);
         expectAgreement(b, a);
+    }
+}
+
+// Operands of at most seven digits, which * and / take first, and bytes just outside that form:
+// one stray nibble or a leading zero among d1..d7, one nonzero digit among d8..d14, a zero or
+// sign-only exponent byte, exponents whose sum or difference leaves the range.
+TEST(DecimalReference, ShortOperandsAgreeByteForByte) {
+    std::mt19937_64 rng(0x5eed0104);
+    auto shortOperand = [&rng] {
+        std::uint64_t m = 1 + rng() % 9;
+        const int length = 1 + static_cast<int>(rng() % 7);
+        for (int i = 1; i < length; ++i) m = m * 10 + rng() % 10;
+        while (m < reference::kLow) m *= 10;
+        const int e = (rng() % 4 == 0) ? static_cast<int>(rng() % 127) - 63 : static_cast<int>(rng() % 11) - 5;
+        return pack(rng() % 2, m, e);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        Decimal a = shortOperand();
+        Decimal b = shortOperand();
+        Decimal& c = (rng() % 2) ? a : b;
+        switch (i % 8) {
+        case 0: c.bytes[rng() % 4] |= static_cast<std::uint8_t>(rng() % 2 ? 0xA0 + rng() % 0x60 : 0x0A + rng() % 6); break;
+        case 1: c.bytes[0] &= 0x0F; break;
+        case 2: {
+            const std::size_t at = 3 + rng() % 4;
+            c.bytes[at] |= static_cast<std::uint8_t>((1 + rng() % 9) << (at == 3 || rng() % 2 ? 0 : 4));
+            break;
+        }
+        case 3: c.bytes[7] = static_cast<std::uint8_t>(rng() % 2 ? 0 : 0x80); break;
+        case 4: c.bytes[7] = static_cast<std::uint8_t>((c.bytes[7] & 0x80) | (rng() % 2 ? 0x7F - rng() % 3 : 1 + rng() % 3)); break;
+        default: break;
+        }
+        expectAgreement(a, b);
     }
 }
 
