@@ -194,6 +194,7 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
     std::size_t n = 0;
     for (;;) {
         Cached::Operand& o = form.operands[n];
+        o = Cached::Operand{};   // nothing of an earlier form in this slot stays
         const std::uint8_t b = m.text(p);
         o.name = b;
         if (program::isLetter(b)) {
@@ -216,8 +217,12 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
             if (m.text(static_cast<std::uint16_t>(p + 1)) != 0xE0) return;
             o.kind = Cached::Kind::Function;
             o.inner = static_cast<std::uint16_t>(p + 2);
-            p = plainOperandEnd(m, o.inner);
+            p = plainOperandEnd(m, o.inner, &o.value);
             if (p == 0 || m.text(p) != ')') return;
+            if (program::isLetter(m.text(o.inner))) {
+                o.argumentLetter = m.text(o.inner);
+                o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
+            }
             p = static_cast<std::uint16_t>(p + 1);
         } else {
             o.kind = Cached::Kind::Literal;
@@ -256,8 +261,16 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
     if (o.kind == Cached::Kind::Element) {
         value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
     } else {
-        evaluateNumeric(m);
-        expectCloseParen(m);
+        // The argument, a plain operand, pushed as its evaluation pushes it,
+        // and the closing parenthesis taken.
+        Decimal argument = o.value;
+        if (o.argumentLetter != 0) {
+            m.program.textPointer = static_cast<std::uint16_t>(o.inner + 2);
+            argument = variableNumber(m, scalarNumber(m, o.argumentLetter, o.argumentAttribute));
+        }
+        setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), argument);
+        m.stack.top = static_cast<std::uint16_t>(at + kNumberSize);
+        m.program.textPointer = o.after;
         kNumericFunctionTable[o.name - kFirstFunction].body(m);
         value = blockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(m.stack.top - 1));
     }

@@ -224,12 +224,14 @@ struct ExpressionCache {
     static constexpr std::size_t kMostOperands = 6;
     enum class Kind : std::uint8_t { Literal, Scalar, Element, Function };
     struct Operand {
-        decimal::Decimal value{};   // a literal's value
+        decimal::Decimal value{};   // a literal's value, or a function's literal argument
         std::uint16_t after = 0;    // the text offset just after the operand
         std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
         Kind kind = Kind::Literal;
         std::uint8_t name = 0;        // a variable's letter, or a function's token
         std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
+        std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
+        std::uint8_t argumentAttribute = 0;
     };
     struct Entry {
         std::uint32_t generation = 0;   // never the current one until filled

@@ -195,6 +195,11 @@ TEST(RunCaches, ExpressionsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine
     EXPECT_EQ(numberOf(t.m, 'X'), 60);
     loadAndRun(t, "10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 ^ 2 \\ NEXT I\n");
     EXPECT_EQ(numberOf(t.m, 'X'), 360);
+    // A function's argument, a scalar and then a literal.
+    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(Y) * 2 + X \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 378);
+    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(7) * 2 + X \\ NEXT I\n");
+    EXPECT_EQ(numberOf(t.m, 'X'), 420);
 }
 
 TEST(RunCaches, ScansForElseAreMadeAfreshInAnotherProgramLoadedInTheSameMachine) {
