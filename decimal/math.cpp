@@ -594,6 +594,11 @@ DecResult powerDecimal(Decimal base, Decimal exponent) {
     // The common integer exponents, straight from their bytes (nonzero, so only a zero base is
     // left to settle first); the square by one compare of the bytes.
     if (keyOf(exponent) == keyOf(kTwo)) {
+        // A well-formed nonzero base: that one product is the packed multiply's,
+        // by its shorter path when the digits are few.
+        const std::uint64_t word = detail::wordOf(base);
+        if (((word & 0x7F) != 0) & ((word >> 60) != 0) & (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0))
+            return multiplyOperator(base, base);
         const Unpacked x = unpackArgument(base);
         if (detail::isZero(x)) return {kZero, DecStatus::Ok};
         Chain s;

@@ -539,6 +539,11 @@ TEST(MathUnpacked, PowersGiveTheStepSequencesResults) {
         }
         c.check("power", powerDecimal(x, y), steps::powerSteps(x, y), show(x) + " ^ " + show(y));
     }
+    // Squares of any digits and exponents, short and long mantissas alike.
+    for (int i = 0; i < 20000; ++i) {
+        const Decimal x = (i % 2 == 0) ? source.number(-63, 63, 0.5) : source.near(decimalFromInteger(i % 5000));
+        c.check("power", powerDecimal(x, decimalFromInteger(2)), steps::powerSteps(x, decimalFromInteger(2)), show(x));
+    }
     // Every square of BM8, and the bases whose squares overflow or vanish.
     for (std::int64_t k = -1000; k <= 1000; ++k) {
         const Decimal x = decimalFromInteger(k);
