@@ -160,8 +160,10 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
 using Cached = startup::ExpressionCache;
 
 // The end of a plain operand at p, a numeric scalar or a literal, as the
-// climb's operand would read it; 0 for anything else.
-std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr) {
+// climb's operand would read it; 0 for anything else. A literal's value goes
+// into the literal cache too, as the climb's operand would put it there, for
+// the quick readers that look there (subscripts, ranges, the climb's).
+std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr) {
     const std::uint8_t b = m.text(p);
     if (program::isLetter(b)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
@@ -175,7 +177,10 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
     const decimal::ParsedNumber number = decimal::parseNumber(text, p);
     if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
     if (literal != nullptr) *literal = number.value;
-    return static_cast<std::uint16_t>(number.next);
+    const auto next = static_cast<std::uint16_t>(number.next);
+    startup::LiteralCache& cache = m.literals;
+    cache.entries[p & (startup::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
+    return next;
 }
 
 // Reads the text at the offset as a cached form, or marks the entry as not
@@ -184,7 +189,7 @@ std::uint16_t plainOperandEnd(const Machine& m, std::uint16_t p, decimal::Decima
 // reader and the function's own template at run time, which read them as
 // ever, whatever the array or the argument turn out to be; here only their
 // extent matters.
-[[gnu::noinline]] [[gnu::cold]] void compileExpression(const Machine& m, Cached::Entry& e, std::uint16_t at) {
+[[gnu::noinline]] [[gnu::cold]] void compileExpression(Machine& m, Cached::Entry& e, std::uint16_t at) {
     e.generation = m.expressions.generation;
     e.position = at;
     e.count = 0;
