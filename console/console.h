@@ -40,7 +40,8 @@ void printUnsigned(startup::Machine& m, std::uint32_t value);
 void pollBreakKey(startup::Machine& m);
 inline void breakPoll(startup::Machine& m) {
     if (m.console.breakDisabled != 0) return;
-    if ((++m.console.pollCount & 63) != 1) [[likely]] return;
+    if (--m.console.pollCountdown != 0) [[likely]] return;
+    m.console.pollCountdown = 64;
     pollBreakKey(m);
 }
 

@@ -70,7 +70,7 @@ struct ConsoleState {
     // Set once the console input has ended, so a second wait ends the
     // interpreter instead of spinning.
     bool inputEnded = false;
-    std::uint8_t pollCount = 0;
+    std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.
     decimal::NumberFormat currentFormat{0, '#', 0, 0};
