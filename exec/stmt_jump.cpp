@@ -205,10 +205,9 @@ Flow onStatement(Machine& m) {
 }
 
 Flow ifStatement(Machine& m) {
-    expr::evaluateNumeric(m);
+    const bool holds = expr::evaluateCondition(m);
     if (expr::nextToken(m) != kThen) raise(ErrorCode::Syntax);
-    // A number is zero by its exponent byte alone, the top one.
-    if (m.data(expr::popNumber(m)) == 0) {
+    if (!holds) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }
     const std::uint16_t p = m.program.textPointer;

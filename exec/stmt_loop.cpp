@@ -214,8 +214,7 @@ Flow whileTest(Machine& m) {
     const std::uint16_t afterNext = m.program.textPointer;
     const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
     m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
-    expr::evaluateNumeric(m);
-    if (m.data(expr::popNumber(m)) != 0) return Flow::Next;   // into the body
+    if (expr::evaluateCondition(m)) return Flow::Next;   // into the body
     m.stack.top = frame;
     m.program.textPointer = afterNext;
     return Flow::Next;

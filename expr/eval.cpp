@@ -479,6 +479,13 @@ void evaluateNumeric(Machine& m) {
     }
     (void)climb(m, kExpressionBase, Place::Plain);
 }
+bool evaluateCondition(Machine& m) {
+    // A number is zero by its exponent byte alone, the top one.
+    Decimal value;
+    if (cachedValue(m, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
+    (void)climb(m, kExpressionBase, Place::Plain);
+    return m.data(popNumber(m)) != 0;
+}
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
 void evaluateOperand(Machine& m) { (void)operand(m, Place::Plain); }
 

@@ -37,6 +37,9 @@ inline constexpr std::uint8_t kNotBase = 0x48;
 
 // Pushes the value of the numeric expression at the TextPointer (8 bytes).
 void evaluateNumeric(startup::Machine& m);
+// evaluateNumeric, then the pop of its value: whether it is not zero (a
+// condition's test).
+[[nodiscard]] bool evaluateCondition(startup::Machine& m);
 // The same, binding only operators whose precedence exceeds base.
 void evaluateAbove(startup::Machine& m, std::uint8_t base);
 // One operand, pushed.
