@@ -89,9 +89,8 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
     vars::storeString(m, target, evaluateStringValue(m));
 }
 
-}  // namespace
-
-void assignStatement(Machine& m) {
+// The statement itself, inline in the statement table's entry.
+[[gnu::always_inline]] inline void assign(Machine& m) {
     const std::uint8_t letter = peekToken(m);
     if (program::isLetter(letter)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
@@ -131,6 +130,10 @@ void assignStatement(Machine& m) {
     vars::storeString(m, target.string, evaluateStringValue(m));
 }
 
+}  // namespace
+
+void assignStatement(Machine& m) { assign(m); }
+
 std::uint16_t numericTarget(Machine& m) {
     const std::uint8_t letter = peekToken(m);
     if (program::isLetter(letter)) {
@@ -150,7 +153,7 @@ std::uint16_t numericTarget(Machine& m) {
 namespace exec {
 
 Flow assignmentStatement(startup::Machine& m) {
-    expr::assignStatement(m);
+    expr::assign(m);
     return Flow::Next;
 }
 
