@@ -56,12 +56,21 @@ void splice(Machine& m, const StringRef& slice) {
 
 namespace {
 
+// "=" or ":=" after a target: true for the splice operator.
+bool readAssignmentOperator(Machine& m) {
+    const std::uint8_t op = nextToken(m);
+    if (op == ':' && peekToken(m) == 0xF5) {
+        nextToken(m);
+        return true;
+    }
+    if (op != 0xF5) raise(ErrorCode::Syntax);
+    return false;
+}
+
 // "=" and the value for a numeric target already read, the commonest statement
 // of all: the same checks in the same order as the general path below.
 void assignNumberTo(Machine& m, std::uint16_t target) {
-    const std::uint8_t op = nextToken(m);
-    if (op == ':' && peekToken(m) == 0xF5) nextToken(m);
-    else if (op != 0xF5) raise(ErrorCode::Syntax);
+    (void)readAssignmentOperator(m);
     // The value first: evaluating may create variables and grow the block.
     const decimal::Decimal value = numericValue(m);
     setBlockNumber(m, m.memory.variablesBase(), target, value);
@@ -74,14 +83,7 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
     (void)vars::variableKey(attribute);
     const StringRef target = vars::readStringVariable(m, letter, attribute);
-    bool spliceOperator = false;
-    const std::uint8_t op = nextToken(m);
-    if (op == ':' && peekToken(m) == 0xF5) {
-        nextToken(m);
-        spliceOperator = true;
-    } else if (op != 0xF5) {
-        raise(ErrorCode::Syntax);
-    }
+    const bool spliceOperator = readAssignmentOperator(m);
     if (spliceOperator && target.slice) {
         splice(m, target);
         return;
@@ -111,14 +113,7 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
         }
     }
     const vars::VariableReference target = vars::readVariableReference(m);
-    bool spliceOperator = false;
-    const std::uint8_t op = nextToken(m);
-    if (op == ':' && peekToken(m) == 0xF5) {
-        nextToken(m);
-        spliceOperator = true;
-    } else if (op != 0xF5) {
-        raise(ErrorCode::Syntax);
-    }
+    const bool spliceOperator = readAssignmentOperator(m);
     if (!target.isString()) {
         setVariableNumber(m, target.number, numericValue(m));
         return;

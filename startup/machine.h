@@ -124,19 +124,16 @@ struct FunctionState {
     std::uint16_t lastPosition = 0;
 };
 
-// The value of each numeric literal the evaluator has read, by the literal's
-// offset in the program text, with the offset just after it; a direct-mapped
-// table of fixed size. A new generation empties it at once.
-struct LiteralCache {
-    static constexpr std::size_t kSize = 4096;   // a power of two
-    struct Entry {
-        std::uint32_t generation = 0;   // never the current one until filled
-        std::uint16_t position = 0;
-        std::uint16_t next = 0;
-        decimal::Decimal value{};
-    };
+// A direct-mapped table of fixed size whose entries are kept by an offset in
+// the program text, each with the generation it was filled in (never the
+// current one until then): a new generation empties the table at once.
+template <typename E, std::size_t N>
+struct TextTable {
+    static_assert((N & (N - 1)) == 0, "a power of two, for the offset's mask");
+    using Entry = E;
+    static constexpr std::size_t kSize = N;
     std::uint32_t generation = 1;
-    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
+    std::vector<E> entries = std::vector<E>(N);   // allocated once, with the Machine
 
     void invalidate() {
         if (++generation != 0) return;
@@ -144,6 +141,16 @@ struct LiteralCache {
         generation = 1;
     }
 };
+
+// The value of each numeric literal the evaluator has read, by the literal's
+// offset in the program text, with the offset just after it.
+struct LiteralEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t next = 0;
+    decimal::Decimal value{};
+};
+struct LiteralCache : TextTable<LiteralEntry, 4096> {};
 
 // Where a variable's entry was last found, by name, so that a lookup need not
 // walk its chain. An entry is cached only while it stands among the first
@@ -214,66 +221,50 @@ private:
 // made only of plain numeric scalars, numeric literals, elements of numeric
 // arrays by one plain subscript, one-argument functions of one plain operand
 // in parentheses, and binary operators that the climb applies from left to
-// right, each at once (no operator binds tighter than the one before it). An entry keeps the operands in order, each with the offset just
-// after it, and the operations between them; an entry of no operands marks a
-// text that does not have that form. The evaluator runs an entry with the
-// same variable lookups, operations and stack bytes as the climb; a new
-// generation empties the table at once.
-struct ExpressionCache {
-    static constexpr std::size_t kSize = 2048;   // a power of two
-    static constexpr std::size_t kMostOperands = 6;
-    enum class Kind : std::uint8_t { Literal, Scalar, Element, Function };
-    struct Operand {
-        decimal::Decimal value{};   // a literal's value, or a function's literal argument
-        std::uint16_t after = 0;    // the text offset just after the operand
-        std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
-        Kind kind = Kind::Literal;
-        std::uint8_t name = 0;        // a variable's letter, or a function's token
-        std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
-        std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
-        std::uint8_t argumentAttribute = 0;
-    };
-    struct Entry {
-        std::uint32_t generation = 0;   // never the current one until filled
-        std::uint16_t position = 0;
-        std::uint8_t count = 0;          // operands; 0: not of this form
-        bool loneVariable = false;       // one operand, a scalar or an element
-        std::array<std::uint8_t, kMostOperands - 1> operations{};
-        std::array<Operand, kMostOperands> operands{};
-    };
-    std::uint32_t generation = 1;
+// right, each at once (no operator binds tighter than the one before it). An
+// entry keeps the operands in order, each with the offset just after it, and
+// the operations between them; an entry of no operands marks a text that does
+// not have that form. The evaluator runs an entry with the same variable
+// lookups, operations and stack bytes as the climb.
+enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
+struct ExpressionOperand {
+    decimal::Decimal value{};   // a literal's value, or a function's literal argument
+    std::uint16_t after = 0;    // the text offset just after the operand
+    std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
+    ExpressionKind kind = ExpressionKind::Literal;
+    std::uint8_t name = 0;        // a variable's letter, or a function's token
+    std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
+    std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
+    std::uint8_t argumentAttribute = 0;
+};
+inline constexpr std::size_t kMostCachedOperands = 6;
+struct ExpressionEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint8_t count = 0;          // operands; 0: not of this form
+    bool loneVariable = false;       // one operand, a scalar or an element
+    std::array<std::uint8_t, kMostCachedOperands - 1> operations{};
+    std::array<ExpressionOperand, kMostCachedOperands> operands{};
+};
+struct ExpressionCache : TextTable<ExpressionEntry, 2048> {
+    using Kind = ExpressionKind;
+    using Operand = ExpressionOperand;
+    static constexpr std::size_t kMostOperands = kMostCachedOperands;
     bool enabled = true;   // off only in tests that compare runs with and without it
-    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
-
-    void invalidate() {
-        if (++generation != 0) return;
-        for (auto& e : entries) e.generation = 0;
-        generation = 1;
-    }
 };
 
 // Where the scan for the end of a statement, or for the ELSE that matches an
 // IF, came out from a given offset: the scans run whenever an IF is false or
 // a clause is skipped, and depend on the text alone. Only scans that raise
-// nothing are kept; a new generation empties the table at once.
-struct ScanCache {
-    static constexpr std::size_t kSize = 512;   // a power of two
-    struct Entry {
-        std::uint32_t generation = 0;   // never the current one until filled
-        std::uint16_t position = 0;
-        std::uint16_t end = 0;          // where the scan left the TextPointer
-        std::uint8_t counter = 0;       // which scan: the ELSEs it counts down from
-        bool elseFound = false;
-    };
-    std::uint32_t generation = 1;
-    std::vector<Entry> entries = std::vector<Entry>(kSize);   // allocated once, with the Machine
-
-    void invalidate() {
-        if (++generation != 0) return;
-        for (auto& e : entries) e.generation = 0;
-        generation = 1;
-    }
+// nothing are kept.
+struct ScanEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t end = 0;          // where the scan left the TextPointer
+    std::uint8_t counter = 0;       // which scan: the ELSEs it counts down from
+    bool elseFound = false;
 };
+struct ScanCache : TextTable<ScanEntry, 512> {};
 
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
