@@ -159,30 +159,6 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
 
 using Cached = startup::ExpressionCache;
 
-// The end of a plain operand at p, a numeric scalar or a literal, as the
-// climb's operand would read it; 0 for anything else. A literal's value goes
-// into the literal cache too, as the climb's operand would put it there, for
-// the quick readers that look there (subscripts, ranges, the climb's).
-std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr) {
-    const std::uint8_t b = m.text(p);
-    if (program::isLetter(b)) {
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
-        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return 0;
-        return static_cast<std::uint16_t>(p + 2);
-    }
-    if (b < 0x28 || b > 0x40) return 0;
-    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
-    if (p >= end) return 0;
-    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
-    const decimal::ParsedNumber number = decimal::parseNumber(text, p);
-    if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
-    if (literal != nullptr) *literal = number.value;
-    const auto next = static_cast<std::uint16_t>(number.next);
-    startup::LiteralCache& cache = m.literals;
-    cache.entries[p & (startup::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
-    return next;
-}
-
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there. An
 // element's subscript and a function's argument are left to the element
@@ -331,6 +307,30 @@ std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* lit
 }
 
 }  // namespace
+
+// The end of a plain operand at p, a numeric scalar or a literal, as the
+// climb's operand would read it; 0 for anything else. A literal's value goes
+// into the literal cache too, as the climb's operand would put it there, for
+// the quick readers that look there (subscripts, ranges, the climb's).
+std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* literal) {
+    const std::uint8_t b = m.text(p);
+    if (program::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return 0;
+        return static_cast<std::uint16_t>(p + 2);
+    }
+    if (b < 0x28 || b > 0x40) return 0;
+    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+    if (p >= end) return 0;
+    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+    const decimal::ParsedNumber number = decimal::parseNumber(text, p);
+    if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
+    if (literal != nullptr) *literal = number.value;
+    const auto next = static_cast<std::uint16_t>(number.next);
+    startup::LiteralCache& cache = m.literals;
+    cache.entries[p & (startup::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
+    return next;
+}
 
 // ---- numeric ----
 

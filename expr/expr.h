@@ -82,6 +82,11 @@ std::uint16_t popUnsigned(startup::Machine& m);
 std::uint32_t popLong(startup::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(startup::Machine& m);
 [[nodiscard]] std::uint16_t fetchUnsigned(startup::Machine& m);
+// The substring range at the TextPointer (just after its '('), when it has
+// one of the shapes the range cache keeps: its entry, else null.
+[[nodiscard]] const startup::RangeEntry* knownRange(startup::Machine& m);
+// fetchUnsigned of a known range's argument, the TextPointer at it.
+[[nodiscard]] std::uint16_t fetchKnownUnsigned(startup::Machine& m, const startup::RangeArgument& a);
 [[nodiscard]] std::int16_t fetchSigned(startup::Machine& m);
 [[nodiscard]] std::uint32_t fetchLong(startup::Machine& m);
 struct [[nodiscard]] Address {

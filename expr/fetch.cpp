@@ -91,6 +91,75 @@ std::uint16_t fetchUnsigned(Machine& m) {
     return checkedUnsigned(numericValue(m));
 }
 
+namespace {
+
+// An argument of a range: a plain operand followed by the byte the shape
+// needs, which is below 0x80, so that fetchUnsigned's quick reading takes it.
+bool rangeArgument(Machine& m, std::uint16_t at, startup::RangeArgument& a) {
+    a = {};
+    a.end = plainOperandEnd(m, at, &a.value);
+    if (a.end == 0) return false;
+    if (program::isLetter(m.text(at))) {
+        a.letter = m.text(at);
+        a.attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    } else {
+        const decimal::UnsignedResult r = toUnsigned(a.value);
+        a.whole = r.value;
+        a.hasWhole = r.status == decimal::DecStatus::Ok;
+    }
+    return true;
+}
+
+[[gnu::noinline]] [[gnu::cold]] void compileRange(Machine& m, startup::RangeEntry& e, std::uint16_t at) {
+    using startup::RangeShape;
+    e = {};
+    e.generation = m.ranges.generation;
+    e.position = at;
+    startup::RangeEntry form = e;
+    if (!rangeArgument(m, at, form.first)) return;
+    const std::uint16_t after = form.first.end;
+    const std::uint8_t separator = m.text(after);
+    const auto second = static_cast<std::uint16_t>(after + 1);
+    if (separator == ')') {
+        form.shape = RangeShape::ToEnd;
+    } else if (separator == ':' && m.text(second) == ')') {
+        form.shape = RangeShape::One;
+    } else if (separator == ':' || separator == ',') {
+        if (!rangeArgument(m, second, form.second) || m.text(form.second.end) != ')') return;
+        form.shape = separator == ':' ? RangeShape::Count : RangeShape::Last;
+    } else {
+        return;
+    }
+    e = form;
+}
+
+}  // namespace
+
+const startup::RangeEntry* knownRange(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    startup::RangeEntry& e = m.ranges.entries[at & (startup::RangeCache::kSize - 1)];
+    if (e.generation != m.ranges.generation || e.position != at) [[unlikely]] compileRange(m, e, at);
+    return e.shape == startup::RangeShape::None ? nullptr : &e;
+}
+
+// As quickArgument and the general path read such an argument: a scalar in
+// place; a literal pushed and popped, its bytes left above the top, under
+// the depth charge and the room a push needs (the general path takes it
+// where those would not do).
+std::uint16_t fetchKnownUnsigned(Machine& m, const startup::RangeArgument& a) {
+    if (a.letter != 0) {
+        m.program.textPointer = a.end;
+        return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), scalarNumber(m, a.letter, a.attribute)));
+    }
+    const std::uint16_t top = m.stack.top;
+    if ((kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) |
+        (std::uint32_t{top} + kNumberSize > m.memory.stackLimit())) [[unlikely]]
+        return fetchUnsigned(m);
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), a.value);
+    m.program.textPointer = a.end;
+    return a.hasWhole ? a.whole : checkedUnsigned(a.value);
+}
+
 std::uint8_t fetchByte(Machine& m) {
     const std::uint16_t v = fetchUnsigned(m);
     if (v > 0xFF) raise(ErrorCode::OutOfBounds);

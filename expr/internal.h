@@ -80,6 +80,11 @@ inline void pushValue(startup::Machine& m, const decimal::Decimal& d) {
 // The value of a numeric expression (evaluateNumericValue, read at once).
 [[nodiscard]] decimal::Decimal numericValue(startup::Machine& m);
 
+// The end of a plain operand at p, a numeric scalar or a literal, as the
+// climb's operand would read it; 0 for anything else. A literal's value is
+// given, and put into the literal cache as the climb's operand would.
+std::uint16_t plainOperandEnd(startup::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
+
 // ---- operator tables ----
 
 inline constexpr std::uint8_t kComparisonPrecedence = 0x50;

@@ -266,6 +266,29 @@ struct ScanEntry {
 };
 struct ScanCache : TextTable<ScanEntry, 512> {};
 
+// Substring ranges already read once, by the offset just after their '(':
+// those of the shapes "a:b)", "a,b)", "a:)" and "a)", a and b plain numeric
+// scalars or literals. The range reader runs an entry with the same fetches,
+// the same text pointer at each one and the same bytes left above the stack
+// as its own reading of the text.
+struct RangeArgument {
+    decimal::Decimal value{};   // a literal's value
+    std::uint16_t end = 0;      // the text offset just after the argument
+    std::uint16_t whole = 0;    // a literal's value as an unsigned, when it has one
+    bool hasWhole = false;
+    std::uint8_t letter = 0;    // a scalar's name; 0 for a literal
+    std::uint8_t attribute = 0;
+};
+enum class RangeShape : std::uint8_t { None, Count, Last, One, ToEnd };
+struct RangeEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    RangeShape shape = RangeShape::None;   // None: not of these shapes
+    RangeArgument first;
+    RangeArgument second;   // Count and Last only
+};
+struct RangeCache : TextTable<RangeEntry, 1024> {};
+
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
@@ -293,11 +316,13 @@ struct Machine {
     LiteralCache literals;
     ExpressionCache expressions;
     ScanCache scans;
+    RangeCache ranges;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
 
     // Forgets everything remembered about the program text: the literals'
-    // values, the expressions' forms, the scans' ends and the loops' ends. Whatever changes the
+    // values, the expressions' and ranges' forms, the scans' ends and the
+    // loops' ends. Whatever changes the
     // text calls it: loading and setting the program end, linking and
     // unlinking, and so must program switching (CHAIN, MERGE, DELETE) and a
     // POKE into the program block.
@@ -305,6 +330,7 @@ struct Machine {
         literals.invalidate();
         expressions.invalidate();
         scans.invalidate();
+        ranges.invalidate();
         loopEnds = LoopEndCache{};
     }
 

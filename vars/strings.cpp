@@ -15,11 +15,38 @@ namespace {
 
 constexpr std::uint8_t kColon = ':';
 
+// A range of a shape read before: the same fetches and checks as below, the
+// text pointer where the reading below has it at each.
+void knownOffsetAndCount(Machine& m, const startup::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
+    using startup::RangeShape;
+    const std::uint16_t first = expr::fetchKnownUnsigned(m, e.first);
+    if (first == 0) raise(ErrorCode::OutOfBounds);
+    offset = first - 1u;
+    m.program.textPointer = static_cast<std::uint16_t>(e.first.end + 1);   // the separator
+    switch (e.shape) {
+    case RangeShape::ToEnd: count = 0x10000; return;
+    case RangeShape::One:
+        m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 1);
+        count = 1;
+        return;
+    case RangeShape::Count: count = expr::fetchKnownUnsigned(m, e.second); break;
+    case RangeShape::Last: {
+        const std::uint16_t last = expr::fetchKnownUnsigned(m, e.second);
+        count = last < first ? 0 : last - first + 1u;
+        break;
+    }
+    case RangeShape::None: raise(ErrorCode::InternalSystem);
+    }
+    m.program.textPointer = static_cast<std::uint16_t>(e.second.end + 1);   // the ')'
+}
+
 // One range at the text pointer, just after its '('.
 SubstringRange oneRange(Machine& m, std::uint16_t length) {
     std::uint32_t offset = 0;
     std::uint32_t count = 0;
-    if (expr::matchToken(m, kColon)) {
+    if (const startup::RangeEntry* known = expr::knownRange(m)) {
+        knownOffsetAndCount(m, *known, offset, count);
+    } else if (expr::matchToken(m, kColon)) {
         if (expr::matchToken(m, ')')) {
             offset = length == 0 ? 0 : length - 1u;
             count = 1;

@@ -212,4 +212,15 @@ TEST(RunCaches, ScansForElseAreMadeAfreshInAnotherProgramLoadedInTheSameMachine)
     EXPECT_EQ(numberOf(t.m, 'Y'), 45);
 }
 
+TEST(RunCaches, RangesAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
+    testing_support::TestMachine t;
+    // A range of one shape and then another at the same offset.
+    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n");
+    EXPECT_EQ(numberOf(t.m, 'N'), 3);
+    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n");
+    EXPECT_EQ(numberOf(t.m, 'N'), 2);
+    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2)   \\ N = LEN(B$)\n");
+    EXPECT_EQ(numberOf(t.m, 'N'), 4);
+}
+
 }  // namespace
