@@ -386,6 +386,16 @@ template <bool wide>
     return (static_cast<std::uint64_t>(kBcdQuads[high]) << 16) | kBcdQuads[q - high * 10000];
 }
 
+// A short path's 14 BCD digits and raw exponent as the result, false where the exponent left
+// the range and the general kernel must settle overflow or underflow.
+[[nodiscard]] inline bool shortResult(std::uint64_t m, int exponent, std::uint64_t leftWord, std::uint64_t rightWord,
+                                      DecResult& result) {
+    if ((exponent < kMinExponent + kExponentBias) | (exponent > kMaxExponent + kExponentBias)) return false;
+    const std::uint64_t sign = (leftWord ^ rightWord) & kSignBit;
+    result = {decimalOf(m, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
+    return true;
+}
+
 [[gnu::noinline]] inline DecResult multiplyGeneral(Decimal left, Decimal right) { return multiplyDecimal(left, right); }
 [[gnu::noinline]] inline DecResult divideGeneral(Decimal dividend, Decimal divisor) {
     return divideDecimal(dividend, divisor);
@@ -419,10 +429,7 @@ template <bool wide>
             }
             m = bcdOf(p);
         }
-        if ((exponent >= kMinExponent + kExponentBias) & (exponent <= kMaxExponent + kExponentBias)) {
-            const std::uint64_t sign = (leftWord ^ rightWord) & kSignBit;
-            return {decimalOf(m, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
-        }
+        if (DecResult result; shortResult(m, exponent, leftWord, rightWord, result)) return result;
     }
     return multiplyGeneral(left, right);
 }
@@ -455,10 +462,7 @@ template <bool wide>
             // Below 10^14: reaching it would take a divisor of more than seven digits.
             m = bcdOf(divideNarrow(static_cast<unsigned __int128>(2 * a) * scale + b, 2 * b));
         }
-        if ((exponent >= kMinExponent + kExponentBias) & (exponent <= kMaxExponent + kExponentBias)) {
-            const std::uint64_t sign = (leftWord ^ rightWord) & kSignBit;
-            return {decimalOf(m, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
-        }
+        if (DecResult result; shortResult(m, exponent, leftWord, rightWord, result)) return result;
     }
     return divideGeneral(dividend, divisor);
 }

@@ -532,11 +532,6 @@ std::uint32_t smallIntegerExponent(const Decimal& exponent) {
 // exponent.
 inline DecResult integerPower(const Unpacked& x, std::uint32_t n, bool negative) {
     Chain s;
-    if (n == 2) {
-        // The loop below for n = 2: no factor at bit 0, then the square itself.
-        const Unpacked square = s.mul(x, x);
-        return s.result(negative ? s.div(u::kOne, square) : square);
-    }
     Unpacked result = u::kOne;
     bool first = true;
     Unpacked square = x;
@@ -591,19 +586,15 @@ namespace {
 }  // namespace
 
 DecResult powerDecimal(Decimal base, Decimal exponent) {
+    // The square of a well-formed nonzero base, by one compare of the exponent's bytes: the one
+    // product square and multiply forms is the packed multiply's, by its shorter path when the
+    // digits are few.
+    const std::uint64_t word = detail::wordOf(base);
+    if ((keyOf(exponent) == keyOf(kTwo)) & ((word & 0x7F) != 0) & ((word >> 60) != 0) &
+        (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0))
+        return multiplyOperator(base, base);
     // The common integer exponents, straight from their bytes (nonzero, so only a zero base is
-    // left to settle first); the square by one compare of the bytes.
-    if (keyOf(exponent) == keyOf(kTwo)) {
-        // A well-formed nonzero base: that one product is the packed multiply's,
-        // by its shorter path when the digits are few.
-        const std::uint64_t word = detail::wordOf(base);
-        if (((word & 0x7F) != 0) & ((word >> 60) != 0) & (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0))
-            return multiplyOperator(base, base);
-        const Unpacked x = unpackArgument(base);
-        if (detail::isZero(x)) return {kZero, DecStatus::Ok};
-        Chain s;
-        return s.result(s.mul(x, x));
-    }
+    // left to settle first).
     if (const std::uint32_t n = smallIntegerExponent(exponent); n != 0) {
         const Unpacked x = unpackArgument(base);
         if (detail::isZero(x)) return {kZero, DecStatus::Ok};

@@ -5,8 +5,8 @@
 //         pure cores of POLY (Horner over coefficients) and of MIN/MAX (which argument wins).
 // Offers: evaluatePolynomial, reduceArgument, sqrDecimal, logDecimal, lnDecimal, expDecimal,
 //         sinDecimal, cosDecimal, tanDecimal, atnDecimal, asnDecimal, acsDecimal, powerDecimal,
-//         setResultCaching, clearResultCaches; intDecimal, ceilDecimal, fixDecimal, fracDecimal, absDecimal, roundDecimal,
-//         roundDigits, sgnDecimal, sgnFunction, sgnOperator, modDecimal, minReplaces,
+//         setResultCaching, clearResultCaches; intDecimal, ceilDecimal, fixDecimal, fracDecimal,
+//         absDecimal, roundDecimal, roundDigits, sgnDecimal, sgnFunction, sgnOperator, modDecimal, minReplaces,
 //         maxReplaces, chooseMin, chooseMax, polyOverElements; RandomState, resetRandom,
 //         seedRandom, mixRandom, nextRandom, rndDecimal.
 // Quiet:  like the arithmetic core, nothing here throws. Every result is computed step by step

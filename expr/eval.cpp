@@ -192,7 +192,7 @@ using Cached = startup::ExpressionCache;
                 if (p == 0 || m.text(p) != ')') return;
                 p = static_cast<std::uint16_t>(p + 1);
             }
-        } else if (b > program::kElse && b >= kFirstFunction) {
+        } else if (b >= kFirstFunction) {
             const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
             if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return;
             if (m.text(static_cast<std::uint16_t>(p + 1)) != 0xE0) return;

@@ -42,6 +42,19 @@ namespace {
     return r.value;
 }
 
+// A literal argument ending at next, read as its evaluation reads it: pushed
+// and popped, under one level of the depth budget and the room a push needs,
+// so its bytes stay just above the top. False, with nothing touched, where
+// the general path must take it.
+[[gnu::always_inline]] inline bool literalArgument(Machine& m, const Decimal& value, std::uint16_t next) {
+    if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return false;
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + kNumberSize > m.memory.stackLimit()) return false;
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), value);
+    m.program.textPointer = next;
+    return true;
+}
+
 // What an integer argument nearly always is, a plain numeric scalar or a
 // literal parsed before, with no operator after it: its value, read as the
 // general evaluation would read it, leaving the same bytes behind. False,
@@ -62,14 +75,7 @@ namespace {
     const startup::LiteralCache& cache = m.literals;
     const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
     if (known.generation != cache.generation || known.position != at) return false;
-    if (m.text(known.next) >= 0x80) return false;
-    // A literal goes through the stack: one level of the depth budget, and
-    // its bytes stay just above the top after the pop.
-    if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return false;
-    const std::uint16_t top = m.stack.top;
-    if (std::uint32_t{top} + kNumberSize > m.memory.stackLimit()) return false;
-    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), known.value);
-    m.program.textPointer = known.next;
+    if (m.text(known.next) >= 0x80 || !literalArgument(m, known.value, known.next)) return false;
     value = known.value;
     return true;
 }
@@ -143,20 +149,14 @@ const startup::RangeEntry* knownRange(Machine& m) {
 }
 
 // As quickArgument and the general path read such an argument: a scalar in
-// place; a literal pushed and popped, its bytes left above the top, under
-// the depth charge and the room a push needs (the general path takes it
-// where those would not do).
+// place, a literal as literalArgument has it (the general path takes it
+// where that will not do).
 std::uint16_t fetchKnownUnsigned(Machine& m, const startup::RangeArgument& a) {
     if (a.letter != 0) {
         m.program.textPointer = a.end;
         return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), scalarNumber(m, a.letter, a.attribute)));
     }
-    const std::uint16_t top = m.stack.top;
-    if ((kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) |
-        (std::uint32_t{top} + kNumberSize > m.memory.stackLimit())) [[unlikely]]
-        return fetchUnsigned(m);
-    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), a.value);
-    m.program.textPointer = a.end;
+    if (!literalArgument(m, a.value, a.end)) [[unlikely]] return fetchUnsigned(m);
     return a.hasWhole ? a.whole : checkedUnsigned(a.value);
 }
 

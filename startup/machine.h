@@ -322,10 +322,9 @@ struct Machine {
 
     // Forgets everything remembered about the program text: the literals'
     // values, the expressions' and ranges' forms, the scans' ends and the
-    // loops' ends. Whatever changes the
-    // text calls it: loading and setting the program end, linking and
-    // unlinking, and so must program switching (CHAIN, MERGE, DELETE) and a
-    // POKE into the program block.
+    // loops' ends. Whatever changes the text calls it: loading and setting the
+    // program end, linking and unlinking, and so must program switching
+    // (CHAIN, MERGE, DELETE) and a POKE into the program block.
     void invalidateTextCaches() {
         literals.invalidate();
         expressions.invalidate();

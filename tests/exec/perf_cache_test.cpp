@@ -171,56 +171,49 @@ std::uint16_t numberOf(startup::Machine& m, std::uint8_t letter) {
     return decimal::decimalToUnsigned(expr::variableNumber(m, vars::numericVariable(m, letter, vars::kNoDigit))).value;
 }
 
-TEST(RunCaches, LiteralsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
-    testing_support::TestMachine t;
-    // The literals stand at the same offsets in both programs.
-    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 12.5 * 2 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 75);
-    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 99.5 * 4 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 1269);
-    // A shorter literal where a longer one stood: its end is its own.
-    loadAndRun(t, "10 FOR I = 1 TO 3 \\ X = X + 7 + 1 * 2 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 1296);
-}
+// Programs loaded one after another into the machine the tests keep, each
+// holding something else at the offsets where the one before kept a cached
+// form: each must run as if nothing had been kept.
+struct Step {
+    const char* text;
+    std::uint8_t letter;     // the variable to look at after the run
+    std::uint16_t expected;  // its value, carried over from the runs before
+};
+struct Reload {
+    const char* name;
+    std::vector<Step> steps;
+};
 
-TEST(RunCaches, ExpressionsAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
-    testing_support::TestMachine t;
-    // The same offsets hold another operator, another variable, another
-    // literal and then a form the cache does not keep.
-    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X + Y * 2 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 18);
-    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X - Y * 2 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 0);
-    loadAndRun(t, "10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 60);
-    loadAndRun(t, "10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 ^ 2 \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 360);
-    // A function's argument, a scalar and then a literal.
-    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(Y) * 2 + X \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 378);
-    loadAndRun(t, "10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(7) * 2 + X \\ NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'X'), 420);
-}
+const Reload kReloads[] = {
+    {"literals at the same offsets, and a shorter literal where a longer one stood (its end is its own)",
+     {{"10 FOR I = 1 TO 3 \\ X = X + 12.5 * 2 \\ NEXT I\n", 'X', 75},
+      {"10 FOR I = 1 TO 3 \\ X = X + 99.5 * 4 \\ NEXT I\n", 'X', 1269},
+      {"10 FOR I = 1 TO 3 \\ X = X + 7 + 1 * 2 \\ NEXT I\n", 'X', 1296}}},
+    {"expressions: another operator, variable and literal, a form the cache does not keep, a function's "
+     "argument a scalar and then a literal",
+     {{"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X + Y * 2 \\ NEXT I\n", 'X', 18},
+      {"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = X - Y * 2 \\ NEXT I\n", 'X', 0},
+      {"10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 \\ NEXT I\n", 'X', 60},
+      {"10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 ^ 2 \\ NEXT I\n", 'X', 360},
+      {"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(Y) * 2 + X \\ NEXT I\n", 'X', 378},
+      {"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(7) * 2 + X \\ NEXT I\n", 'X', 420}}},
+    {"a false IF at the same offset: its ELSE first, then none, the statement ending at a separator",
+     {{"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n", 'Y', 30},
+      {"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n", 'Y', 45}}},
+    {"a range of one shape and then others at the same offset",
+     {{"10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n", 'N', 3},
+      {"10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n", 'N', 2},
+      {"10 A$ = \"HELLO\" \\ B$ = A$(2)   \\ N = LEN(B$)\n", 'N', 4}}},
+};
 
-TEST(RunCaches, ScansForElseAreMadeAfreshInAnotherProgramLoadedInTheSameMachine) {
-    testing_support::TestMachine t;
-    // A false IF at the same offset: its ELSE first, then none, the statement
-    // ending at a separator instead.
-    loadAndRun(t, "10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'Y'), 30);
-    loadAndRun(t, "10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n");
-    EXPECT_EQ(numberOf(t.m, 'Y'), 45);
-}
-
-TEST(RunCaches, RangesAreReadAfreshFromAnotherProgramLoadedInTheSameMachine) {
-    testing_support::TestMachine t;
-    // A range of one shape and then another at the same offset.
-    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n");
-    EXPECT_EQ(numberOf(t.m, 'N'), 3);
-    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n");
-    EXPECT_EQ(numberOf(t.m, 'N'), 2);
-    loadAndRun(t, "10 A$ = \"HELLO\" \\ B$ = A$(2)   \\ N = LEN(B$)\n");
-    EXPECT_EQ(numberOf(t.m, 'N'), 4);
+TEST(RunCaches, TextCachesAreMadeAfreshForAnotherProgramLoadedInTheSameMachine) {
+    for (const Reload& r : kReloads) {
+        testing_support::TestMachine t;
+        for (const Step& step : r.steps) {
+            loadAndRun(t, step.text);
+            EXPECT_EQ(numberOf(t.m, step.letter), step.expected) << r.name << ": " << step.text;
+        }
+    }
 }
 
 }  // namespace
