@@ -109,8 +109,23 @@ std::uint8_t readKey(Machine& m, std::uint8_t channel) {
 }
 
 void pollBreakKey(Machine& m) {
+    if (m.watcher != nullptr) {
+        m.console.pollCountdown = 1;
+        m.watcher->statementStarting(m);
+        if (--m.console.watchedPollCountdown != 0) return;
+        m.console.watchedPollCountdown = 64;
+    } else {
+        m.console.pollCountdown = 64;
+    }
+    if (m.console.breakDisabled != 0) return;
     // Keys other than Ctrl-C typed while a program runs are thrown away.
     if (pollKey(m) == 0x03) exec::raiseBreak();
+}
+
+void watchStatements(Machine& m, startup::StatementWatcher* watcher) {
+    m.watcher = watcher;
+    m.console.pollCountdown = 1;
+    m.console.watchedPollCountdown = 1;
 }
 
 }  // namespace console

@@ -71,6 +71,7 @@ struct ConsoleState {
     // interpreter instead of spinning.
     bool inputEnded = false;
     std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
+    std::uint8_t watchedPollCountdown = 1;   // the same count while a watcher makes every statement poll
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.
     decimal::NumberFormat currentFormat{0, '#', 0, 0};
@@ -294,6 +295,21 @@ inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
 inline constexpr std::uint16_t kBufferCountSetting = 0;
 
+struct Machine;
+
+// Sees every statement as it starts (context.statementStart is set): the
+// tracer, the profiler, a fuzzer's limits. It is called from the break
+// poll's slow path, which runs before every statement while one is
+// installed, so a run without one pays nothing for it. It must leave alone
+// everything the program can see.
+class StatementWatcher {
+public:
+    virtual void statementStarting(Machine& m) = 0;
+
+protected:
+    ~StatementWatcher() = default;
+};
+
 struct Machine {
     Machine(host::Host& h);
     Machine(const Machine&) = delete;
@@ -319,6 +335,7 @@ struct Machine {
     RangeCache ranges;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
+    StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
     // Forgets everything remembered about the program text: the literals'
     // values, the expressions' and ranges' forms, the scans' ends and the
