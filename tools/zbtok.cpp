@@ -15,12 +15,18 @@ constexpr const char* kHelp =
     "\n"
     "  -o OUTPUT    write the program file to OUTPUT instead\n"
     "  --scramble   write the scrambled form\n"
+    "  -w           do not warn about the dialect's traps\n"
+    "  --strict     make those warnings errors (nothing is written then)\n"
     "  -h, --help   show this help and exit\n"
     "  --version    show the version and exit\n"
     "  --           end of options (for a FILE that starts with '-')\n"
     "\n"
-    "Exit status: 0 when written; 1 for an error in the text or a file that\n"
-    "cannot be read or written (nothing is written then); 2 for a usage error.\n";
+    "Warnings (FILE.bas:LINE: warning: ...) name text that tokenizes but most\n"
+    "likely does not mean what it says, and how to write it instead.\n"
+    "\n"
+    "Exit status: 0 when written; 1 for an error in the text (or, with\n"
+    "--strict, a warning) or a file that cannot be read or written (nothing is\n"
+    "written then); 2 for a usage error.\n";
 
 }  // namespace
 
@@ -29,6 +35,7 @@ int main(int argc, char** argv) {
     std::string source;
     std::string output;
     auto scramble = tools::Scramble::No;
+    enum class Warnings { Shown, Silenced, Errors } warnings = Warnings::Shown;
     while (!words.done()) {
         if (!words.atOption()) {
             if (!source.empty()) return command_line::usageError("zbtok", "only one program text at a time");
@@ -41,6 +48,10 @@ int main(int argc, char** argv) {
         if (option == "--version") return command_line::version("zbtok");
         if (option == "--scramble") {
             scramble = tools::Scramble::Yes;
+        } else if (option == "-w") {
+            warnings = Warnings::Silenced;
+        } else if (option == "--strict") {
+            warnings = Warnings::Errors;
         } else if (option == "-o" || option == "--output") {
             const auto value = words.value();
             if (!value || value->empty()) return command_line::usageError("zbtok", "-o needs a file name");
@@ -60,10 +71,16 @@ int main(int argc, char** argv) {
     }
     const std::string_view view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size());
     const tools::TokenizeResult result = tools::tokenizeProgram(view, scramble);
+    if (warnings != Warnings::Silenced) {
+        const char* kind = warnings == Warnings::Errors ? "error" : "warning";
+        for (const tools::Warning& w : result.warnings)
+            std::fprintf(stderr, "%s:%zu: %s: %s\n", source.c_str(), w.line, kind, w.message.c_str());
+    }
     if (!result.ok()) {
         std::fprintf(stderr, "%s:%zu: %s\n", source.c_str(), result.errorLine, result.error.c_str());
         return 1;
     }
+    if (warnings == Warnings::Errors && !result.warnings.empty()) return 1;
     if (const std::string error = tools::writeWholeFile(output, result.file); !error.empty()) {
         std::fprintf(stderr, "zbtok: %s: %s\n", output.c_str(), error.c_str());
         return 1;

@@ -61,6 +61,19 @@ check zbtok 2 "only one program text" hi.bas hi.bas
 check zbtok 0 "" -- -dash.bas
 check zbtok 0 "" --output=OUT.ZBA hi.bas
 check zblist 0 'PRINT "DASH"' -- -DASH.ZBA
+
+# Warnings: on standard error, the file still written; -w silences them,
+# --strict makes them errors and writes nothing.
+printf '10 PRINT "A"; "B"\n' > trap.bas
+check zbtok 0 "trap.bas:1: warning: ';' does not separate PRINT items" trap.bas
+[ -f TRAP.ZBA ] || { echo "FAIL: the file is written despite the warning"; failed=1; }
+rm -f TRAP.ZBA
+check zbtok 1 "trap.bas:1: error: ';'" --strict trap.bas
+[ ! -e TRAP.ZBA ] || { echo "FAIL: --strict wrote the file"; failed=1; }
+check zbtok 0 "" -w trap.bas
+[ ! -s err.txt ] || { echo "FAIL: -w still warned"; failed=1; }
+check zbtok 0 "" hi.bas
+[ ! -s err.txt ] || { echo "FAIL: a clean program got a warning"; failed=1; }
 check zblist 0 'PRINT "HI"' OUT.ZBA
 check zblist 2 "no program file given"
 check zblist 2 "only one program file" HI.ZBA HI.ZBA
