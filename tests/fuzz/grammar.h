@@ -35,15 +35,20 @@ public:
     std::string program() {
         m_lines = 2 + m_c.pick(23);
         std::string text;
+        // Often a trap first, so that a run goes on past its first error.
+        if (m_c.pick(2) == 0) text = "5 TRAP " + line() + ", L, C\n";
         for (unsigned l = 1; l <= m_lines; ++l) {
-            text += std::to_string(l * 10);
-            text += ' ';
-            const unsigned statements = 1 + m_c.pick(4);
-            for (unsigned s = 0; s < statements; ++s) {
-                if (s != 0) text += " \\ ";
-                text += statement(0);
+            std::string statements = std::to_string(l * 10) + " ";
+            const unsigned count = 1 + m_c.pick(4);
+            for (unsigned s = 0; s < count; ++s) {
+                std::string one = statement(0);
+                // A record holds 255 bytes: keep lines well inside that.
+                if (one.size() > 160) one = numberName() + " = 1";
+                if (statements.size() + one.size() > 200) break;
+                if (s != 0) statements += " \\ ";
+                statements += one;
             }
-            text += '\n';
+            text += statements + "\n";
         }
         return text;
     }

@@ -27,6 +27,8 @@ inline ProgramCase buildCase(std::span<const std::uint8_t> data) {
     const unsigned setup = choices.next();
     c.limits.memoryKilobytes = (setup & 3) == 0 ? 96 : 640;
     const tools::Scramble scramble = (setup & 4) != 0 ? tools::Scramble::Yes : tools::Scramble::No;
+    static constexpr std::array<std::string_view, 4> keys{"", "12\r-3.5E2\rABC\r", "\x03", "Y\r\r\r\x1b\x08X\r"};
+    c.limits.keys = keys[(setup >> 3) & 3];
     ProgramGrammar grammar(choices);
     c.text = grammar.program();
     const tools::TokenizeResult tokenized = tools::tokenizeProgram(c.text, scramble);

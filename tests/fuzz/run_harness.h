@@ -21,6 +21,7 @@ struct RunLimits {
     std::uint32_t statements = 20000;
     std::size_t consoleBytes = 1 << 16;
     std::uint16_t memoryKilobytes = 640;
+    std::string keys;   // typed, as from a pipe
 };
 
 struct LimitReached {};
@@ -41,7 +42,7 @@ private:
 
 // The exit status, or -1 when a limit ended the run.
 inline int runFile(std::span<const std::uint8_t> file, const RunLimits& limits = {}) {
-    host::FakeHost host;
+    host::FakeHost host(limits.keys);
     host.writeHostFile(1, "PROG.ZBA", std::string(reinterpret_cast<const char*>(file.data()), file.size()));
     auto machine = std::make_unique<startup::Machine>(host);
     LimitWatcher watcher(host, limits);
