@@ -47,8 +47,12 @@ void LineObserver::statementStarting(Machine& m) {
         m_since = now;
         ++m_lines[line].statements;
     }
-    if (m_trace != nullptr && line != 0 && (!sameRecord || position == m_recordStart + 3u))
+    if (m_trace != nullptr && line != 0 && (!sameRecord || position == m_recordStart + 3u)) {
+        // On a terminal the trace and the console share the screen: what
+        // the lines before wrote comes first.
+        if (m_trace == stderr) m.host.flushOutput();
         std::fprintf(m_trace, "%u\n", line - 1);
+    }
     m_line = line;
 }
 
