@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     while (words.atOption()) {
         const std::string_view option = words.takeOption();
         if (option == "--") break;
-        if (option == "-h" || option == "--help") return command_line::help(kHelp);
-        if (option == "--version") return command_line::version("zbrun");
+        if (const auto status = command_line::answered(option, "zbrun", kHelp)) return *status;
         if (option == "--trace" || option == "--profile") {
             Report& report = option == "--trace" ? trace : profile;
             report.on = true;

@@ -34,6 +34,14 @@ inline int help(const char* text) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// -h, --help and --version, which every tool answers and exits: the exit
+// status, or nullopt for any other option.
+inline std::optional<int> answered(std::string_view option, const char* tool, const char* helpText) {
+    if (option == "-h" || option == "--help") return help(helpText);
+    if (option == "--version") return version(tool);
+    return std::nullopt;
+}
+
 // Reads the words of a command line one by one. Options come first; "--"
 // ends them, and so does the first word that does not start with '-' (a
 // lone "-" is such a word).

@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
         }
         const std::string_view option = words.takeOption();
         if (option == "--") continue;
-        if (option == "-h" || option == "--help") return command_line::help(kHelp);
-        if (option == "--version") return command_line::version("zblist");
+        if (const auto status = command_line::answered(option, "zblist", kHelp)) return *status;
         return command_line::usageError("zblist", "unknown option '" + std::string(option) + "'");
     }
     if (path.empty()) return command_line::usageError("zblist", "no program file given");

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
         }
         const std::string_view option = words.takeOption();
         if (option == "--") continue;
-        if (option == "-h" || option == "--help") return command_line::help(kHelp);
-        if (option == "--version") return command_line::version("zbtok");
+        if (const auto status = command_line::answered(option, "zbtok", kHelp)) return *status;
         if (option == "--scramble") {
             scramble = tools::Scramble::Yes;
         } else if (option == "-w") {
