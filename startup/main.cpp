@@ -61,8 +61,14 @@ struct Report {
             std::fprintf(stderr, "zbrun: %s: cannot write %s: %s\n", option, path.c_str(), std::strerror(errno));
         return stream != nullptr;
     }
-    ~Report() {
-        if (stream != nullptr && stream != stderr) std::fclose(stream);
+    // A trace or profile that could not be written whole is said so; the
+    // exit status stays the program's.
+    void close(const char* option) {
+        if (stream == nullptr || stream == stderr) return;
+        const bool failed = std::ferror(stream) != 0;
+        if (std::fclose(stream) != 0 || failed)
+            std::fprintf(stderr, "zbrun: %s: could not write all of %s\n", option, path.c_str());
+        stream = nullptr;
     }
 };
 
@@ -140,5 +146,7 @@ int main(int argc, char** argv) {
     options.memoryKilobytes = static_cast<std::uint16_t>(memoryKilobytes);
     const int status = startup::runInterpreter(*machine, options);
     if (observer) observer->writeProfile();
+    trace.close("--trace");
+    profile.close("--profile");
     return status;
 }

@@ -48,5 +48,11 @@ echo "$rows" | awk '{ print $3 }' | sort -g -r -c 2>/dev/null || fail "profile r
 "$zbrun" --trace --profile LOOP > /dev/null 2> both.err
 head -1 both.err | grep -qx 10 || fail "--trace without a file: $(head -1 both.err)"
 tail -1 both.err | grep -q '^  total' || fail "--profile without a file: $(tail -1 both.err)"
+# A file that cannot take the trace is said so; the run's status stays.
+if [ -w /dev/full ]; then
+  "$zbrun" --trace=/dev/full LOOP > /dev/null 2> full.err
+  [ $? = "$plain_rc" ] || fail "--trace=/dev/full changed the exit status"
+  grep -q "zbrun: --trace: could not write all of /dev/full" full.err || fail "--trace=/dev/full: $(cat full.err)"
+fi
 [ "$failed" = 0 ] || { echo "--- profile:"; cat profile.txt; }
 exit $failed
