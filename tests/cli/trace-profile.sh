@@ -48,6 +48,13 @@ echo "$rows" | awk '{ print $3 }' | sort -g -r -c 2>/dev/null || fail "profile r
 "$zbrun" --trace --profile LOOP > /dev/null 2> both.err
 head -1 both.err | grep -qx 10 || fail "--trace without a file: $(head -1 both.err)"
 tail -1 both.err | grep -q '^  total' || fail "--profile without a file: $(tail -1 both.err)"
+# The break key is still looked for while every statement is watched.
+printf '10 GOTO 10\n' > forever.bas
+"$zbtok" forever.bas || exit 1
+timeout --preserve-status -s INT -k 10 1 "$zbrun" --trace=/dev/null --profile=/dev/null FOREVER > forever.out 2>&1 < /dev/null
+rc=$?
+[ "$rc" = 1 ] && grep -q "Stop" forever.out || fail "SIGINT under --trace: status $rc, $(cat forever.out)"
+
 # A file that cannot take the trace is said so; the run's status stays.
 if [ -w /dev/full ]; then
   "$zbrun" --trace=/dev/full LOOP > /dev/null 2> full.err
