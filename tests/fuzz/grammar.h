@@ -111,7 +111,7 @@ private:
             "ABS", "INT", "SGN", "SQR", "SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "FIX", "CEIL", "FRAC", "ACS", "ASN"};
         static constexpr std::array<std::string_view, 15> binary{
             "+", "-", "*", "/", "^", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "XOR", "EQV"};
-        switch (m_c.pick(18)) {
+        switch (m_c.pick(19)) {
         case 0: case 1: return numberLiteral();
         case 2: case 3: return numberName();
         case 4: return element(m_c.pick(2) ? "A" : "B", depth);
@@ -138,6 +138,13 @@ private:
         case 14: return numeric(depth + 1) + (m_c.pick(2) ? " MIN " : " MAX ") + numeric(depth + 1);
         case 15: return "SEARCH(" + stringName() + (m_c.pick(2) ? " = " : " > ") + stringy(depth + 1) + ")";
         case 16: return "FNA(" + numeric(depth + 1) + ")";
+        case 17: {
+            switch (m_c.pick(3)) {
+            case 0: return "BITS(" + stringName() + ", " + numeric(depth + 1) + ":" + numeric(depth + 1) + ")";
+            case 1: return "[" + (m_c.pick(2) ? numberName() : stringName()) + "]";
+            default: return "PEEK(" + numeric(depth + 1) + ":" + numeric(depth + 1) + ")";
+            }
+        }
         default: {
             static constexpr std::array<std::string_view, 5> f{"PI", "INDEX", "POS", "LINES", "RND"};
             return std::string(one(f));
@@ -267,7 +274,15 @@ private:
         }
         case 30: return "DEF FNA(X) = " + numeric(depth + 1);
         case 31: return m_c.pick(2) ? "INPUT " + numberName() : "INPUT " + stringName();
-        case 32: return "CALL " + numeric(depth + 1) + (m_c.pick(2) ? ", A" : "");
+        case 32: {
+            switch (m_c.pick(4)) {
+            case 0: return "CALL " + numeric(depth + 1) + (m_c.pick(2) ? ", " + stringy(depth + 1) + ", " + stringName() : "");
+            case 1: return "BITS(" + stringName() + ", " + numeric(depth + 1) +
+                           (m_c.pick(2) ? ":" + numeric(depth + 1) : "") + ") = " + numeric(depth + 1);
+            case 2: return "LEN(" + stringName() + ") = " + numeric(depth + 1);
+            default: return "SWAP " + numberName() + ", " + numberName() + ", " + stringName() + ", " + stringName();
+            }
+        }
         default: return "GOSUB " + line() + " \\ " + statement(depth + 1);
         }
     }
