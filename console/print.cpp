@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "decimal/decimal.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "files/files.h"
 #include "program/program.h"
@@ -13,12 +13,12 @@
 
 namespace console {
 
-using exec::ErrorCode;
+using core::ErrorCode;
 using exec::Flow;
-using exec::raise;
+using core::raise;
 using program::Token;
 using program::tokenByte;
-using startup::Machine;
+using core::Machine;
 
 namespace {
 

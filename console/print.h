@@ -10,7 +10,7 @@
 #include <span>
 
 #include "exec/exec.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace console {
 
@@ -19,20 +19,20 @@ struct [[nodiscard]] ChannelChoice {
     std::uint8_t channel;
     CommaTaken comma;
 };
-ChannelChoice selectChannel(startup::Machine& m);
+ChannelChoice selectChannel(core::Machine& m);
 
 // Both print tokens.
-exec::Flow printStatement(startup::Machine& m);
+exec::Flow printStatement(core::Machine& m);
 
 // The format text after '%': from the program text at the TextPointer, or
 // from a string expression when one stands there.
-void formatItem(startup::Machine& m);
+void formatItem(core::Machine& m);
 // Parses a format text (a CR or the span's end ends it) into CurrentFormat;
 // returns how many bytes it took.
-std::size_t parseFormatText(startup::Machine& m, std::span<const std::uint8_t> text);
+std::size_t parseFormatText(core::Machine& m, std::span<const std::uint8_t> text);
 
 // Flags 0 and the free kind, for CurrentFormat and DefaultFormat; width and
 // decimals stay as they are.
-void resetPrintFormat(startup::Machine& m);
+void resetPrintFormat(core::Machine& m);
 
 }  // namespace console

@@ -6,7 +6,7 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::Machine;
 
 void writeContext(Machine& m, std::uint16_t at) { frames::storeContext(m.context, m.memory.dataBytes() + at); }
 

@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "expr/run_stack.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace exec::frames {
 
@@ -21,17 +21,17 @@ namespace exec::frames {
 // a little-endian host whose struct has no padding that is the struct's own
 // bytes, and one 16-byte copy moves the whole context.
 inline constexpr bool kContextIsImage =
-    std::endian::native == std::endian::little && std::is_trivially_copyable_v<startup::ExecutionContext> &&
-    sizeof(startup::ExecutionContext) == startup::kContextSize &&
-    offsetof(startup::ExecutionContext, resumePointer) == 0 &&
-    offsetof(startup::ExecutionContext, statementStart) == 2 &&
-    offsetof(startup::ExecutionContext, trapPosition) == 4 && offsetof(startup::ExecutionContext, trapLevel) == 6 &&
-    offsetof(startup::ExecutionContext, trapContext) == 8 &&
-    offsetof(startup::ExecutionContext, functionContext) == 9 &&
-    offsetof(startup::ExecutionContext, clauseActive) == 10 &&
-    offsetof(startup::ExecutionContext, blockDepth) == 11 &&
-    offsetof(startup::ExecutionContext, defaultSegment) == 12 &&
-    offsetof(startup::ExecutionContext, dataPointer) == 14;
+    std::endian::native == std::endian::little && std::is_trivially_copyable_v<core::ExecutionContext> &&
+    sizeof(core::ExecutionContext) == core::kContextSize &&
+    offsetof(core::ExecutionContext, resumePointer) == 0 &&
+    offsetof(core::ExecutionContext, statementStart) == 2 &&
+    offsetof(core::ExecutionContext, trapPosition) == 4 && offsetof(core::ExecutionContext, trapLevel) == 6 &&
+    offsetof(core::ExecutionContext, trapContext) == 8 &&
+    offsetof(core::ExecutionContext, functionContext) == 9 &&
+    offsetof(core::ExecutionContext, clauseActive) == 10 &&
+    offsetof(core::ExecutionContext, blockDepth) == 11 &&
+    offsetof(core::ExecutionContext, defaultSegment) == 12 &&
+    offsetof(core::ExecutionContext, dataPointer) == 14;
 
 namespace detail {
 inline void putWord(std::uint8_t* p, std::uint16_t w) {
@@ -41,9 +41,9 @@ inline void putWord(std::uint8_t* p, std::uint16_t w) {
 inline std::uint16_t getWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace detail
 
-inline void storeContext(const startup::ExecutionContext& c, std::uint8_t* image) {
+inline void storeContext(const core::ExecutionContext& c, std::uint8_t* image) {
     if constexpr (kContextIsImage) {
-        std::memcpy(image, &c, startup::kContextSize);
+        std::memcpy(image, &c, core::kContextSize);
     } else {
         detail::putWord(image + 0, c.resumePointer);
         detail::putWord(image + 2, c.statementStart);
@@ -58,9 +58,9 @@ inline void storeContext(const startup::ExecutionContext& c, std::uint8_t* image
     }
 }
 
-inline void loadContext(startup::ExecutionContext& c, const std::uint8_t* image) {
+inline void loadContext(core::ExecutionContext& c, const std::uint8_t* image) {
     if constexpr (kContextIsImage) {
-        std::memcpy(&c, image, startup::kContextSize);
+        std::memcpy(&c, image, core::kContextSize);
     } else {
         c.resumePointer = detail::getWord(image + 0);
         c.statementStart = detail::getWord(image + 2);
@@ -78,12 +78,12 @@ inline void loadContext(startup::ExecutionContext& c, const std::uint8_t* image)
 // The data block's host pointer plus a 16-bit offset and the frame's 16 bytes
 // stays inside the address space (memory/memory.h), so the frame is
 // contiguous there.
-inline void pushContext(startup::Machine& m, std::uint8_t type) {
+inline void pushContext(core::Machine& m, std::uint8_t type) {
     m.context.resumePointer = m.program.textPointer;
-    const std::uint16_t at = expr::reserve(m, startup::kContextSize + 1);
+    const std::uint16_t at = expr::reserve(m, core::kContextSize + 1);
     std::uint8_t* frame = m.memory.dataBytes() + at;
     storeContext(m.context, frame);
-    frame[startup::kContextSize] = type;
+    frame[core::kContextSize] = type;
 }
 
 }  // namespace exec::frames

@@ -12,7 +12,9 @@ using program::kCloseBracket;
 using program::kCR;
 using program::kElse;
 using program::kSeparator;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -156,8 +158,8 @@ namespace {
 // before: the same TextPointer, StatementStart and result.
 ScanResult scanCached(Machine& m, std::uint8_t counter) {
     const std::uint16_t at = m.program.textPointer;
-    startup::ScanCache& cache = m.scans;
-    startup::ScanCache::Entry& e = cache.entries[(at ^ counter) & (startup::ScanCache::kSize - 1)];
+    core::ScanCache& cache = m.scans;
+    core::ScanCache::Entry& e = cache.entries[(at ^ counter) & (core::ScanCache::kSize - 1)];
     if (e.generation == cache.generation && e.position == at && e.counter == counter) {
         m.program.textPointer = e.end;
         if (e.elseFound) return ScanResult::ElseFound;

@@ -7,7 +7,10 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::errorMessage;
+using core::raise;
+using core::Machine;
 
 Flow endStatement(Machine& m) {
     expr::resetRunStack(m);

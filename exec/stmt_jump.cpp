@@ -8,7 +8,9 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -65,7 +67,7 @@ Flow callSubroutine(Machine& m, std::uint16_t reference) {
 // RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
 Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
     if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
-    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - 1 - startup::kContextSize);
+    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - 1 - core::kContextSize);
     m.stack.top = frame;
     frames::loadContext(m.context, m.memory.dataBytes() + frame);
     m.program.textPointer = m.context.resumePointer;

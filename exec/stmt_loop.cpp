@@ -11,7 +11,9 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -114,7 +116,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
 
 // The position just after the NEXT of the loop whose key is given.
 std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
-    startup::LoopEndCache& cache = m.loopEnds;
+    core::LoopEndCache& cache = m.loopEnds;
     for (const auto& entry : cache.entries)
         if (entry.key == key) return entry.end;
     const std::uint16_t end = scanLoopEnd(m, key);

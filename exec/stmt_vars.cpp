@@ -5,7 +5,7 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::Machine;
 
 Flow dimStatement(Machine& m) {
     vars::dimStatement(m);

@@ -5,12 +5,15 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::raiseUserTrap;
+using core::Machine;
 
 Flow fireTrap(Machine& m, std::uint8_t code) {
     auto line = program::lineContaining(m, m.context.statementStart);
     if (!line) return Flow::EndRun;
-    startup::ExecutionContext& c = m.context;
+    core::ExecutionContext& c = m.context;
     m.program.textPointer = c.statementStart = c.trapPosition;
     c.trapPosition = 0;
     c.functionContext = c.trapContext;

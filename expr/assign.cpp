@@ -1,14 +1,14 @@
 // The assignment statement: "=" and the splice operator ":=".
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "exec/statements.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 using vars::StringRef;
 
 namespace {
@@ -147,7 +147,7 @@ std::uint16_t numericTarget(Machine& m) {
 
 namespace exec {
 
-Flow assignmentStatement(startup::Machine& m) {
+Flow assignmentStatement(core::Machine& m) {
     expr::assign(m);
     return Flow::Next;
 }

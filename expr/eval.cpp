@@ -2,16 +2,16 @@
 // tables, operands, and the rules for strings in numeric expressions.
 #include <algorithm>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 using vars::Area;
 using vars::StringLocation;
 
@@ -98,8 +98,8 @@ private:
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t b = m.text(at);
     if (b >= 0x28 && b <= 0x40) {
-        const startup::LiteralCache& cache = m.literals;
-        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        const core::LiteralCache& cache = m.literals;
+        const core::LiteralCache::Entry& known = cache.entries[at & (core::LiteralCache::kSize - 1)];
         if (known.generation != cache.generation || known.position != at) return false;
         m.program.textPointer = known.next;
         value = known.value;
@@ -157,7 +157,7 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
     pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
 }
 
-using Cached = startup::ExpressionCache;
+using Cached = core::ExpressionCache;
 
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there. An
@@ -327,8 +327,8 @@ std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* lit
     if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
     if (literal != nullptr) *literal = number.value;
     const auto next = static_cast<std::uint16_t>(number.next);
-    startup::LiteralCache& cache = m.literals;
-    cache.entries[p & (startup::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
+    core::LiteralCache& cache = m.literals;
+    cache.entries[p & (core::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
     return next;
 }
 
@@ -423,8 +423,8 @@ Result operand(Machine& m, Place place) {
     }
     if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        startup::LiteralCache& cache = m.literals;
-        startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        core::LiteralCache& cache = m.literals;
+        core::LiteralCache::Entry& known = cache.entries[at & (core::LiteralCache::kSize - 1)];
         if (known.generation == cache.generation && known.position == at) {
             m.program.textPointer = known.next;
             pushValue(m, known.value);
@@ -555,8 +555,8 @@ Decimal numericValue(Machine& m) {
         }
     } else if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        const startup::LiteralCache& cache = m.literals;
-        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        const core::LiteralCache& cache = m.literals;
+        const core::LiteralCache::Entry& known = cache.entries[at & (core::LiteralCache::kSize - 1)];
         if (known.generation == cache.generation && known.position == at) {
             DepthGuard guard(m, kLevelDepth);
             m.program.textPointer = known.next;

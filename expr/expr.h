@@ -16,7 +16,7 @@
 
 #include "decimal/decimal.h"
 #include "expr/run_stack.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "vars/vars.h"
 
 namespace expr {
@@ -36,14 +36,14 @@ inline constexpr std::uint8_t kExpressionBase = 0x01;
 inline constexpr std::uint8_t kNotBase = 0x48;
 
 // Pushes the value of the numeric expression at the TextPointer (8 bytes).
-void evaluateNumeric(startup::Machine& m);
+void evaluateNumeric(core::Machine& m);
 // evaluateNumeric, then the pop of its value: whether it is not zero (a
 // condition's test).
-[[nodiscard]] bool evaluateCondition(startup::Machine& m);
+[[nodiscard]] bool evaluateCondition(core::Machine& m);
 // The same, binding only operators whose precedence exceeds base.
-void evaluateAbove(startup::Machine& m, std::uint8_t base);
+void evaluateAbove(core::Machine& m, std::uint8_t base);
 // One operand, pushed.
-void evaluateOperand(startup::Machine& m);
+void evaluateOperand(core::Machine& m);
 
 enum class ValueKind : std::uint8_t { Number, String };
 
@@ -57,11 +57,11 @@ struct [[nodiscard]] AnyValue {
     [[nodiscard]] bool isString() const { return kind == ValueKind::String; }
 };
 
-AnyValue evaluateAny(startup::Machine& m);
+AnyValue evaluateAny(core::Machine& m);
 // As evaluateAny, but a string raises "Type".
-[[nodiscard]] vars::StringLocation evaluateNumericValue(startup::Machine& m);
+[[nodiscard]] vars::StringLocation evaluateNumericValue(core::Machine& m);
 // The Decimal whose top byte a location designates.
-[[nodiscard]] decimal::Decimal numberAt(const startup::Machine& m, const vars::StringLocation& where);
+[[nodiscard]] decimal::Decimal numberAt(const core::Machine& m, const vars::StringLocation& where);
 
 // A string temporary on the run-time stack: bytes from start to StackTop.
 struct [[nodiscard]] StringTemp {
@@ -69,51 +69,51 @@ struct [[nodiscard]] StringTemp {
     std::uint16_t length;
     [[nodiscard]] vars::StringLocation location() const { return {vars::Area::Data, start, length}; }
 };
-StringTemp evaluateString(startup::Machine& m, std::uint8_t base = 0);
+StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // For readers only: a lone string variable (or slice) is returned in place,
 // anything else is evaluated and dropped at once (read it before pushing).
-[[nodiscard]] vars::StringLocation evaluateStringValue(startup::Machine& m);
+[[nodiscard]] vars::StringLocation evaluateStringValue(core::Machine& m);
 // One string operand, pushed; returns its length.
-std::uint16_t evaluateStringOperand(startup::Machine& m);
+std::uint16_t evaluateStringOperand(core::Machine& m);
 
 // ---- integer fetches ----
 
-std::uint16_t popUnsigned(startup::Machine& m);
-std::uint32_t popLong(startup::Machine& m);
-[[nodiscard]] std::uint8_t fetchByte(startup::Machine& m);
-[[nodiscard]] std::uint16_t fetchUnsigned(startup::Machine& m);
+std::uint16_t popUnsigned(core::Machine& m);
+std::uint32_t popLong(core::Machine& m);
+[[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
+[[nodiscard]] std::uint16_t fetchUnsigned(core::Machine& m);
 // The substring range at the TextPointer (just after its '('), when it has
 // one of the shapes the range cache keeps: its entry, else null.
-[[nodiscard]] const startup::RangeEntry* knownRange(startup::Machine& m);
+[[nodiscard]] const core::RangeEntry* knownRange(core::Machine& m);
 // fetchUnsigned of a known range's argument, the TextPointer at it.
-[[nodiscard]] std::uint16_t fetchKnownUnsigned(startup::Machine& m, const startup::RangeArgument& a);
-[[nodiscard]] std::int16_t fetchSigned(startup::Machine& m);
-[[nodiscard]] std::uint32_t fetchLong(startup::Machine& m);
+[[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const core::RangeArgument& a);
+[[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
+[[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
     std::uint16_t offset;
 };
-Address fetchAddress(startup::Machine& m);
+Address fetchAddress(core::Machine& m);
 
 // ---- stores into a resolved variable ----
 
 // The number on top of the stack goes into a numeric target; "Type" for a
 // string target.
-void assignPoppedNumber(startup::Machine& m, const vars::VariableReference& target);
+void assignPoppedNumber(core::Machine& m, const vars::VariableReference& target);
 // A number goes into a numeric target; "Type" for a string target.
-void assignNumber(startup::Machine& m, const vars::VariableReference& target, const decimal::Decimal& value);
+void assignNumber(core::Machine& m, const vars::VariableReference& target, const decimal::Decimal& value);
 // A string goes into a string target, cut to its capacity; "Type" for a
 // numeric target.
-void assignString(startup::Machine& m, const vars::VariableReference& target, const vars::StringLocation& value);
+void assignString(core::Machine& m, const vars::VariableReference& target, const vars::StringLocation& value);
 // A quoted literal at the TextPointer (a DATA item) into a string target;
 // any other byte there raises "Syntax".
-void assignStringLiteral(startup::Machine& m, const vars::StringRef& target);
+void assignStringLiteral(core::Machine& m, const vars::StringRef& target);
 
 // The assignment statement, with the TextPointer at the target's name.
-void assignStatement(startup::Machine& m);
+void assignStatement(core::Machine& m);
 // A numeric variable reference at the TextPointer (a FOR's counter), as
 // vars::readVariableReference reads it; "Type" for a string. Returns the
 // number's top byte in the variables block.
-[[nodiscard]] std::uint16_t numericTarget(startup::Machine& m);
+[[nodiscard]] std::uint16_t numericTarget(core::Machine& m);
 
 }  // namespace expr

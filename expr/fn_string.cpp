@@ -5,15 +5,15 @@
 
 #include "console/console.h"
 #include "console/print.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 using vars::StringLocation;
 
 namespace {

@@ -1,15 +1,15 @@
 // Bodies of the numeric functions that read the machine and the
 // interpreter's settings: PEEK, SYSTEM, POS and LINES.
 #include "decimal/math.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 #include "files/files.h"
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 

@@ -2,15 +2,15 @@
 // walker, and the token primitives.
 #include "expr/run_stack.h"
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "vars/vars.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 void resetRunStack(Machine& m) {
     m.setData(kStackSentinel, 0);
@@ -94,7 +94,7 @@ void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t re
         }
         case kFrameGosub:
         case kFrameResume:
-            extent = static_cast<std::uint16_t>(startup::kContextSize);
+            extent = static_cast<std::uint16_t>(core::kContextSize);
             break;
         case kFrameWhile:
             extent = 4;

@@ -1,15 +1,15 @@
 #include <span>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 #include "program/program.h"
 #include "program/scramble.h"
 
 namespace program {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 

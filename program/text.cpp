@@ -1,13 +1,13 @@
 #include <array>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "program/program.h"
 
 namespace program {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 void setProgramEnd(Machine& m, std::uint16_t end) {
     // Every change of the text's extent comes through here.

@@ -1,9 +1,12 @@
-#include "startup/machine.h"
+// The machine is declared at the bottom (core/) and assembled here, at the
+// top, where every subsystem its memory manager calls back into is known.
+#include "core/machine.h"
 
+#include "core/errors.h"
 #include "expr/run_stack.h"
 #include "vars/vars.h"
 
-namespace startup {
+namespace core {
 
 namespace {
 
@@ -15,6 +18,9 @@ memory::MemoryManager::Hooks hooksFor(Machine* m) {
     h.programRunning = [](void* c) { return static_cast<Machine*>(c)->run.programRunning; };
     h.stackTop = [](void* c) { return static_cast<Machine*>(c)->stack.top; };
     h.programEnd = [](void* c) { return static_cast<Machine*>(c)->program.programEnd; };
+    h.fail = [](void*, memory::Failure f) {
+        raise(f == memory::Failure::MemoryFull ? ErrorCode::MemoryFull : ErrorCode::InternalSystem);
+    };
     return h;
 }
 
@@ -22,4 +28,4 @@ memory::MemoryManager::Hooks hooksFor(Machine* m) {
 
 Machine::Machine(host::Host& h) : host(h), memory(space, hooksFor(this)) {}
 
-}  // namespace startup
+}  // namespace core

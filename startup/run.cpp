@@ -13,10 +13,11 @@
 
 namespace startup {
 
-using exec::BasicError;
-using exec::ErrorCode;
+using core::BasicError;
+using core::ErrorCode;
 using exec::Flow;
-using exec::raise;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -142,7 +143,7 @@ void runFromFirstLine(Machine& m) {
     m.context.functionContext = 0;
     disarm(m);
     decimal::resetRandom(m.functions.random);
-    m.loopEnds = LoopEndCache{};
+    m.loopEnds = core::LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
@@ -162,12 +163,12 @@ void exitToShell(Machine& m) {
 int runInterpreter(Machine& m, const StartOptions& options) {
     const std::uint16_t top = static_cast<std::uint16_t>(
         std::clamp<std::uint32_t>(options.memoryKilobytes * 64u, memory::kMinTopParagraph, memory::kMaxTopParagraph));
-    m.memory.initMemory(top, kBufferCountSetting);
+    m.memory.initMemory(top, core::kBufferCountSetting);
     prepareBasePage(m, options, top);
-    m.run = RunState{};
+    m.run = core::RunState{};
     m.run.pendingCommandLine = kCommandTail;
-    m.console.breakDisabled = kBreakSetting;
-    m.markByte = kMarkByteSetting;
+    m.console.breakDisabled = core::kBreakSetting;
+    m.markByte = core::kMarkByteSetting;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
@@ -206,7 +207,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 return m.run.exitStatus;
             }
         } catch (const BasicError& error) {
-            if (error.origin == exec::ErrorOrigin::InputEnded) {
+            if (error.origin == core::ErrorOrigin::InputEnded) {
                 phase = Phase::Exit;
                 continue;
             }

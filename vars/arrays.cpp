@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "vars/vars.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 

@@ -1,15 +1,15 @@
 // String records, substring ranges, subscripts and the resolution of a name
 // in program text to its storage.
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "vars/vars.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr std::uint8_t kColon = ':';
 
 // A range of a shape read before: the same fetches and checks as below, the
 // text pointer where the reading below has it at each.
-void knownOffsetAndCount(Machine& m, const startup::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
-    using startup::RangeShape;
+void knownOffsetAndCount(Machine& m, const core::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
+    using core::RangeShape;
     const std::uint16_t first = expr::fetchKnownUnsigned(m, e.first);
     if (first == 0) raise(ErrorCode::OutOfBounds);
     offset = first - 1u;
@@ -44,7 +44,7 @@ void knownOffsetAndCount(Machine& m, const startup::RangeEntry& e, std::uint32_t
 SubstringRange oneRange(Machine& m, std::uint16_t length) {
     std::uint32_t offset = 0;
     std::uint32_t count = 0;
-    if (const startup::RangeEntry* known = expr::knownRange(m)) {
+    if (const core::RangeEntry* known = expr::knownRange(m)) {
         knownOffsetAndCount(m, *known, offset, count);
     } else if (expr::matchToken(m, kColon)) {
         if (expr::matchToken(m, ')')) {

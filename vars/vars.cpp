@@ -2,14 +2,14 @@
 // creation and its rollback, clearing, and the user-function names.
 #include "vars/vars.h"
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "program/program.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -46,7 +46,7 @@ VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t att
     const std::uint8_t key = variableKey(attribute);
     const std::size_t chain = chainIndex(letter, key);
     const std::uint16_t head = chainHead(chain);
-    startup::VariableLookupCache& cache = m.variableLookup;
+    core::VariableLookupCache& cache = m.variableLookup;
     std::uint16_t linkWord = head;
     std::uint16_t entry = m.varWord(head);
     // A chain can never hold more entries than the table has bytes.

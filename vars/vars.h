@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace vars {
 
@@ -64,12 +64,12 @@ struct [[nodiscard]] VariableSlot {
 };
 
 // The walk along the name's chain behind findVariable.
-VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // Looks the name up, creating a bare entry (no data yet) when it is absent;
 // a created entry's data must be allocated by the caller at once. The lookup
 // cache's hit is inline: it gives what the walk would.
-[[gnu::always_inline]] inline VariableSlot findVariable(startup::Machine& m, std::uint8_t letter,
+[[gnu::always_inline]] inline VariableSlot findVariable(core::Machine& m, std::uint8_t letter,
                                                         std::uint8_t attribute) {
     const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
     if (e != nullptr) [[likely]]
@@ -78,23 +78,23 @@ VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::ui
 }
 
 // The top byte of a numeric scalar's Decimal; created with 0 when absent.
-[[nodiscard]] std::uint16_t numericVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] std::uint16_t numericVariable(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // Takes n bytes at VariablesTop, filled with the byte given.
-[[nodiscard]] std::uint16_t allocateVariableSpace(startup::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
+[[nodiscard]] std::uint16_t allocateVariableSpace(core::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
 
-void clearVariables(startup::Machine& m);
-void rollBackCreation(startup::Machine& m);
+void clearVariables(core::Machine& m);
+void rollBackCreation(core::Machine& m);
 // Forget every user function's definition (the program text changed).
-void clearFunctionDefinitions(startup::Machine& m);
+void clearFunctionDefinitions(core::Machine& m);
 // Record where each user function is defined, once per program.
-void registerFunctions(startup::Machine& m);
+void registerFunctions(core::Machine& m);
 // The definition position of a user function, 0 while it has none.
 struct [[nodiscard]] FunctionDefinition {
     std::uint16_t position;
     Creation creation;
 };
-FunctionDefinition functionDefinition(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+FunctionDefinition functionDefinition(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- where bytes lie ----
 
@@ -108,11 +108,11 @@ struct StringLocation {
     std::uint16_t length = 0;
 };
 
-[[nodiscard]] inline std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset) {
+[[nodiscard]] inline std::uint32_t linearOf(const core::Machine& m, Area area, std::uint16_t offset) {
     return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
 }
 // A host view of the bytes, valid until the next allocation in either block.
-[[nodiscard]] std::span<const std::uint8_t> bytesOf(const startup::Machine& m, const StringLocation& s);
+[[nodiscard]] std::span<const std::uint8_t> bytesOf(const core::Machine& m, const StringLocation& s);
 
 // ---- strings ----
 
@@ -134,7 +134,7 @@ struct StringRef {
 };
 
 // With the text pointer after the name: subscripts and ranges are read.
-[[nodiscard]] StringRef readStringVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] StringRef readStringVariable(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 struct [[nodiscard]] SubstringRange {
     std::uint16_t offset;
@@ -142,16 +142,16 @@ struct [[nodiscard]] SubstringRange {
 };
 // Reads one or more ranges; the first '(' is already taken when the caller
 // says so (it was part of the name).
-SubstringRange parseSubstringRange(startup::Machine& m, std::uint16_t length, bool firstOpenTaken);
+SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool firstOpenTaken);
 
 // Copies min(capacity, source length) bytes, overlap-safe; a whole string
 // takes the new length, a slice keeps its element's length. Never fails.
-void storeString(startup::Machine& m, const StringRef& target, const StringLocation& source);
+void storeString(core::Machine& m, const StringRef& target, const StringLocation& source);
 // Copies the string's current value onto the run-time stack; returns its length.
-std::uint16_t pushStringVariable(startup::Machine& m, const StringRef& s);
+std::uint16_t pushStringVariable(core::Machine& m, const StringRef& s);
 // readStringVariable then pushStringVariable, for a name the text pointer has
 // just passed.
-std::uint16_t pushStringOperand(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- references ----
 
@@ -165,20 +165,20 @@ struct [[nodiscard]] VariableReference {
 };
 
 // Takes the VarRef at the TextPointer with its subscripts and ranges.
-VariableReference readVariableReference(startup::Machine& m);
+VariableReference readVariableReference(core::Machine& m);
 
 struct [[nodiscard]] NameListItem {
     std::uint8_t letter;
     std::uint8_t attribute;
 };
 // One name of a LOCAL, RESTORE, CHAIN or SWAP list; an array as "A()".
-NameListItem readNameListItem(startup::Machine& m);
+NameListItem readNameListItem(core::Machine& m);
 
 // ---- arrays (vars/arrays.cpp) ----
 
 // The top byte of a numeric array element; reads the subscripts (the '(' is
 // part of the name). An array used before any DIM gets 11 elements.
-[[nodiscard]] std::uint16_t arrayElement(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] std::uint16_t arrayElement(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 struct [[nodiscard]] Subscripted {
     std::uint32_t index;      // row-major linear index
@@ -186,7 +186,7 @@ struct [[nodiscard]] Subscripted {
 };
 // One subscript per element count of the header at counts (the 0 word ends
 // them), separated by ',', then ')'.
-Subscripted readSubscripts(startup::Machine& m, std::uint16_t counts);
+Subscripted readSubscripts(core::Machine& m, std::uint16_t counts);
 
 struct [[nodiscard]] DataSize {
     std::uint32_t elementArea;
@@ -194,20 +194,20 @@ struct [[nodiscard]] DataSize {
 };
 // By the entry's key: 8 for a number, 2 for a function name, header and
 // elements for arrays and strings.
-DataSize variableDataSize(const startup::Machine& m, std::uint8_t key, std::uint16_t data);
+DataSize variableDataSize(const core::Machine& m, std::uint8_t key, std::uint16_t data);
 // Numbers 0, strings every element full length of FillCharacter.
-void reinitializeVariable(startup::Machine& m, std::uint8_t key, std::uint16_t data);
+void reinitializeVariable(core::Machine& m, std::uint8_t key, std::uint16_t data);
 // Removes an unlinked block and closes the gap: chain links, FOR frames and
 // this statement's creation marks above it move down with it.
-void removeVariableBlock(startup::Machine& m, std::uint16_t start, std::uint16_t size);
+void removeVariableBlock(core::Machine& m, std::uint16_t start, std::uint16_t size);
 // DIM's declarations at the TextPointer; an existing name is created afresh
 // ("Re-Dimension" while a user function runs).
-void dimStatement(startup::Machine& m);
+void dimStatement(core::Machine& m);
 
 // ---- variable statements (vars/stmt_vars.cpp) ----
 
 // SWAP a, b, ... exchanges values; SWAP DEF a, b, ... whole variables.
-void swapStatement(startup::Machine& m);
+void swapStatement(core::Machine& m);
 
 // A BITS field: width bits from bit position of the string at data, bit 0
 // being the top bit of its first byte.
@@ -217,14 +217,14 @@ struct [[nodiscard]] BitField {
     std::uint8_t width;   // 1..16
 };
 // "s, p [: w] )" after BITS and its '(', checked against the string's length.
-BitField readBitField(startup::Machine& m);
-[[nodiscard]] std::uint16_t readBits(const startup::Machine& m, const BitField& f);
+BitField readBitField(core::Machine& m);
+[[nodiscard]] std::uint16_t readBits(const core::Machine& m, const BitField& f);
 // Only the low width bits of the value are used; all other bits stay.
-void writeBits(startup::Machine& m, const BitField& f, std::uint16_t value);
-void bitsStatement(startup::Machine& m);
+void writeBits(core::Machine& m, const BitField& f, std::uint16_t value);
+void bitsStatement(core::Machine& m);
 // LEN(s) = n sets a string's length without touching its bytes.
-void lenStatement(startup::Machine& m);
+void lenStatement(core::Machine& m);
 // CALL address [, registers [, result]] through the host's far call.
-void callStatement(startup::Machine& m);
+void callStatement(core::Machine& m);
 
 }  // namespace vars

@@ -51,7 +51,7 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
         if (!file.ok()) continue;
         ++programs;
         TestMachine t;
-        startup::Machine& m = t.m;
+        core::Machine& m = t.m;
         try {
             t.load(std::string(file.file.begin(), file.file.end()));
             t.prepareRun();
@@ -63,7 +63,7 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
                     break;
                 }
             }
-        } catch (const exec::BasicError&) {
+        } catch (const core::BasicError&) {
             // The system's own end of a bad program.
         }
         ASSERT_GE(m.stack.top, expr::kStackBase) << text;

@@ -30,7 +30,7 @@ struct Outcome {
 Outcome runWith(const std::string& text, bool cached) {
     host::FakeHost h;
     h.writeHostFile(1, "PROG.ZBA", tokenized(text));
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     machine->variableLookup.enabled = cached;
     machine->expressions.enabled = cached;
     startup::StartOptions options;
@@ -167,7 +167,7 @@ void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
     (void)exec::runStatements(t.m);
 }
 
-std::uint16_t numberOf(startup::Machine& m, std::uint8_t letter) {
+std::uint16_t numberOf(core::Machine& m, std::uint8_t letter) {
     return decimal::decimalToUnsigned(expr::variableNumber(m, vars::numericVariable(m, letter, vars::kNoDigit))).value;
 }
 

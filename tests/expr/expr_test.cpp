@@ -12,7 +12,7 @@
 
 namespace {
 
-using exec::ErrorCode;
+using core::ErrorCode;
 using testing_support::TestMachine;
 
 struct Outcome {
@@ -25,12 +25,12 @@ Outcome run(TestMachine& t, const std::string& text) {
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     Outcome o;
     try {
         t.prepareRun();
         (void)exec::runStatements(m);
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         if (m.vars.variableCreated) vars::rollBackCreation(m);
         o.error = e.error;
         auto line = program::lineContaining(m, m.context.statementStart);
@@ -80,7 +80,7 @@ class Values : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(Values, Hold) {
     TestMachine t;
     const Outcome o = run(t, GetParam().program);
-    ASSERT_FALSE(o.error) << exec::errorMessage(*o.error) << " in line " << o.line;
+    ASSERT_FALSE(o.error) << core::errorMessage(*o.error) << " in line " << o.line;
     EXPECT_EQ(value(t, GetParam().name), GetParam().expected) << GetParam().program;
     EXPECT_EQ(t.m.stack.top, expr::kStackBase) << "the statements left values on the stack";
 }
@@ -214,7 +214,7 @@ TEST_P(Errors, Raised) {
     TestMachine t;
     const Outcome o = run(t, GetParam().program);
     ASSERT_TRUE(o.error) << GetParam().program;
-    EXPECT_EQ(exec::errorMessage(*o.error), exec::errorMessage(GetParam().error)) << GetParam().program;
+    EXPECT_EQ(core::errorMessage(*o.error), core::errorMessage(GetParam().error)) << GetParam().program;
     EXPECT_EQ(o.line, GetParam().line) << GetParam().program;
 }
 
@@ -299,7 +299,7 @@ TEST(Functions, DefinitionsAreRegisteredOnce) {
 
 TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     TestMachine t;
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     // A FOR frame whose variable sits at 0x0200, under a LOCAL frame holding
     // one string item and one numeric item.
     std::uint16_t at = expr::reserve(m, 33);
@@ -327,7 +327,7 @@ TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     expr::relocateLoopFrames(m, 0x0100, 0x20);
     m.setData(forFrame + 32, 9);   // a damaged frame
     m.setData(at, expr::kFrameLocal);
-    EXPECT_THROW(expr::relocateLoopFrames(m, 0x0100, 0x20), exec::BasicError);
+    EXPECT_THROW(expr::relocateLoopFrames(m, 0x0100, 0x20), core::BasicError);
     EXPECT_EQ(m.stack.top, expr::kStackBase);
 }
 
@@ -337,7 +337,7 @@ TEST(RunStack, ReservationPastTheSegmentIsMemoryFull) {
     try {
         (void)expr::reserve(t.m, 0x10000 - expr::kStackBase);
         FAIL();
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         EXPECT_EQ(e.error, ErrorCode::MemoryFull);
     }
     EXPECT_EQ(t.m.stack.top, expr::kStackBase);
@@ -360,7 +360,7 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
     };
     for (int round = 0; round < 4000; ++round) {
         TestMachine t;
-        startup::Machine& m = t.m;
+        core::Machine& m = t.m;
         std::uint16_t p = program::kFirstRecord;
         const int lines = 1 + next() % 3;
         for (int line = 0; line < lines; ++line) {
@@ -387,7 +387,7 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
             program::linkProgram(m);
             m.program.textPointer = program::kFirstStatement;
             (void)exec::runStatements(m);
-        } catch (const exec::BasicError&) {
+        } catch (const core::BasicError&) {
             if (m.vars.variableCreated) vars::rollBackCreation(m);
         }
         EXPECT_LE(m.memory.variablesTop, m.memory.variablesLimit() + 1u);

@@ -58,7 +58,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
     ASSERT_TRUE(file.ok()) << file.error;
     testing_support::TestMachine t;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     m.run.programRunning = true;
     m.setText(program::kLineStart, 0x0D);
     program::linkProgram(m);

@@ -13,29 +13,29 @@
 
 namespace {
 
-using exec::ErrorCode;
+using core::ErrorCode;
 using testing_support::TestMachine;
 
 std::optional<ErrorCode> run(TestMachine& t, const std::string& text) {
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     try {
         t.prepareRun();
         (void)exec::runStatements(m);
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         if (m.vars.variableCreated) vars::rollBackCreation(m);
         return e.error;
     }
     return std::nullopt;
 }
 
-std::uint16_t word(const startup::Machine& m, std::uint16_t at) {
+std::uint16_t word(const core::Machine& m, std::uint16_t at) {
     return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
 }
 
-std::vector<std::uint8_t> varBytes(const startup::Machine& m, std::uint16_t at, std::uint16_t n) {
+std::vector<std::uint8_t> varBytes(const core::Machine& m, std::uint16_t at, std::uint16_t n) {
     std::vector<std::uint8_t> v;
     for (std::uint16_t i = 0; i < n; ++i) v.push_back(m.var(static_cast<std::uint16_t>(at + i)));
     return v;

@@ -1,6 +1,8 @@
-// startup/machine.h: the one interpreter state.
+// core/machine.h: the one interpreter state.
 // Owns:   every mutable field of the interpreter, grouped by the subsystem
-//         that owns it; built once by startup/ and passed by reference.
+//         that owns it; built once by startup/ (which wires its memory
+//         manager to the subsystems, startup/machine.cpp) and passed by
+//         reference.
 // Offers: Machine, with short accessors for the program text and the data
 //         and variables segments, which every subsystem reads.
 // Nothing mutable lives at namespace scope anywhere else.
@@ -18,7 +20,7 @@
 #include "memory/address_space.h"
 #include "memory/memory.h"
 
-namespace startup {
+namespace core {
 
 // The state that GOSUB, resume and function frames save and restore whole,
 // so that a subroutine's trap, DATA position and IF state are its own. Its
@@ -367,4 +369,4 @@ struct Machine {
     }
 };
 
-}  // namespace startup
+}  // namespace core
