@@ -44,8 +44,6 @@ ScanResult findMatchingElse(core::Machine& m);
 void transferToRecord(core::Machine& m, std::uint16_t record);
 void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 
-inline constexpr std::uint8_t kFrameGosub = 2;
-inline constexpr std::uint8_t kFrameResume = 3;
 void pushContextFrame(core::Machine& m, std::uint8_t type);
 void writeContext(core::Machine& m, std::uint16_t at);
 void readContext(core::Machine& m, std::uint16_t at);

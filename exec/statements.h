@@ -1,6 +1,6 @@
 // exec/statements.h: the statement table and the handlers it names.
-// Handlers live beside the subsystem whose state they change; this header
-// only gathers their names for the table in exec/statements.cpp.
+// Every statement's body lives in exec/, in the stmt_<area>.cpp of its area;
+// the subsystems offer the operations the bodies are made of.
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@ struct StatementEntry {
 
 extern const std::array<StatementEntry, program::kTokenCount> kStatementTable;
 
-// A statement that begins with a variable name.
+// A statement that begins with a variable name (exec/stmt_assign.cpp).
 Flow assignmentStatement(core::Machine& m);
 
 Flow stopStatement(core::Machine& m);
@@ -25,6 +25,9 @@ Flow remStatement(core::Machine& m);
 Flow byeStatement(core::Machine& m);
 Flow gotoStatement(core::Machine& m);
 Flow noStatement(core::Machine& m);
+
+// PRINT and ? (exec/stmt_print.cpp).
+Flow printStatement(core::Machine& m);
 
 // Jumps and subroutines (exec/stmt_jump.cpp).
 Flow gosubStatement(core::Machine& m);

@@ -516,7 +516,7 @@ AnyValue evaluateAny(Machine& m) {
         }
         if (alone) return {ValueKind::String, ref.string.value()};
         const std::uint16_t start = m.stack.top;
-        (void)vars::pushStringVariable(m, ref.string);
+        (void)pushStringVariable(m, ref.string);
         const Result r = finishStringTerm(m, start, Place::StartOfAny);
         if (r.outcome == Outcome::Number) {
             continueNumeric(m, kExpressionBase);
@@ -592,7 +592,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         (void)vars::variableKey(attribute);
         if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-        (void)vars::pushStringOperand(m, b, attribute);
+        (void)pushStringOperand(m, b, attribute);
     } else if (b < 0x80) {
         raise(ErrorCode::Type);
     } else {
@@ -697,7 +697,7 @@ StringLocation evaluateStringValue(Machine& m) {
             const std::uint8_t next = peekToken(m);
             if (next < 0x80 || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
-            (void)vars::pushStringVariable(m, ref);
+            (void)pushStringVariable(m, ref);
             continueString(m, start, 0);
             const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
             m.stack.top = start;

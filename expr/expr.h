@@ -1,6 +1,6 @@
 // expr/expr.h: expressions, evaluated in place on the run-time stack.
-// Owns:   Machine::expr (the expression-depth budget), the operator tables,
-//         the two function tables and the assignment statement.
+// Owns:   Machine::expr (the expression-depth budget), the operator tables
+//         and the two function tables.
 // Offers: the RunStack operations (expr/run_stack.h) and token primitives;
 //         evaluateNumeric, evaluateAbove, evaluateOperand, evaluateAny,
 //         evaluateNumericValue, evaluateString, evaluateStringValue,
@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "decimal/decimal.h"
+#include "expr/recursion.h"
 #include "expr/run_stack.h"
 #include "core/machine.h"
 #include "vars/vars.h"
@@ -76,17 +78,29 @@ StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // One string operand, pushed; returns its length.
 std::uint16_t evaluateStringOperand(core::Machine& m);
 
+// Copies the string's current value onto the run-time stack; returns its
+// length. Inline, as the string operands' hot path.
+inline std::uint16_t pushStringVariable(core::Machine& m, const vars::StringRef& s) {
+    const std::uint16_t at = reserve(m, s.length);
+    // The reservation may have moved the variables block: address it after.
+    m.space.move(vars::linearOf(m, vars::Area::Data, at), vars::linearOf(m, s.area, s.data), s.length);
+    return s.length;
+}
+// vars::readStringVariable then pushStringVariable, for a name the text
+// pointer has just passed.
+inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const vars::StringRef s = vars::readStringVariable(m, letter, attribute);
+    const std::uint16_t at = reserve(m, s.length);
+    m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
+    return s.length;
+}
+
 // ---- integer fetches ----
 
 std::uint16_t popUnsigned(core::Machine& m);
 std::uint32_t popLong(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
-[[nodiscard]] std::uint16_t fetchUnsigned(core::Machine& m);
-// The substring range at the TextPointer (just after its '('), when it has
-// one of the shapes the range cache keeps: its entry, else null.
-[[nodiscard]] const core::RangeEntry* knownRange(core::Machine& m);
-// fetchUnsigned of a known range's argument, the TextPointer at it.
-[[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const core::RangeArgument& a);
+// fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
 [[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
@@ -94,6 +108,37 @@ struct [[nodiscard]] Address {
     std::uint16_t offset;
 };
 Address fetchAddress(core::Machine& m);
+// "s, p [: w] )" after BITS and its '(', checked against the string's length.
+[[nodiscard]] vars::BitField readBitField(core::Machine& m);
+
+// ---- hot paths the statements share with the evaluator ----
+
+// An entry's key and link, then its 8 value bytes: the top byte's distance.
+inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
+
+// A plain numeric scalar's value, by its top byte: the lookup cache's hit
+// inline, anything else through the full lookup.
+[[gnu::always_inline]] inline std::uint16_t scalarNumber(core::Machine& m, std::uint8_t letter,
+                                                         std::uint8_t attribute) {
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) [[likely]]
+        return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
+    return vars::numericVariable(m, letter, attribute);
+}
+
+// Numbers by their top byte as one 8-byte host copy. A block's base plus any
+// 16-bit offset lies inside the address space, so no wrap test is needed.
+[[nodiscard]] inline decimal::Decimal blockNumber(const core::Machine& m, std::uint32_t base, std::uint16_t top) {
+    decimal::Decimal d;
+    std::memcpy(d.bytes.data(), m.space.data(base + top - 7), kNumberSize);
+    return d;
+}
+inline void setBlockNumber(core::Machine& m, std::uint32_t base, std::uint16_t top, const decimal::Decimal& d) {
+    std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
+}
+
+// The value of a numeric expression (evaluateNumericValue, read at once).
+[[nodiscard]] decimal::Decimal numericValue(core::Machine& m);
 
 // ---- stores into a resolved variable ----
 
@@ -109,8 +154,6 @@ void assignString(core::Machine& m, const vars::VariableReference& target, const
 // any other byte there raises "Syntax".
 void assignStringLiteral(core::Machine& m, const vars::StringRef& target);
 
-// The assignment statement, with the TextPointer at the target's name.
-void assignStatement(core::Machine& m);
 // A numeric variable reference at the TextPointer (a FOR's counter), as
 // vars::readVariableReference reads it; "Type" for a string. Returns the
 // number's top byte in the variables block.

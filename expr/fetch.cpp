@@ -208,4 +208,18 @@ void assignStringLiteral(Machine& m, const vars::StringRef& target) {
     vars::storeString(m, target, {vars::Area::Data, start, length});
 }
 
+std::uint16_t numericTarget(Machine& m) {
+    const std::uint8_t letter = peekToken(m);
+    if (program::isLetter(letter)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            return scalarNumber(m, letter, attribute);
+        }
+    }
+    const vars::VariableReference target = vars::readVariableReference(m);
+    if (target.isString()) raise(ErrorCode::Type);
+    return target.number;
+}
+
 }  // namespace expr

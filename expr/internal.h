@@ -7,9 +7,22 @@
 #include <cstring>
 
 #include "expr/expr.h"
+#include "program/reader.h"
 #include "program/tokens.h"
 
 namespace expr {
+
+// The parsers of expr/ read the text with the token primitives, unqualified.
+using program::expectCloseParen;
+using program::expectComma;
+using program::expectOpenParen;
+using program::expectToken;
+using program::matchComma;
+using program::matchOpenParen;
+using program::matchToken;
+using program::nextToken;
+using program::peekToken;
+using program::unexpectedToken;
 
 // Where an operand stands, for the rules that let a string turn up in a
 // numeric expression.
@@ -46,39 +59,12 @@ std::uint16_t pushStringLiteral(core::Machine& m);
 
 // ---- hot paths ----
 
-// An entry's key and link, then its 8 value bytes: the top byte's distance.
-inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
-
-// A plain numeric scalar's value, by its top byte: the lookup cache's hit
-// inline, anything else through the full lookup.
-[[gnu::always_inline]] inline std::uint16_t scalarNumber(core::Machine& m, std::uint8_t letter,
-                                                         std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
-    if (e != nullptr) [[likely]]
-        return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
-    return vars::numericVariable(m, letter, attribute);
-}
-
-// Numbers by their top byte as one 8-byte host copy. A block's base plus any
-// 16-bit offset lies inside the address space, so no wrap test is needed.
-[[nodiscard]] inline decimal::Decimal blockNumber(const core::Machine& m, std::uint32_t base, std::uint16_t top) {
-    decimal::Decimal d;
-    std::memcpy(d.bytes.data(), m.space.data(base + top - 7), kNumberSize);
-    return d;
-}
-inline void setBlockNumber(core::Machine& m, std::uint32_t base, std::uint16_t top, const decimal::Decimal& d) {
-    std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
-}
-
 // pushDecimal with the host copy; the address is taken after the
 // reservation, which may move the block.
 inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
     const std::uint16_t at = reserve(m, kNumberSize);
     setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), d);
 }
-
-// The value of a numeric expression (evaluateNumericValue, read at once).
-[[nodiscard]] decimal::Decimal numericValue(core::Machine& m);
 
 // The end of a plain operand at p, a numeric scalar or a literal, as the
 // climb's operand would read it; 0 for anything else. A literal's value is

@@ -1,37 +1,24 @@
-// expr/run_stack.h: the run-time stack in the data segment, and the token
-// primitives every parser uses (part of expr/, whose front header is expr.h).
+// expr/run_stack.h: the run-time stack in the data segment (part of expr/,
+// whose front header is expr.h).
 // Owns:   Machine::stack (StackTop, StackMark) and Machine::expr.
-// Offers: resetRunStack, reserve, the number pushes and pops, the frame
-//         walker relocateLoopFrames; peekToken ... expectCloseParen; the
-//         expression-depth guard.
+// Offers: reserve, the number pushes and pops; the expression-depth guard.
+//         The stack's fixed places, its reset and its frames' layouts are
+//         core/frames.h's.
 // Raises: "Memory Full" when the stack cannot grow (after giving up every
-//         frame, and in the stopped state the variables too); "Syntax" from
-//         the expect primitives; "Internal System" from the walker on a
-//         damaged frame; "Exprn-Depth" from the depth guard.
+//         frame, and in the stopped state the variables too); "Exprn-Depth"
+//         from the depth guard.
 #pragma once
 
 #include <cstdint>
 
 #include "decimal/decimal.h"
+#include "core/frames.h"
 #include "core/machine.h"
 
 namespace expr {
 
-inline constexpr std::uint16_t kStackSentinel = 5152;
-inline constexpr std::uint16_t kStackBase = kStackSentinel + 1;
 inline constexpr std::uint16_t kNumberSize = 8;
 
-// Frame type bytes.
-inline constexpr std::uint8_t kFrameBottom = 0;
-inline constexpr std::uint8_t kFrameFor = 1;
-inline constexpr std::uint8_t kFrameGosub = 2;
-inline constexpr std::uint8_t kFrameResume = 3;
-inline constexpr std::uint8_t kFrameWhile = 4;
-inline constexpr std::uint8_t kFrameFunction = 5;
-inline constexpr std::uint8_t kFrameLocal = 6;
-inline constexpr std::uint8_t kFrameFunctionLocal = 7;
-
-void resetRunStack(core::Machine& m);
 
 // Raises StackTop by n and returns the old top, where the caller writes.
 [[nodiscard]] std::uint16_t reserveSlow(core::Machine& m, std::uint32_t n);
@@ -97,30 +84,6 @@ inline void popNumberToData(core::Machine& m, std::uint16_t dataTop) {
     setDataNumber(m, dataTop, dataNumber(m, popNumber(m)));
 }
 
-// Every FOR frame whose loop variable lies at or above the removed start is
-// lowered by the removed size.
-void relocateLoopFrames(core::Machine& m, std::uint16_t removedStart, std::uint16_t removedSize);
-
-// ---- token primitives, over the TextPointer ----
-
-[[nodiscard]] inline std::uint8_t peekToken(const core::Machine& m) { return m.text(m.program.textPointer); }
-inline std::uint8_t nextToken(core::Machine& m) { return m.text(m.program.textPointer++); }
-[[nodiscard]] inline bool matchToken(core::Machine& m, std::uint8_t b) {
-    if (peekToken(m) != b) return false;
-    ++m.program.textPointer;
-    return true;
-}
-[[nodiscard]] inline bool matchComma(core::Machine& m) { return matchToken(m, ','); }
-[[nodiscard]] inline bool matchOpenParen(core::Machine& m) { return matchToken(m, 0xE0); }
-// The token is taken before the test, so a "Syntax" error finds the
-// TextPointer past it.
-[[noreturn]] void unexpectedToken();
-inline void expectToken(core::Machine& m, std::uint8_t b) {
-    if (nextToken(m) != b) [[unlikely]] unexpectedToken();
-}
-inline void expectComma(core::Machine& m) { expectToken(m, ','); }
-inline void expectOpenParen(core::Machine& m) { expectToken(m, 0xE0); }
-inline void expectCloseParen(core::Machine& m) { expectToken(m, ')'); }
 
 // ---- expression depth ----
 

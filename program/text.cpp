@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "program/program.h"
+#include "program/reader.h"
 
 namespace program {
 
@@ -84,13 +85,6 @@ std::optional<std::uint16_t> lineContaining(const Machine& m, std::uint16_t posi
     }
 }
 
-std::optional<std::uint16_t> readLineReference(Machine& m) {
-    const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) != kLineRef) return std::nullopt;
-    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
-    return m.textWord(static_cast<std::uint16_t>(p + 1));
-}
-
 std::uint16_t resolveLineReference(const Machine& m, std::uint16_t word) {
     if (m.program.referencesLinked) return word;
     LineFound found = findLine(m, word);
@@ -153,5 +147,7 @@ void unlinkProgram(Machine& m) {
     });
     m.program.referencesLinked = false;
 }
+
+void unexpectedToken() { raise(ErrorCode::Syntax); }
 
 }  // namespace program

@@ -1,5 +1,6 @@
 // The machine is declared at the bottom (core/) and assembled here, at the
 // top, where every subsystem its memory manager calls back into is known.
+#include "core/frames.h"
 #include "core/machine.h"
 
 #include "core/errors.h"
@@ -13,7 +14,7 @@ namespace {
 memory::MemoryManager::Hooks hooksFor(Machine* m) {
     memory::MemoryManager::Hooks h;
     h.context = m;
-    h.resetRunStack = [](void* c) { expr::resetRunStack(*static_cast<Machine*>(c)); };
+    h.resetRunStack = [](void* c) { core::resetRunStack(*static_cast<Machine*>(c)); };
     h.clearVariables = [](void* c) { vars::clearVariables(*static_cast<Machine*>(c)); };
     h.programRunning = [](void* c) { return static_cast<Machine*>(c)->run.programRunning; };
     h.stackTop = [](void* c) { return static_cast<Machine*>(c)->stack.top; };

@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/frames.h"
 #include "console/console.h"
-#include "console/print.h"
+#include "console/format.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
@@ -86,7 +87,7 @@ bool loadFromCommandLine(Machine& m) {
 void clearAll(Machine& m) {
     program::clearProgram(m);
     vars::clearVariables(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
 }
 
 Phase afterLoading(Machine& m, bool loaded) {
@@ -102,7 +103,7 @@ Phase afterLoading(Machine& m, bool loaded) {
         m.memory.shrinkProgramBlock();
         if (m.run.keepVariables == 0) {
             vars::clearVariables(m);
-            expr::resetRunStack(m);
+            core::resetRunStack(m);
         }
     } else {
         clearAll(m);
@@ -196,7 +197,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 } else if (flow == Flow::Restart) {
                     phase = Phase::RunFromFirstLine;
                 } else {
-                    expr::resetRunStack(m);
+                    core::resetRunStack(m);
                     phase = Phase::EndOfRun;
                 }
                 break;

@@ -6,11 +6,11 @@
 // Offers: findVariable, numericVariable, readVariableReference,
 //         readNameListItem, allocateVariableSpace, clearVariables,
 //         rollBackCreation, clearFunctionDefinitions, registerFunctions;
-//         StringRef, readStringVariable, parseSubstringRange, storeString,
-//         pushStringVariable; the byte access of a StringLocation;
+//         StringRef, readStringVariable, parseSubstringRange, storeString;
+//         the byte access of a StringLocation;
 //         arrays: arrayElement, readSubscripts, variableDataSize,
-//         reinitializeVariable, removeVariableBlock, dimStatement; the
-//         variable statements SWAP, BITS, LEN and CALL (vars/stmt_vars.cpp).
+//         reinitializeVariable, removeVariableBlock, dimension;
+//         exchangeEntries; the bit fields' readBits and writeBits.
 // Raises: "Syntax" for a byte that names no variable kind, "Out of Bounds"
 //         for subscripts, ranges and bounds, "Memory Full" when the block
 //         cannot grow, "Double FN Def" while registering functions,
@@ -147,11 +147,6 @@ SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool 
 // Copies min(capacity, source length) bytes, overlap-safe; a whole string
 // takes the new length, a slice keeps its element's length. Never fails.
 void storeString(core::Machine& m, const StringRef& target, const StringLocation& source);
-// Copies the string's current value onto the run-time stack; returns its length.
-std::uint16_t pushStringVariable(core::Machine& m, const StringRef& s);
-// readStringVariable then pushStringVariable, for a name the text pointer has
-// just passed.
-std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- references ----
 
@@ -200,14 +195,21 @@ void reinitializeVariable(core::Machine& m, std::uint8_t key, std::uint16_t data
 // Removes an unlinked block and closes the gap: chain links, FOR frames and
 // this statement's creation marks above it move down with it.
 void removeVariableBlock(core::Machine& m, std::uint16_t start, std::uint16_t size);
-// DIM's declarations at the TextPointer; an existing name is created afresh
-// ("Re-Dimension" while a user function runs).
-void dimStatement(core::Machine& m);
+// Every FOR frame whose loop variable lies at or above the removed start is
+// lowered by the removed size; "Internal System" after a reset of the stack
+// for a damaged frame.
+void relocateLoopFrames(core::Machine& m, std::uint16_t removedStart, std::uint16_t removedSize);
+// DIM of one array: the name's entry (created afresh when it exists, "Re-
+// Dimension" while a user function runs) with one element count per bound
+// plus one; a string array's last bound is its capacity.
+void dimension(core::Machine& m, std::uint8_t letter, std::uint8_t attribute, std::span<const std::uint16_t> bounds);
 
-// ---- variable statements (vars/stmt_vars.cpp) ----
+// ---- whole entries and bit fields ----
 
-// SWAP a, b, ... exchanges values; SWAP DEF a, b, ... whole variables.
-void swapStatement(core::Machine& m);
+// SWAP DEF: the two entries exchange their places in their chains, their keys
+// and their links; "Type" for names of different kinds, "Syntax" for a name
+// that has no entry.
+void exchangeEntries(core::Machine& m, NameListItem a, NameListItem b);
 
 // A BITS field: width bits from bit position of the string at data, bit 0
 // being the top bit of its first byte.
@@ -216,15 +218,8 @@ struct [[nodiscard]] BitField {
     std::uint16_t position;
     std::uint8_t width;   // 1..16
 };
-// "s, p [: w] )" after BITS and its '(', checked against the string's length.
-BitField readBitField(core::Machine& m);
 [[nodiscard]] std::uint16_t readBits(const core::Machine& m, const BitField& f);
 // Only the low width bits of the value are used; all other bits stay.
 void writeBits(core::Machine& m, const BitField& f, std::uint16_t value);
-void bitsStatement(core::Machine& m);
-// LEN(s) = n sets a string's length without touching its bytes.
-void lenStatement(core::Machine& m);
-// CALL address [, registers [, result]] through the host's far call.
-void callStatement(core::Machine& m);
 
 }  // namespace vars

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "support/test_machine.h"
@@ -66,7 +67,7 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
         } catch (const core::BasicError&) {
             // The system's own end of a bad program.
         }
-        ASSERT_GE(m.stack.top, expr::kStackBase) << text;
+        ASSERT_GE(m.stack.top, core::kStackBase) << text;
     }
     EXPECT_GT(programs, 2000);
 }

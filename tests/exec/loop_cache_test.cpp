@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "support/test_machine.h"
@@ -66,8 +67,8 @@ TEST(LoopFrames, ForAndWhileFramesHaveTheirSizesAndTypes) {
     // Leave both loops by GOTO so their frames stay on the stack.
     run(t, "10 FOR I = 1 TO 9 STEP 2 \\ WHILE 1 \\ GOTO 20 \\ NEXT \\ NEXT\n20 REM\n");
     core::Machine& m = t.m;
-    ASSERT_EQ(m.stack.top, expr::kStackBase + 33 + 5);
-    const std::uint16_t forFrame = expr::kStackBase;
+    ASSERT_EQ(m.stack.top, core::kStackBase + 33 + 5);
+    const std::uint16_t forFrame = core::kStackBase;
     const std::uint16_t whileFrame = forFrame + 33;
     EXPECT_EQ(m.data(forFrame + 32), 1);
     EXPECT_EQ(m.data(whileFrame + 4), 4);
@@ -96,7 +97,7 @@ TEST(SubroutineFrames, GosubAndLocalFramesHaveTheirLayouts) {
     TestMachine t;
     run(t, "10 A = 5 \\ B$ = \"hi\" \\ GOSUB 100\n100 LOCAL A, B$ \\ GOTO 200\n200 REM\n");
     core::Machine& m = t.m;
-    const std::uint16_t gosub = expr::kStackBase;
+    const std::uint16_t gosub = core::kStackBase;
     const std::uint16_t local = gosub + 17;
     ASSERT_EQ(m.stack.top, local + 18);
     EXPECT_EQ(m.data(gosub + 16), 2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
@@ -40,7 +41,7 @@ Outcome runWith(const std::string& text, bool cached) {
     for (std::uint32_t i = 0; i < machine->memory.variablesTop; ++i)
         o.variables.push_back(static_cast<char>(machine->var(static_cast<std::uint16_t>(i))));
     for (std::uint16_t i = 0; i < 256; ++i)
-        o.stack.push_back(static_cast<char>(machine->data(static_cast<std::uint16_t>(expr::kStackBase + i))));
+        o.stack.push_back(static_cast<char>(machine->data(static_cast<std::uint16_t>(core::kStackBase + i))));
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
 #include "support/test_machine.h"
@@ -82,7 +83,7 @@ TEST_P(Values, Hold) {
     const Outcome o = run(t, GetParam().program);
     ASSERT_FALSE(o.error) << core::errorMessage(*o.error) << " in line " << o.line;
     EXPECT_EQ(value(t, GetParam().name), GetParam().expected) << GetParam().program;
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase) << "the statements left values on the stack";
+    EXPECT_EQ(t.m.stack.top, core::kStackBase) << "the statements left values on the stack";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +306,7 @@ TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     std::uint16_t at = expr::reserve(m, 33);
     m.setData(static_cast<std::uint16_t>(at + 30), 0x00);
     m.setData(static_cast<std::uint16_t>(at + 31), 0x02);
-    m.setData(static_cast<std::uint16_t>(at + 32), expr::kFrameFor);
+    m.setData(static_cast<std::uint16_t>(at + 32), core::frames::kFor);
     at = expr::reserve(m, 2);   // end of saved items
     m.setData(at, 0);
     m.setData(static_cast<std::uint16_t>(at + 1), 0);
@@ -317,31 +318,31 @@ TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     m.setData(static_cast<std::uint16_t>(at + 8), 0x0F);
     m.setData(static_cast<std::uint16_t>(at + 9), 'N');
     at = expr::reserve(m, 1);
-    m.setData(at, expr::kFrameLocal);
-    expr::relocateLoopFrames(m, 0x0100, 0x20);
-    const std::uint16_t forFrame = expr::kStackBase;
+    m.setData(at, core::frames::kLocal);
+    vars::relocateLoopFrames(m, 0x0100, 0x20);
+    const std::uint16_t forFrame = core::kStackBase;
     EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
-    expr::relocateLoopFrames(m, 0x0300, 0x20);
+    vars::relocateLoopFrames(m, 0x0300, 0x20);
     EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
     m.setData(at, 9);   // an expression temporary on top: nothing is walked
-    expr::relocateLoopFrames(m, 0x0100, 0x20);
+    vars::relocateLoopFrames(m, 0x0100, 0x20);
     m.setData(forFrame + 32, 9);   // a damaged frame
-    m.setData(at, expr::kFrameLocal);
-    EXPECT_THROW(expr::relocateLoopFrames(m, 0x0100, 0x20), core::BasicError);
-    EXPECT_EQ(m.stack.top, expr::kStackBase);
+    m.setData(at, core::frames::kLocal);
+    EXPECT_THROW(vars::relocateLoopFrames(m, 0x0100, 0x20), core::BasicError);
+    EXPECT_EQ(m.stack.top, core::kStackBase);
 }
 
 TEST(RunStack, ReservationPastTheSegmentIsMemoryFull) {
     TestMachine t;
-    EXPECT_EQ(expr::reserve(t.m, 0), expr::kStackBase);
+    EXPECT_EQ(expr::reserve(t.m, 0), core::kStackBase);
     try {
-        (void)expr::reserve(t.m, 0x10000 - expr::kStackBase);
+        (void)expr::reserve(t.m, 0x10000 - core::kStackBase);
         FAIL();
     } catch (const core::BasicError& e) {
         EXPECT_EQ(e.error, ErrorCode::MemoryFull);
     }
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase);
-    EXPECT_EQ(expr::reserve(t.m, 0xFFFF - expr::kStackBase), expr::kStackBase);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
+    EXPECT_EQ(expr::reserve(t.m, 0xFFFF - core::kStackBase), core::kStackBase);
 }
 
 }  // namespace

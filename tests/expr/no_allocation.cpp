@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -72,7 +73,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
 
     EXPECT_EQ(flow, exec::Flow::EndRun);
     EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(m.stack.top, expr::kStackBase);
+    EXPECT_EQ(m.stack.top, core::kStackBase);
     // The statements really ran: the last Y is a sum of every X.
     EXPECT_GT(m.memory.variablesTop, vars::kFirstEntry);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/frames.h"
 #include "core/errors.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
@@ -30,7 +31,7 @@ inline void loadImage(host::FakeHost& host, const std::uint8_t* data, std::size_
     m.memory.initMemory(640 * 64, 0);
     program::clearProgram(m);
     vars::clearVariables(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     try {
         if (merge) {
             const std::uint8_t resident[] = {0x08, 0x0A, 0x00, 0x88, 0x9A, 0x14, 0x00, 0x0D,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "host/fake_host.h"
@@ -32,7 +33,7 @@ struct TestMachine {
         m.memory.initMemory(640 * 64, 0);
         program::clearProgram(m);
         vars::clearVariables(m);
-        expr::resetRunStack(m);
+        core::resetRunStack(m);
     }
 
     void putProgram(const std::string& fileBytes, const std::string& hostName = "PROG.ZBA") {

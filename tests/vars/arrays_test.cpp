@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
 #include "support/test_machine.h"
@@ -107,7 +108,7 @@ TEST(Arrays, ForFrameFollowsItsVariableWhenABlockBelowIsRemoved) {
     ASSERT_FALSE(run(t, "10 DIM A(9)\n20 FOR I = 1 TO 5\n30 DIM A(9)\n40 IF I = 3 THEN 60\n50 NEXT I\n60 REM\n"));
     // The FOR frame is the top frame; its loop-variable word sits below the type.
     const std::uint16_t type = static_cast<std::uint16_t>(t.m.stack.top - 1);
-    ASSERT_EQ(t.m.data(type), expr::kFrameFor);
+    ASSERT_EQ(t.m.data(type), core::frames::kFor);
     const std::uint16_t offset =
         static_cast<std::uint16_t>(t.m.data(type - 2) | (t.m.data(static_cast<std::uint16_t>(type - 1)) << 8));
     EXPECT_EQ(offset, vars::numericVariable(t.m, 'I', 0x0F));
