@@ -2,6 +2,7 @@
 // formats at the start of a run.
 #include "console/format.h"
 
+#include "core/bytes.h"
 #include "core/errors.h"
 #include "program/tokens.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::uint8_t kFlagDefault = decimal::kFormatMakeDefault;
 
-bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-
 // Reads a format text from wherever it lies; a CR ends it.
 class FormatReader {
 public:
@@ -32,7 +31,7 @@ public:
     // Decimal digits as a number; "Out of Bounds" past 65535.
     [[nodiscard]] std::uint32_t digits() {
         std::uint32_t value = 0;
-        while (isDigit(peek())) {
+        while (core::isDigit(peek())) {
             value = value * 10 + (peek() - '0');
             if (value > 0xFFFF) raise(ErrorCode::OutOfBounds);
             take();
@@ -56,7 +55,7 @@ std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
     for (;;) {
         in.skipSpaces();
         const std::uint8_t c = in.peek();
-        if (isDigit(c)) {
+        if (core::isDigit(c)) {
             const std::uint32_t width = in.digits();
             if (width >= 33) raise(ErrorCode::Format);
             f.flags |= decimal::kFormatWidthGiven;
@@ -94,7 +93,7 @@ std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
     } else if (kind == 'F' || kind == 'E') {
         if (kind == 'E') f.flags &= static_cast<std::uint8_t>(~decimal::kFormatTrailingSign);
         in.skipSpaces();
-        if (!isDigit(in.peek())) raise(ErrorCode::Format);
+        if (!core::isDigit(in.peek())) raise(ErrorCode::Format);
         const std::uint32_t decimals = in.digits();
         if (decimals >= f.width) raise(ErrorCode::Format);
         f.decimals = static_cast<std::uint8_t>(decimals);

@@ -58,9 +58,9 @@ inline constexpr std::uint16_t kForType = 32;
 inline constexpr std::uint16_t kForSize = 33;
 
 // ---- GOSUB (type 2) and resume (type 3), 17 bytes ----
-inline constexpr std::uint16_t kContextImage = 0;   // the ExecutionContext's image
-inline constexpr std::uint16_t kContextType = kContextSize;
-inline constexpr std::uint16_t kContextFrameSize = kContextSize + 1;
+inline constexpr std::uint16_t kContextImage = 0;   // the exec::ExecutionContext's image
+inline constexpr std::uint16_t kContextType = exec::kContextSize;
+inline constexpr std::uint16_t kContextFrameSize = exec::kContextSize + 1;
 
 // ---- WHILE (type 4), 5 bytes ----
 inline constexpr std::uint16_t kWhileIfState = 0;
@@ -93,8 +93,8 @@ inline constexpr std::uint16_t kCountSize = 1;
 inline constexpr std::uint16_t kSnapshotChannelState = 4;
 inline constexpr std::uint16_t kNumberItemSize = kNumberItemValue + kTagSize;
 // Below the count byte: the context image, and below that the channel state.
-inline constexpr std::uint16_t kSnapshotContextBelowCount = kContextSize;
-inline constexpr std::uint16_t kSnapshotChannelBelowCount = kContextSize + kSnapshotChannelState;
+inline constexpr std::uint16_t kSnapshotContextBelowCount = exec::kContextSize;
+inline constexpr std::uint16_t kSnapshotChannelBelowCount = exec::kContextSize + kSnapshotChannelState;
 
 // ---- the ExecutionContext's image ----
 
@@ -102,21 +102,21 @@ inline constexpr std::uint16_t kSnapshotChannelBelowCount = kContextSize + kSnap
 // a little-endian host whose struct has no padding that is the struct's own
 // bytes, and one 16-byte copy moves the whole context.
 inline constexpr bool kContextIsImage =
-    std::endian::native == std::endian::little && std::is_trivially_copyable_v<ExecutionContext> &&
-    sizeof(ExecutionContext) == kContextSize &&
-    offsetof(ExecutionContext, resumePointer) == 0 &&
-    offsetof(ExecutionContext, statementStart) == 2 &&
-    offsetof(ExecutionContext, trapPosition) == 4 && offsetof(ExecutionContext, trapLevel) == 6 &&
-    offsetof(ExecutionContext, trapContext) == 8 &&
-    offsetof(ExecutionContext, functionContext) == 9 &&
-    offsetof(ExecutionContext, clauseActive) == 10 &&
-    offsetof(ExecutionContext, blockDepth) == 11 &&
-    offsetof(ExecutionContext, defaultSegment) == 12 &&
-    offsetof(ExecutionContext, dataPointer) == 14;
+    std::endian::native == std::endian::little && std::is_trivially_copyable_v<exec::ExecutionContext> &&
+    sizeof(exec::ExecutionContext) == exec::kContextSize &&
+    offsetof(exec::ExecutionContext, resumePointer) == 0 &&
+    offsetof(exec::ExecutionContext, statementStart) == 2 &&
+    offsetof(exec::ExecutionContext, trapPosition) == 4 && offsetof(exec::ExecutionContext, trapLevel) == 6 &&
+    offsetof(exec::ExecutionContext, trapContext) == 8 &&
+    offsetof(exec::ExecutionContext, functionContext) == 9 &&
+    offsetof(exec::ExecutionContext, clauseActive) == 10 &&
+    offsetof(exec::ExecutionContext, blockDepth) == 11 &&
+    offsetof(exec::ExecutionContext, defaultSegment) == 12 &&
+    offsetof(exec::ExecutionContext, dataPointer) == 14;
 
-inline void storeContext(const ExecutionContext& c, std::uint8_t* image) {
+inline void storeContext(const exec::ExecutionContext& c, std::uint8_t* image) {
     if constexpr (kContextIsImage) {
-        std::memcpy(image, &c, kContextSize);
+        std::memcpy(image, &c, exec::kContextSize);
     } else {
         memory::storeWord(image + 0, c.resumePointer);
         memory::storeWord(image + 2, c.statementStart);
@@ -131,9 +131,9 @@ inline void storeContext(const ExecutionContext& c, std::uint8_t* image) {
     }
 }
 
-inline void loadContext(ExecutionContext& c, const std::uint8_t* image) {
+inline void loadContext(exec::ExecutionContext& c, const std::uint8_t* image) {
     if constexpr (kContextIsImage) {
-        std::memcpy(&c, image, kContextSize);
+        std::memcpy(&c, image, exec::kContextSize);
     } else {
         c.resumePointer = memory::loadWord(image + 0);
         c.statementStart = memory::loadWord(image + 2);

@@ -14,282 +14,18 @@
 #include <cstring>
 #include <vector>
 
-#include "decimal/decimal.h"
-#include "decimal/math.h"
+#include "core/console_state.h"
+#include "core/exec_state.h"
+#include "core/expr_state.h"
+#include "core/files_state.h"
+#include "core/program_state.h"
+#include "core/run_state.h"
+#include "core/vars_state.h"
 #include "host/host.h"
 #include "memory/address_space.h"
 #include "memory/memory.h"
 
 namespace core {
-
-// The state that GOSUB, resume and function frames save and restore whole,
-// so that a subroutine's trap, DATA position and IF state are its own. Its
-// 16-byte image in frames has the field order given here.
-struct ExecutionContext {
-    std::uint16_t resumePointer = 0;
-    std::uint16_t statementStart = 0;
-    std::uint16_t trapPosition = 0;   // 0: no trap armed
-    std::uint16_t trapLevel = 0;
-    std::uint8_t trapContext = 0;
-    std::uint8_t functionContext = 0;
-    std::uint8_t clauseActive = 0;    // IfState, low byte
-    std::uint8_t blockDepth = 0;      // IfState, high byte
-    std::uint16_t defaultSegment = 0;
-    std::uint16_t dataPointer = 0;
-};
-inline constexpr std::size_t kContextSize = 16;
-
-// Start-up and run-cycle state.
-struct RunState {
-    std::uint16_t pendingCommandLine = 0;
-    std::uint16_t commandText = 0;
-    bool autorunPending = true;
-    std::uint8_t lastError = 1;
-    bool programRunning = false;
-    std::uint8_t keepVariables = 0;
-    bool mergeMode = false;
-    std::uint16_t loadAddress = 0x030B;
-    bool functionsRegistered = false;
-    bool finalFlush = false;
-    std::uint8_t dosVersion = 3;
-    int exitStatus = 0;               // 1 once a run ended with an untrapped error
-};
-
-// Program text position and linking.
-struct ProgramState {
-    std::uint16_t textPointer = 0;
-    std::uint16_t programEnd = 0x010B;
-    bool referencesLinked = false;
-};
-
-// Character channels.
-struct ConsoleState {
-    std::uint8_t currentChannel = 0;
-    std::uint8_t defaultChannel = 0;
-    std::array<std::uint8_t, 16> column{};
-    std::array<std::uint8_t, 16> lineCount{};
-    std::uint8_t breakDisabled = 0;
-    // Set once the console input has ended, so a second wait ends the
-    // interpreter instead of spinning.
-    bool inputEnded = false;
-    std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
-    // The number format of the PRINT in progress, and the one every PRINT
-    // starts with.
-    decimal::NumberFormat currentFormat{0, '#', 0, 0};
-    decimal::NumberFormat defaultFormat{0, '#', 0, 0};
-};
-
-// The run-time stack's levels, offsets in the data segment.
-struct StackState {
-    std::uint16_t top = 0;
-    std::uint16_t mark = 0;
-};
-
-// Expression evaluation: how much of the depth budget the evaluations in
-// progress hold (expr/run_stack.h).
-struct ExpressionState {
-    std::uint16_t depthUsed = 0;
-};
-
-// Variable creation marks.
-struct VariableState {
-    bool variableCreated = false;
-    std::uint16_t lastCreatedEntry = 0;
-    std::uint16_t lastCreatedLink = 0;
-    std::uint8_t fillCharacter = 0x20;
-};
-
-// Files: for now the program file being loaded; the channel tables join it.
-struct FilesState {
-    host::FileHandle programFile = -1;
-    std::uint32_t programFileSize = 0;
-};
-
-// Where the NEXT of a recently entered loop lies, so that entering the same
-// inner loops again does not scan the text. Keys are a FOR's body start or
-// a WHILE's condition position, never 0, so empty entries never match.
-// Emptied whenever a run starts and whenever the text changes.
-struct LoopEndCache {
-    struct Entry {
-        std::uint16_t key = 0;
-        std::uint16_t end = 0;   // just after the loop's NEXT token
-    };
-    std::uint8_t insertion = 0;   // the entry last written; the next goes one further
-    std::array<Entry, 4> entries{};
-};
-
-// The built-in functions' own state: the random generator's three bytes
-// (reset when a run starts) and the position INDEX reports, which MIN, MAX
-// and SEARCH set.
-struct FunctionState {
-    decimal::RandomState random = decimal::kRandomStart;
-    std::uint16_t lastPosition = 0;
-};
-
-// A direct-mapped table of fixed size whose entries are kept by an offset in
-// the program text, each with the generation it was filled in (never the
-// current one until then): a new generation empties the table at once.
-template <typename E, std::size_t N>
-struct TextTable {
-    static_assert((N & (N - 1)) == 0, "a power of two, for the offset's mask");
-    using Entry = E;
-    static constexpr std::size_t kSize = N;
-    std::uint32_t generation = 1;
-    std::vector<E> entries = std::vector<E>(N);   // allocated once, with the Machine
-
-    void invalidate() {
-        if (++generation != 0) return;
-        for (auto& e : entries) e.generation = 0;
-        generation = 1;
-    }
-};
-
-// The value of each numeric literal the evaluator has read, by the literal's
-// offset in the program text, with the offset just after it.
-struct LiteralEntry {
-    std::uint32_t generation = 0;
-    std::uint16_t position = 0;
-    std::uint16_t next = 0;
-    decimal::Decimal value{};
-};
-struct LiteralCache : TextTable<LiteralEntry, 4096> {};
-
-// Where a variable's entry was last found, by name, so that a lookup need not
-// walk its chain. An entry is cached only while it stands among the first
-// three of its chain, where a walk would find it without moving it to the
-// front: a hit then leaves every byte of the table as the walk would, and
-// gives the same data field and link. Each of the 52 chains has a stamp;
-// whatever relinks a chain, moves entries or rewrites keys takes a new stamp
-// for it (invalidateChain) or for all of them (invalidateAll: clearing,
-// rollback, removing a block, SWAP of entries, and any future writer of the
-// table such as a POKE into the variables block or CHAIN keeping variables).
-struct VariableLookupCache {
-    static constexpr std::size_t kChains = 52;
-    static constexpr std::size_t kNames = 26 * 256;   // letter and attribute byte
-    struct Entry {
-        std::uint32_t stamp = 0;   // never a chain's current stamp until filled
-        std::uint16_t entry = 0;
-        std::uint16_t link = 0;
-    };
-    // Off only in tests, which compare the table's bytes with and without it;
-    // set before a run: off, nothing is stored, so nothing is ever found.
-    bool enabled = true;
-    std::uint32_t nextStamp = 2;
-    std::array<std::uint32_t, kChains> chainStamp = initialStamps();
-    std::vector<Entry> names = std::vector<Entry>(kNames);   // allocated once, with the Machine
-
-    // The cached place of the name when it is still good, else null; table is
-    // the variables block (a host pointer, taken after any allocation). The
-    // link test costs one read and catches a writer of the table that forgot
-    // its invalidation. A string's key differs from its attribute only in the
-    // parenthesis bit, which does not choose the chain.
-    [[nodiscard]] const Entry* hit(const std::uint8_t* table, std::uint8_t letter, std::uint8_t attribute) const {
-        const std::size_t l = static_cast<std::size_t>(letter) - 'A';
-        if (l >= 26) return nullptr;
-        const Entry& e = names[l * 256 + attribute];
-        if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)]) return nullptr;
-        // The link word lies inside the block: a 16-bit offset plus one from
-        // its host pointer (a little-endian word, as the table keeps it).
-        std::uint16_t linked;
-        std::memcpy(&linked, table + e.link, 2);
-        if constexpr (std::endian::native == std::endian::big) linked = static_cast<std::uint16_t>(std::rotl(linked, 8));
-        return linked == e.entry ? &e : nullptr;
-    }
-
-    void invalidateChain(std::size_t chain) {
-        chainStamp[chain] = nextStamp++;
-        if (nextStamp == 0) restart();
-    }
-    void invalidateAll() {
-        for (auto& s : chainStamp) s = nextStamp;
-        if (++nextStamp == 0) restart();
-    }
-
-private:
-    static constexpr std::array<std::uint32_t, kChains> initialStamps() {
-        std::array<std::uint32_t, kChains> a{};
-        for (auto& s : a) s = 1;
-        return a;
-    }
-    // After 2^32 stamps an old one could come round again: forget everything.
-    void restart() {
-        for (auto& e : names) e.stamp = 0;
-        chainStamp = initialStamps();
-        nextStamp = 2;
-    }
-};
-
-// Numeric expressions already read once, by the offset where they start: those
-// made only of plain numeric scalars, numeric literals, elements of numeric
-// arrays by one plain subscript, one-argument functions of one plain operand
-// in parentheses, and binary operators that the climb applies from left to
-// right, each at once (no operator binds tighter than the one before it). An
-// entry keeps the operands in order, each with the offset just after it, and
-// the operations between them; an entry of no operands marks a text that does
-// not have that form. The evaluator runs an entry with the same variable
-// lookups, operations and stack bytes as the climb.
-enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
-struct ExpressionOperand {
-    decimal::Decimal value{};   // a literal's value, or a function's literal argument
-    std::uint16_t after = 0;    // the text offset just after the operand
-    std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
-    ExpressionKind kind = ExpressionKind::Literal;
-    std::uint8_t name = 0;        // a variable's letter, or a function's token
-    std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
-    std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
-    std::uint8_t argumentAttribute = 0;
-};
-inline constexpr std::size_t kMostCachedOperands = 6;
-struct ExpressionEntry {
-    std::uint32_t generation = 0;
-    std::uint16_t position = 0;
-    std::uint8_t count = 0;          // operands; 0: not of this form
-    bool loneVariable = false;       // one operand, a scalar or an element
-    std::array<std::uint8_t, kMostCachedOperands - 1> operations{};
-    std::array<ExpressionOperand, kMostCachedOperands> operands{};
-};
-struct ExpressionCache : TextTable<ExpressionEntry, 2048> {
-    using Kind = ExpressionKind;
-    using Operand = ExpressionOperand;
-    static constexpr std::size_t kMostOperands = kMostCachedOperands;
-    bool enabled = true;   // off only in tests that compare runs with and without it
-};
-
-// Where the scan for the end of a statement, or for the ELSE that matches an
-// IF, came out from a given offset: the scans run whenever an IF is false or
-// a clause is skipped, and depend on the text alone. Only scans that raise
-// nothing are kept.
-struct ScanEntry {
-    std::uint32_t generation = 0;
-    std::uint16_t position = 0;
-    std::uint16_t end = 0;          // where the scan left the TextPointer
-    std::uint8_t counter = 0;       // which scan: the ELSEs it counts down from
-    bool elseFound = false;
-};
-struct ScanCache : TextTable<ScanEntry, 512> {};
-
-// Substring ranges already read once, by the offset just after their '(':
-// those of the shapes "a:b)", "a,b)", "a:)" and "a)", a and b plain numeric
-// scalars or literals. The range reader runs an entry with the same fetches,
-// the same text pointer at each one and the same bytes left above the stack
-// as its own reading of the text.
-struct RangeArgument {
-    decimal::Decimal value{};   // a literal's value
-    std::uint16_t end = 0;      // the text offset just after the argument
-    std::uint16_t whole = 0;    // a literal's value as an unsigned, when it has one
-    bool hasWhole = false;
-    std::uint8_t letter = 0;    // a scalar's name; 0 for a literal
-    std::uint8_t attribute = 0;
-};
-enum class RangeShape : std::uint8_t { None, Count, Last, One, ToEnd };
-struct RangeEntry {
-    std::uint32_t generation = 0;
-    std::uint16_t position = 0;
-    RangeShape shape = RangeShape::None;   // None: not of these shapes
-    RangeArgument first;
-    RangeArgument second;   // Count and Last only
-};
-struct RangeCache : TextTable<RangeEntry, 1024> {};
 
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
@@ -305,21 +41,21 @@ struct Machine {
     memory::AddressSpace space;
     memory::MemoryManager memory;
 
-    RunState run;
-    ProgramState program;
-    ExecutionContext context;
-    ConsoleState console;
-    StackState stack;
-    ExpressionState expr;
-    VariableState vars;
-    FilesState files;
-    LoopEndCache loopEnds;
-    VariableLookupCache variableLookup;
-    LiteralCache literals;
-    ExpressionCache expressions;
-    ScanCache scans;
-    RangeCache ranges;
-    FunctionState functions;
+    startup::RunState run;
+    program::ProgramState program;
+    exec::ExecutionContext context;
+    console::ConsoleState console;
+    expr::StackState stack;
+    expr::ExpressionState expr;
+    vars::VariableState vars;
+    files::FilesState files;
+    exec::LoopEndCache loopEnds;
+    vars::VariableLookupCache variableLookup;
+    expr::LiteralCache literals;
+    expr::ExpressionCache expressions;
+    exec::ScanCache scans;
+    expr::RangeCache ranges;
+    expr::FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
 
     // Forgets everything remembered about the program text: the literals'
@@ -332,7 +68,7 @@ struct Machine {
         expressions.invalidate();
         scans.invalidate();
         ranges.invalidate();
-        loopEnds = LoopEndCache{};
+        loopEnds = exec::LoopEndCache{};
     }
 
     // ---- program text (offsets into the program segment) ----

@@ -104,7 +104,7 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
 // The statement itself, inline in the statement table's entry.
 [[gnu::always_inline]] inline void assign(Machine& m) {
     const std::uint8_t letter = peekToken(m);
-    if (program::isLetter(letter)) {
+    if (core::isLetter(letter)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);

@@ -115,7 +115,7 @@ Flow restoreVariables(Machine& m) {
 }
 
 Flow restoreStatement(Machine& m) {
-    if (program::isLetter(program::peekToken(m))) return restoreVariables(m);
+    if (core::isLetter(program::peekToken(m))) return restoreVariables(m);
     if (auto reference = program::readLineReference(m)) {
         restoreDataToLine(m, *reference);
     } else {

@@ -100,7 +100,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
         } else if (b == '"' || b == '\'') {
             while (m.text(p) != b && m.text(p) != program::kCR) ++p;
             if (m.text(p) == b) ++p;
-        } else if (program::isLetter(b)) {
+        } else if (core::isLetter(b)) {
             // A letter of a print format item has no attribute byte; what
             // ends the statement after it must still be seen.
             if (!program::endsStatement(m.text(p))) ++p;
@@ -116,7 +116,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
 
 // The position just after the NEXT of the loop whose key is given.
 std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
-    core::LoopEndCache& cache = m.loopEnds;
+    exec::LoopEndCache& cache = m.loopEnds;
     for (const auto& entry : cache.entries)
         if (entry.key == key) return entry.end;
     const std::uint16_t end = scanLoopEnd(m, key);

@@ -33,7 +33,7 @@ void formatItem(Machine& m) {
     const std::uint8_t b = m.text(m.program.textPointer);
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
     const bool fromString = b == '"' || b == '\'' || b > 'Z' ||
-                            (program::isLetter(b) && (attribute & vars::kStringName) != 0 &&
+                            (core::isLetter(b) && (attribute & vars::kStringName) != 0 &&
                              !program::endsStatement(attribute));
     if (fromString) {
         const vars::StringLocation where = expr::evaluateStringValue(m);

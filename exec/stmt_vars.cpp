@@ -85,7 +85,7 @@ constexpr std::uint16_t kMaxBound = 65500;
 
 void dimDeclaration(Machine& m) {
     const std::uint8_t letter = program::nextToken(m);
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(letter)) raise(ErrorCode::Syntax);
     const std::uint8_t attribute = program::nextToken(m);
     const std::uint8_t key = vars::variableKey(attribute);
     if ((key & vars::kFunctionName) != 0 || (attribute & vars::kParenFollows) == 0) raise(ErrorCode::Syntax);

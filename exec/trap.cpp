@@ -14,7 +14,7 @@ using core::Machine;
 Flow fireTrap(Machine& m, std::uint8_t code) {
     auto line = program::lineContaining(m, m.context.statementStart);
     if (!line) return Flow::EndRun;
-    core::ExecutionContext& c = m.context;
+    exec::ExecutionContext& c = m.context;
     m.program.textPointer = c.statementStart = c.trapPosition;
     c.trapPosition = 0;
     c.functionContext = c.trapContext;

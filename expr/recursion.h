@@ -15,8 +15,8 @@ namespace expr {
 [[nodiscard]] std::uint16_t fetchUnsigned(core::Machine& m);
 // The substring range at the TextPointer (just after its '('), when it has
 // one of the shapes the range cache keeps: its entry, else null.
-[[nodiscard]] const core::RangeEntry* knownRange(core::Machine& m);
+[[nodiscard]] const expr::RangeEntry* knownRange(core::Machine& m);
 // fetchUnsigned of a known range's argument, the TextPointer at it.
-[[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const core::RangeArgument& a);
+[[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const expr::RangeArgument& a);
 
 }  // namespace expr

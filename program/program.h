@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/bytes.h"
 #include "core/machine.h"
 
 namespace program {
@@ -31,8 +32,6 @@ inline constexpr std::uint8_t kLineRef = 0x9A;
 inline constexpr std::uint8_t kUnresolvedRef = 0xFF;
 inline constexpr std::uint8_t kElse = 0xB4;
 inline constexpr std::uint8_t kRem = 0x8F;
-
-[[nodiscard]] constexpr bool isLetter(std::uint8_t b) { return b >= 'A' && b <= 'Z'; }
 
 // A byte that ends a statement can never be a name's attribute byte; the
 // scanners rely on this to see the end of a print format item whose last

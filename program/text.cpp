@@ -56,7 +56,7 @@ void scanReferences(Machine& m, OnReference onReference) {
                 ++p;
                 while (p < end && m.text(static_cast<std::uint16_t>(p)) != b) ++p;
                 ++p;
-            } else if (isLetter(b)) {
+            } else if (core::isLetter(b)) {
                 p += endsStatement(m.text(static_cast<std::uint16_t>(p + 1))) ? 1 : 2;
             } else if (b == kLineRef || b == kUnresolvedRef) {
                 if (p + 2 < end) onReference(static_cast<std::uint16_t>(p));

@@ -144,7 +144,7 @@ void runFromFirstLine(Machine& m) {
     m.context.functionContext = 0;
     disarm(m);
     decimal::resetRandom(m.functions.random);
-    m.loopEnds = core::LoopEndCache{};
+    m.loopEnds = exec::LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
@@ -166,7 +166,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
         std::clamp<std::uint32_t>(options.memoryKilobytes * 64u, memory::kMinTopParagraph, memory::kMaxTopParagraph));
     m.memory.initMemory(top, core::kBufferCountSetting);
     prepareBasePage(m, options, top);
-    m.run = core::RunState{};
+    m.run = startup::RunState{};
     m.run.pendingCommandLine = kCommandTail;
     m.console.breakDisabled = core::kBreakSetting;
     m.markByte = core::kMarkByteSetting;

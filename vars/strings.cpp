@@ -18,8 +18,8 @@ constexpr std::uint8_t kColon = ':';
 
 // A range of a shape read before: the same fetches and checks as below, the
 // text pointer where the reading below has it at each.
-void knownOffsetAndCount(Machine& m, const core::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
-    using core::RangeShape;
+void knownOffsetAndCount(Machine& m, const expr::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
+    using expr::RangeShape;
     const std::uint16_t first = expr::fetchKnownUnsigned(m, e.first);
     if (first == 0) raise(ErrorCode::OutOfBounds);
     offset = first - 1u;
@@ -45,7 +45,7 @@ void knownOffsetAndCount(Machine& m, const core::RangeEntry& e, std::uint32_t& o
 SubstringRange oneRange(Machine& m, std::uint16_t length) {
     std::uint32_t offset = 0;
     std::uint32_t count = 0;
-    if (const core::RangeEntry* known = expr::knownRange(m)) {
+    if (const expr::RangeEntry* known = expr::knownRange(m)) {
         knownOffsetAndCount(m, *known, offset, count);
     } else if (program::matchToken(m, kColon)) {
         if (program::matchToken(m, ')')) {
@@ -85,7 +85,7 @@ SubstringRange oneRange(Machine& m, std::uint16_t length) {
 }
 
 void checkName(std::uint8_t letter) {
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(letter)) raise(ErrorCode::Syntax);
 }
 
 }  // namespace

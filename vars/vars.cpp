@@ -42,11 +42,11 @@ std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(k
 // The walk: the entry of the name with its link, moved to the front when it
 // stands third or further; a bare entry created at the end when absent.
 VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(letter)) raise(ErrorCode::Syntax);
     const std::uint8_t key = variableKey(attribute);
     const std::size_t chain = chainIndex(letter, key);
     const std::uint16_t head = chainHead(chain);
-    core::VariableLookupCache& cache = m.variableLookup;
+    vars::VariableLookupCache& cache = m.variableLookup;
     std::uint16_t linkWord = head;
     std::uint16_t entry = m.varWord(head);
     // A chain can never hold more entries than the table has bytes.
@@ -151,7 +151,7 @@ void registerFunctions(Machine& m) {
         m.program.textPointer = name;
         const std::uint8_t letter = m.text(name);
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
-        if (!program::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
+        if (!core::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
         m.program.textPointer = static_cast<std::uint16_t>(name + 2);
         const VariableSlot slot = findVariable(m, letter, attribute);
         if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);

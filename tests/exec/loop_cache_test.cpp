@@ -38,7 +38,7 @@ TEST(LoopEndCache, FillsEntriesOneTwoThreeZeroAndThenReplacesInTurn) {
         "30 WHILE 0 \\ NEXT\n"
         "40 FOR C = 1 TO 0 \\ NEXT\n"
         "50 FOR D = 1 TO 0 \\ NEXT\n");
-    const core::LoopEndCache& cache = t.m.loopEnds;
+    const exec::LoopEndCache& cache = t.m.loopEnds;
     // Keys: a FOR's body start (after the separator that ends the FOR), a
     // WHILE's condition (just after its token).
     const std::uint16_t forA = static_cast<std::uint16_t>(loopToken(t.m, 0) + 8);
