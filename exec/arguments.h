@@ -18,9 +18,8 @@ namespace exec {
 // The line reference a statement cannot do without, the TextPointer moved
 // past it; "Syntax" when none stands there.
 [[gnu::always_inline]] inline std::uint16_t requireLineReference(core::Machine& m) {
-    const auto reference = program::readLineReference(m);
-    if (!reference) [[unlikely]] core::raise(core::ErrorCode::Syntax);
-    return *reference;
+    if (!program::atLineReference(m)) [[unlikely]] core::raise(core::ErrorCode::Syntax);
+    return program::takeLineReference(m);
 }
 
 // Goes to the line a reference names. Linked, as in every run, the

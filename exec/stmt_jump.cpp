@@ -210,8 +210,8 @@ Flow ifStatement(Machine& m) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }
     // The commonest clause, a line.
-    if (const auto reference = program::readLineReference(m)) {
-        jumpToLine(m, *reference);
+    if (program::atLineReference(m)) {
+        jumpToLine(m, program::takeLineReference(m));
         return Flow::Transferred;
     }
     m.context.clauseActive = 1;

@@ -87,9 +87,9 @@ inline std::uint16_t pushStringVariable(core::Machine& m, const vars::StringRef&
     return s.length;
 }
 // vars::readStringVariable then pushStringVariable, for a name the text
-// pointer has just passed.
+// pointer has just passed; the reader inline.
 inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const vars::StringRef s = vars::readStringVariable(m, letter, attribute);
+    const vars::StringRef s = vars::readString(m, letter, attribute);
     const std::uint16_t at = reserve(m, s.length);
     m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
     return s.length;

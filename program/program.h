@@ -58,11 +58,16 @@ struct [[nodiscard]] LineFound {
 [[nodiscard]] std::optional<std::uint16_t> lineContaining(const core::Machine& m, std::uint16_t position);
 
 // At the TextPointer: a 0x9A and its word, taken; nothing otherwise.
-[[nodiscard]] inline std::optional<std::uint16_t> readLineReference(core::Machine& m) {
+// With the TextPointer at a 0x9A: its word, taken with it.
+[[nodiscard]] inline std::uint16_t takeLineReference(core::Machine& m) {
     const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) != kLineRef) return std::nullopt;
     m.program.textPointer = static_cast<std::uint16_t>(p + 3);
     return m.textWord(static_cast<std::uint16_t>(p + 1));
+}
+[[nodiscard]] inline bool atLineReference(const core::Machine& m) { return m.text(m.program.textPointer) == kLineRef; }
+[[nodiscard]] inline std::optional<std::uint16_t> readLineReference(core::Machine& m) {
+    if (!atLineReference(m)) return std::nullopt;
+    return takeLineReference(m);
 }
 // The record a reference word designates.
 [[nodiscard]] std::uint16_t resolveLineReference(const core::Machine& m, std::uint16_t word);

@@ -102,9 +102,7 @@ SubstringRange parseSubstringRange(Machine& m, std::uint16_t length, bool firstO
     return {offset, count};
 }
 
-namespace {
-
-[[gnu::noinline]] void createDefaultString(Machine& m) {
+void createDefaultString(Machine& m) {
     const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
     m.setVarWord(record, kDefaultCapacity);
     m.setVarWord(static_cast<std::uint16_t>(record + 2), 0);
@@ -112,7 +110,7 @@ namespace {
 }
 
 // The element of a string array the subscripts at the text pointer choose.
-[[gnu::noinline]] std::uint16_t subscriptedElement(Machine& m, std::uint16_t counts, std::uint16_t capacity,
+std::uint16_t subscriptedElement(Machine& m, std::uint16_t counts, std::uint16_t capacity,
                                                    bool parenthesis) {
     if (!parenthesis) raise(ErrorCode::Syntax);
     const Subscripted s = readSubscripts(m, counts);
@@ -120,42 +118,6 @@ namespace {
     if (at > 0xFFFF) raise(ErrorCode::OutOfBounds);
     return static_cast<std::uint16_t>(s.elements + at);
 }
-
-}  // namespace
-
-namespace {
-
-// The reader behind readStringVariable.
-[[gnu::always_inline]] inline StringRef readString(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const VariableSlot slot = findVariable(m, letter, attribute);
-    if (slot.creation == Creation::Created) [[unlikely]]
-        createDefaultString(m);
-    const std::uint16_t capacity = m.varWord(slot.data);
-    const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
-    const bool parenthesis = (attribute & kParenFollows) != 0;
-    std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
-    bool range = parenthesis;
-    if (m.varWord(counts) != 0) {
-        element = subscriptedElement(m, counts, capacity, parenthesis);
-        range = program::matchOpenParen(m);
-    }
-    StringRef ref;
-    ref.lengthWord = element;
-    ref.data = static_cast<std::uint16_t>(element + 2);
-    ref.capacity = ref.wholeCapacity = capacity;
-    // A damaged length word (POKE can write one) reads as the capacity.
-    const std::uint16_t length = m.varWord(element);
-    ref.length = length > capacity ? capacity : length;
-    if (range) {
-        const SubstringRange r = parseSubstringRange(m, ref.length, true);
-        ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
-        ref.capacity = ref.length = r.count;
-        ref.slice = true;
-    }
-    return ref;
-}
-
-}  // namespace
 
 StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     return readString(m, letter, attribute);

@@ -23,6 +23,7 @@
 #include <span>
 
 #include "core/machine.h"
+#include "program/reader.h"
 
 namespace vars {
 
@@ -143,6 +144,42 @@ struct [[nodiscard]] SubstringRange {
 // Reads one or more ranges; the first '(' is already taken when the caller
 // says so (it was part of the name).
 SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool firstOpenTaken);
+
+// The cold paths of readString: a created name's default string, and the
+// element of a string array its subscripts at the text pointer choose.
+[[gnu::noinline]] void createDefaultString(core::Machine& m);
+[[gnu::noinline]] std::uint16_t subscriptedElement(core::Machine& m, std::uint16_t counts, std::uint16_t capacity,
+                                                   bool parenthesis);
+
+// readStringVariable inline, for the string operand's hot path.
+[[gnu::always_inline]] inline StringRef readString(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) [[unlikely]]
+        createDefaultString(m);
+    const std::uint16_t capacity = m.varWord(slot.data);
+    const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
+    const bool parenthesis = (attribute & kParenFollows) != 0;
+    std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
+    bool range = parenthesis;
+    if (m.varWord(counts) != 0) {
+        element = subscriptedElement(m, counts, capacity, parenthesis);
+        range = program::matchOpenParen(m);
+    }
+    StringRef ref;
+    ref.lengthWord = element;
+    ref.data = static_cast<std::uint16_t>(element + 2);
+    ref.capacity = ref.wholeCapacity = capacity;
+    // A damaged length word (POKE can write one) reads as the capacity.
+    const std::uint16_t length = m.varWord(element);
+    ref.length = length > capacity ? capacity : length;
+    if (range) {
+        const SubstringRange r = parseSubstringRange(m, ref.length, true);
+        ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
+        ref.capacity = ref.length = r.count;
+        ref.slice = true;
+    }
+    return ref;
+}
 
 // Copies min(capacity, source length) bytes, overlap-safe; a whole string
 // takes the new length, a slice keeps its element's length. Never fails.
