@@ -9,6 +9,7 @@
 #include "exec/arguments.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
+#include "expr/text.h"
 #include "program/program.h"
 #include "program/reader.h"
 #include "program/tokens.h"
@@ -36,11 +37,8 @@ void formatItem(Machine& m) {
                             (core::isLetter(b) && (attribute & vars::kStringName) != 0 &&
                              !program::endsStatement(attribute));
     if (fromString) {
-        const vars::StringLocation where = expr::evaluateStringValue(m);
-        const auto bytes = vars::bytesOf(m, where);
-        std::array<std::uint8_t, console::kFormatTextLimit> text{};
-        const std::size_t n = std::min<std::size_t>(bytes.size(), console::kFormatTextLimit);
-        std::copy_n(bytes.begin(), n, text.begin());
+        std::array<std::uint8_t, console::kFormatTextLimit + 1> text{};
+        const std::size_t n = expr::textFromExpression(m, text, console::kFormatTextLimit);
         (void)console::parseFormatText(m, std::span<const std::uint8_t>(text.data(), n));
         return;
     }
