@@ -10,28 +10,28 @@
 #include <cstdint>
 #include <string_view>
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace console {
 
-void deviceOut(startup::Machine& m, std::uint8_t channel, std::uint8_t c);
-[[nodiscard]] std::uint8_t deviceIn(startup::Machine& m, std::uint8_t channel);
+void deviceOut(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+[[nodiscard]] std::uint8_t deviceIn(core::Machine& m, std::uint8_t channel);
 
-void putChar(startup::Machine& m, std::uint8_t c);
-void newLine(startup::Machine& m);
-void freshLine(startup::Machine& m);
-void tabTo(startup::Machine& m, std::uint8_t column);
-void beep(startup::Machine& m);
+void putChar(core::Machine& m, std::uint8_t c);
+void newLine(core::Machine& m);
+void freshLine(core::Machine& m);
+void tabTo(core::Machine& m, std::uint8_t column);
+void beep(core::Machine& m);
 // Fixed texts: after each LF a CR is written too.
-void printText(startup::Machine& m, std::string_view text);
+void printText(core::Machine& m, std::string_view text);
 // String values: written as they are.
-void printCharacters(startup::Machine& m, const std::uint8_t* bytes, std::size_t count);
-void printUnsigned(startup::Machine& m, std::uint32_t value);
+void printCharacters(core::Machine& m, const std::uint8_t* bytes, std::size_t count);
+void printUnsigned(core::Machine& m, std::uint32_t value);
 
 // 0 when no key is waiting.
-[[nodiscard]] std::uint8_t pollKey(startup::Machine& m);
-[[nodiscard]] std::uint8_t waitKey(startup::Machine& m);
-[[nodiscard]] std::uint8_t readKey(startup::Machine& m, std::uint8_t channel);
+[[nodiscard]] std::uint8_t pollKey(core::Machine& m);
+[[nodiscard]] std::uint8_t waitKey(core::Machine& m);
+[[nodiscard]] std::uint8_t readKey(core::Machine& m, std::uint8_t channel);
 
 // Asking a terminal for a key is a system call, and even a stream's Ctrl-C
 // (a SIGINT) costs a virtual call and an atomic exchange; a person cannot
@@ -39,12 +39,12 @@ void printUnsigned(startup::Machine& m, std::uint32_t value);
 // is inline, in the statement loop; the asking is not.
 // The slow path also serves a statement watcher, which keeps the count at
 // one so that it sees every statement.
-void pollBreakKey(startup::Machine& m);
-inline void breakPoll(startup::Machine& m) {
+void pollBreakKey(core::Machine& m);
+inline void breakPoll(core::Machine& m) {
     if (--m.console.pollCountdown != 0) [[likely]] return;
     pollBreakKey(m);
 }
 // Installs (or, with null, removes) the watcher from the next statement on.
-void watchStatements(startup::Machine& m, startup::StatementWatcher* watcher);
+void watchStatements(core::Machine& m, core::StatementWatcher* watcher);
 
 }  // namespace console

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "host/host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "startup/observe.h"
 #include "startup/startup.h"
 #include "tools/command_line.h"
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     if (!trace.open("--trace") || !profile.open("--profile")) return command_line::kUsageError;
 
     auto host = host::makePosixHost(hostOptions);
-    auto machine = std::make_unique<startup::Machine>(*host);
+    auto machine = std::make_unique<core::Machine>(*host);
     std::optional<startup::LineObserver> observer;
     if (trace.on || profile.on) {
         observer.emplace(trace.stream, profile.stream);

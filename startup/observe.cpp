@@ -6,6 +6,8 @@
 
 namespace startup {
 
+using core::Machine;
+
 LineObserver::LineObserver(std::FILE* trace, std::FILE* profile) : m_trace(trace), m_profile(profile) {
     if (m_profile != nullptr) m_lines.resize(0x10001);
     m_started = m_since = std::chrono::steady_clock::now();

@@ -10,15 +10,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace startup {
 
-class LineObserver final : public StatementWatcher {
+class LineObserver final : public core::StatementWatcher {
 public:
     // Either stream may be null: that half is off.
     LineObserver(std::FILE* trace, std::FILE* profile);
-    void statementStarting(Machine& m) override;
+    void statementStarting(core::Machine& m) override;
     // The profile's table: the top 20 lines by time, then the total.
     void writeProfile();
 
@@ -29,7 +29,7 @@ private:
     };
     // The line of a statement start, 0 (none) outside every record; the
     // record is remembered, so a statement on the same line costs nothing.
-    std::uint32_t lineOf(const Machine& m, std::uint16_t position);
+    std::uint32_t lineOf(const core::Machine& m, std::uint16_t position);
 
     std::FILE* m_trace;
     std::FILE* m_profile;

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "host/fake_host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "startup/startup.h"
 
 namespace fuzzing {
@@ -26,10 +26,10 @@ struct RunLimits {
 
 struct LimitReached {};
 
-class LimitWatcher final : public startup::StatementWatcher {
+class LimitWatcher final : public core::StatementWatcher {
 public:
     LimitWatcher(const host::FakeHost& host, const RunLimits& limits) : m_host(host), m_limits(limits) {}
-    void statementStarting(startup::Machine&) override {
+    void statementStarting(core::Machine&) override {
         if (++m_statements > m_limits.statements || m_host.console().size() > m_limits.consoleBytes)
             throw LimitReached{};
     }
@@ -44,7 +44,7 @@ private:
 inline int runFile(std::span<const std::uint8_t> file, const RunLimits& limits = {}) {
     host::FakeHost host(limits.keys);
     host.writeHostFile(1, "PROG.ZBA", std::string(reinterpret_cast<const char*>(file.data()), file.size()));
-    auto machine = std::make_unique<startup::Machine>(host);
+    auto machine = std::make_unique<core::Machine>(host);
     LimitWatcher watcher(host, limits);
     console::watchStatements(*machine, &watcher);
     startup::StartOptions options;
