@@ -272,7 +272,14 @@ private:
             static constexpr std::array<std::string_view, 4> ends{"STOP", "END", "BYE", "REM \xDA\xC4\xBF"};
             return std::string(one(ends));
         }
-        case 30: return "DEF FNA(X) = " + numeric(depth + 1);
+        case 30: {
+            switch (m_c.pick(4)) {
+            case 0: return "CHAIN \"PROG\"";
+            case 1: return "MERGE \"PROG\"";
+            case 2: return "DELETE " + line() + ", " + line();
+            default: return "DEF FNA(X) = " + numeric(depth + 1);
+            }
+        }
         case 31: return m_c.pick(2) ? "INPUT " + numberName() : "INPUT " + stringName();
         case 32: {
             switch (m_c.pick(4)) {
