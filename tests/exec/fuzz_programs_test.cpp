@@ -25,5 +25,25 @@ void runEvery(const char* folder) {
 
 }  // namespace
 
+// The limits end what would run or print for ever; what ends by itself
+// keeps its own exit status.
+TEST(ProgramFuzzLimits, EndOnlyTheRunsThatWouldNot) {
+    const struct {
+        const char* text;
+        int status;
+    } cases[] = {
+        {"10 GOTO 10\n", -1},
+        {"10 TRAP 10 \\ X = 1 / 0\n", -1},
+        {"10 PRINT \"ABCDEFGHIJ\" * 50, \\ GOTO 10\n", -1},
+        {"10 PRINT 1\n", 0},
+        {"10 X = 1 / 0\n", 1},
+    };
+    for (const auto& c : cases) {
+        const tools::TokenizeResult file = tools::tokenizeProgram(c.text);
+        ASSERT_TRUE(file.ok()) << file.error;
+        EXPECT_EQ(fuzzing::runFile(file.file), c.status) << c.text;
+    }
+}
+
 TEST(ProgramFuzzInputs, EveryFindingRunsToAnOrdinaryEnd) { runEvery("program-regressions"); }
 TEST(ProgramFuzzInputs, TheCorpusRunsToOrdinaryEnds) { runEvery("program-corpus"); }
