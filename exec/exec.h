@@ -21,12 +21,14 @@ enum class Flow : std::uint8_t {
     EndRun,        // END, STOP, the last line: go to the end of run
     Exit,          // BYE: leave for the shell at once
     Restart,       // the program text changed: run from the first line
+    Returned,      // a user function's RETURN: its caller's evaluation goes on
 };
 
 using StatementHandler = Flow (*)(startup::Machine&);
 
 // Runs statements until one ends the run; returns how it ended (EndRun when
-// the program ran past its last line).
+// the program ran past its last line), also when the end came inside a user
+// function's body.
 [[nodiscard]] Flow runStatements(startup::Machine& m);
 [[nodiscard]] Flow executeStatement(startup::Machine& m);
 
@@ -49,6 +51,9 @@ inline constexpr std::uint8_t kFrameResume = 3;
 void pushContextFrame(startup::Machine& m, std::uint8_t type);
 void writeContext(startup::Machine& m, std::uint16_t at);
 void readContext(startup::Machine& m, std::uint16_t at);
+
+// Whether the armed trap takes the error, at the stack level it has now.
+[[nodiscard]] bool errorIsTrapped(const startup::Machine& m, const BasicError& error);
 
 // The error reporter. Returns Transferred when the program's trap took the
 // error (the statement loop goes on at the trap's line), else EndRun.

@@ -1,8 +1,10 @@
 // exec/frames.h: the ExecutionContext's 16-byte image in GOSUB and resume
-// frames, inline for the GOSUB and RETURN paths.
+// frames, inline for the GOSUB and RETURN paths; the layout of the
+// user-function frame (type 5).
 // Offers: storeContext, loadContext (the image at a host pointer) and
 //         pushContext (the frame on the run-time stack); exec.h's
-//         writeContext, readContext and pushContextFrame are these, out of line.
+//         writeContext, readContext and pushContextFrame are these, out of
+//         line; the named sizes and offsets of function frames.
 // Raises: "Memory Full" from pushContext when the stack cannot grow.
 #pragma once
 
@@ -85,5 +87,31 @@ inline void pushContext(startup::Machine& m, std::uint8_t type) {
     storeContext(m.context, frame);
     frame[startup::kContextSize] = type;
 }
+
+// The user-function frame, from its lowest byte: the caller's snapshot of n
+// bytes (its emulated call stack, then its channel state, then its
+// ExecutionContext with ResumePointer = the text after the call's
+// arguments), the count byte n, a zero word ending the saved-item list, one
+// saved item per numeric parameter (the argument's old value, then its
+// VarRef: attribute byte, letter), and the type byte.
+namespace function_frame {
+inline constexpr std::uint16_t kChannelStateSize = 4;
+// The channel state's bytes. ReadMode and FileChannel have no home in the
+// machine yet: their bytes stay 0 until the file channels exist.
+inline constexpr std::uint16_t kCurrentChannel = 0;
+inline constexpr std::uint16_t kReadMode = 1;
+inline constexpr std::uint16_t kFileChannel = 2;
+// The fixed top of every snapshot: the channel state, then the context.
+inline constexpr std::uint16_t kStateSize = kChannelStateSize + startup::kContextSize;
+inline constexpr std::uint16_t kStateContext = kChannelStateSize;
+// The emulated call stack below it holds the statement's share and the
+// expression levels in progress: at most the whole depth budget.
+inline constexpr std::uint16_t kMostSnapshot = 222;
+inline constexpr std::uint16_t kCountSize = 1;
+inline constexpr std::uint16_t kListEndSize = 2;
+inline constexpr std::uint16_t kItemSize = 10;   // a Decimal and its tag
+inline constexpr std::uint16_t kItemTag = 8;     // the tag's offset inside an item
+inline constexpr std::uint16_t kTypeSize = 1;
+}  // namespace function_frame
 
 }  // namespace exec::frames

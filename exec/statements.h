@@ -17,6 +17,17 @@ struct StatementEntry {
 
 extern const std::array<StatementEntry, program::kTokenCount> kStatementTable;
 
+// The statement loop itself: runs statements until a handler ends the run
+// or returns from the user function whose body it runs (Flow::Returned).
+[[nodiscard]] Flow statementLoop(startup::Machine& m);
+
+// Thrown when the run ends (END, STOP, BYE, a program switch, the last line)
+// inside a user function's body: the evaluations waiting for the function
+// are abandoned, and runStatements returns the flow.
+struct RunEnded {
+    Flow flow;
+};
+
 // A statement that begins with a variable name.
 Flow assignmentStatement(startup::Machine& m);
 
@@ -32,8 +43,10 @@ Flow returnStatement(startup::Machine& m);
 Flow localStatement(startup::Machine& m);
 Flow onStatement(startup::Machine& m);
 Flow ifStatement(startup::Machine& m);
-// RETURN met a function frame (type 5) or a function's local frame (type 7)
-// whose type byte lies just below `frameTop`.
+// User functions (exec/stmt_function.cpp). RETURN met a function frame
+// (type 5) or a function's local frame (type 7) whose type byte lies just
+// below `frameTop`.
+Flow defStatement(startup::Machine& m);
 Flow returnFromFunction(startup::Machine& m, std::uint16_t frameTop);
 // Puts back the variables saved in the item list of a LOCAL or function
 // frame whose type byte lies at `typeByte`; returns the offset of the zero

@@ -138,10 +138,6 @@ Flow returnStatement(Machine& m) {
     }
 }
 
-// The value-returning side belongs to user functions, which are not in this
-// build yet.
-Flow returnFromFunction(Machine&, std::uint16_t) { raise(ErrorCode::InternalSystem); }
-
 Flow localStatement(Machine& m) {
     const std::uint8_t top = m.data(static_cast<std::uint16_t>(m.stack.top - 1));
     // On an empty stack this reads the bottom sentinel, 0.

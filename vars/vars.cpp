@@ -142,6 +142,10 @@ FunctionDefinition functionDefinition(Machine& m, std::uint8_t letter, std::uint
 
 void registerFunctions(Machine& m) {
     if (m.run.functionsRegistered) return;
+    // Each definition is read at the TextPointer, so that a "Double FN Def"
+    // names its line; the run then starts where it was going to.
+    const std::uint16_t textPointer = m.program.textPointer;
+    const std::uint16_t statementStart = m.context.statementStart;
     for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
          record = static_cast<std::uint16_t>(record + m.text(record))) {
         const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
@@ -158,6 +162,8 @@ void registerFunctions(Machine& m) {
         else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
         m.setVarWord(slot.data, m.program.textPointer);
     }
+    m.program.textPointer = textPointer;
+    m.context.statementStart = statementStart;
     m.run.functionsRegistered = true;
 }
 
