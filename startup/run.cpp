@@ -8,6 +8,7 @@
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "program/program.h"
+#include "program/tokens.h"
 #include "startup/startup.h"
 #include "vars/vars.h"
 
@@ -146,7 +147,7 @@ void runFromFirstLine(Machine& m) {
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
-    vars::registerFunctions(m);
+    registerFunctions(m);
 }
 
 void exitToShell(Machine& m) {
@@ -158,6 +159,33 @@ void exitToShell(Machine& m) {
 }
 
 }  // namespace
+
+void registerFunctions(Machine& m) {
+    if (m.run.functionsRegistered) return;
+    // Each definition is read at the TextPointer, so that a "Double FN Def"
+    // names its line; the run then starts where it was going to.
+    const std::uint16_t textPointer = m.program.textPointer;
+    const std::uint16_t statementStart = m.context.statementStart;
+    for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
+         record = static_cast<std::uint16_t>(record + m.text(record))) {
+        const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
+        if (m.text(statement) != program::tokenByte(program::Token::Def)) continue;
+        m.context.statementStart = statement;
+        const std::uint16_t name = static_cast<std::uint16_t>(statement + 1);
+        m.program.textPointer = name;
+        const std::uint8_t letter = m.text(name);
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
+        if (!program::isLetter(letter) || (attribute & vars::kFunctionName) == 0) raise(ErrorCode::Syntax);
+        m.program.textPointer = static_cast<std::uint16_t>(name + 2);
+        const vars::VariableSlot slot = vars::findVariable(m, letter, attribute);
+        if (slot.creation == vars::Creation::Created) (void)vars::allocateVariableSpace(m, 2);
+        else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
+        m.setVarWord(slot.data, m.program.textPointer);
+    }
+    m.program.textPointer = textPointer;
+    m.context.statementStart = statementStart;
+    m.run.functionsRegistered = true;
+}
 
 int runInterpreter(Machine& m, const StartOptions& options) {
     const std::uint16_t top = static_cast<std::uint16_t>(

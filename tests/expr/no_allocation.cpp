@@ -62,7 +62,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
     m.run.programRunning = true;
     m.setText(program::kLineStart, 0x0D);
     program::linkProgram(m);
-    vars::registerFunctions(m);
+    startup::registerFunctions(m);
     m.program.textPointer = program::kFirstStatement;
 
     g_allocations = 0;

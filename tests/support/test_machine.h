@@ -63,7 +63,7 @@ struct TestMachine {
         m.setText(program::kLineStart, 0x0D);
         m.context.dataPointer = program::kLineStart;
         program::linkProgram(m);
-        vars::registerFunctions(m);
+        startup::registerFunctions(m);
         m.program.textPointer = program::kFirstStatement;
     }
 

@@ -22,4 +22,8 @@
 235 TRAP 260, L, C \ X = 7
 240 FOR I = 1 TO 3 \ Z = FNO(I - 2) \ NEXT I
 260 PRINT "again", L, C, I, X, FNN(5)
-270 END
+270 GOTO 290
+280 REM an error after the call is the caller's, in the caller's line
+290 TRAP 310, L, C
+300 PRINT FNN(5) / 0
+310 PRINT "after", L, C
