@@ -103,6 +103,16 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
     return Flow::Returned;
 }
 
+namespace {
+
+Flow startBody(Machine& m, std::uint16_t frameEnd) {
+    if (expr::matchToken(m, kEqual)) return returnFromFunction(m, frameEnd);
+    if (advanceStatement(m) == Advance::EndOfProgram) return Flow::EndRun;
+    return statementLoop(m);
+}
+
+}  // namespace
+
 // The body runs in a statement loop of its own, nested in the evaluation
 // that called it; the call's frame on the run-time stack holds what RETURN,
 // LOCAL and the frame walker read, and the host's stack holds the waiting
@@ -112,24 +122,19 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
 // run.
 void runFunctionBody(Machine& m) {
     const std::uint16_t frameEnd = static_cast<std::uint16_t>(m.expr.callFrame + layout::kTypeSize);
+    bool started = false;
     Flow flow;
-    try {
-        if (expr::matchToken(m, kEqual)) flow = returnFromFunction(m, frameEnd);
-        else if (advanceStatement(m) == Advance::EndOfProgram) flow = Flow::EndRun;
-        else flow = statementLoop(m);
-    } catch (const BasicError& error) {
-        if (!trapKeepsFrame(m, error, frameEnd)) throw;
-        flow = handleError(m, error);
-    }
-    while (flow == Flow::Transferred) {
+    do {
         try {
-            flow = statementLoop(m);
+            flow = started ? statementLoop(m) : startBody(m, frameEnd);
         } catch (const BasicError& error) {
             if (!trapKeepsFrame(m, error, frameEnd)) throw;
             flow = handleError(m, error);
         }
-    }
-    // Running past the last line ends the run as END does.
+        started = true;
+    } while (flow == Flow::Transferred);
+    // Anything else ends the run: END, STOP, BYE, a program switch, or the
+    // body running past the last line, which ends it as END does.
     if (flow != Flow::Returned) throw RunEnded{flow};
 }
 
