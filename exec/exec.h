@@ -26,6 +26,14 @@ enum class Flow : std::uint8_t {
 
 using StatementHandler = Flow (*)(startup::Machine&);
 
+// Thrown when the run ends (END, STOP, BYE, a program switch, the last line)
+// inside a user function's body: the evaluations waiting for the function
+// are abandoned, and runStatements returns the flow. The reporter can meet
+// it too: a trap's variables may call a function.
+struct RunEnded {
+    Flow flow;
+};
+
 // Runs statements until one ends the run; returns how it ended (EndRun when
 // the program ran past its last line), also when the end came inside a user
 // function's body.

@@ -21,13 +21,6 @@ extern const std::array<StatementEntry, program::kTokenCount> kStatementTable;
 // or returns from the user function whose body it runs (Flow::Returned).
 [[nodiscard]] Flow statementLoop(startup::Machine& m);
 
-// Thrown when the run ends (END, STOP, BYE, a program switch, the last line)
-// inside a user function's body: the evaluations waiting for the function
-// are abandoned, and runStatements returns the flow.
-struct RunEnded {
-    Flow flow;
-};
-
 // A statement that begins with a variable name.
 Flow assignmentStatement(startup::Machine& m);
 

@@ -158,6 +158,30 @@ void exitToShell(Machine& m) {
     files::flushAll(m);
 }
 
+// Where the run cycle goes once the statements have stopped.
+Phase afterStatements(Machine& m, Flow flow) {
+    if (flow == Flow::Exit) return Phase::Exit;
+    if (flow == Flow::Restart) return Phase::RunFromFirstLine;
+    expr::resetRunStack(m);
+    return Phase::EndOfRun;
+}
+
+// The reporter, again for whatever happens while it handles an error: the
+// trap's own line fails to read (that error is reported instead), or a user
+// function called by that line's subscripts fails or ends the run.
+Phase reportError(Machine& m, BasicError error) {
+    for (;;) {
+        if (error.origin == exec::ErrorOrigin::InputEnded) return Phase::Exit;
+        try {
+            return exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
+        } catch (const BasicError& again) {
+            error = again;
+        } catch (const exec::RunEnded& ended) {
+            return afterStatements(m, ended.flow);
+        }
+    }
+}
+
 }  // namespace
 
 void registerFunctions(Machine& m) {
@@ -216,18 +240,9 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 runFromFirstLine(m);
                 phase = Phase::Statements;
                 break;
-            case Phase::Statements: {
-                const Flow flow = exec::runStatements(m);
-                if (flow == Flow::Exit) {
-                    phase = Phase::Exit;
-                } else if (flow == Flow::Restart) {
-                    phase = Phase::RunFromFirstLine;
-                } else {
-                    expr::resetRunStack(m);
-                    phase = Phase::EndOfRun;
-                }
+            case Phase::Statements:
+                phase = afterStatements(m, exec::runStatements(m));
                 break;
-            }
             case Phase::Exit:
                 exitToShell(m);
                 m.host.flushOutput();
@@ -243,12 +258,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 m.host.flushOutput();
                 return m.run.exitStatus == 0 ? 1 : m.run.exitStatus;
             }
-            try {
-                phase = exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
-            } catch (const BasicError& again) {
-                // The trap's own line failed to read: report that instead.
-                phase = exec::handleError(m, again) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
-            }
+            phase = reportError(m, error);
             loaded = false;
         }
     }
