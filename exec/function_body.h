@@ -4,7 +4,7 @@
 // Raises: whatever the body raises and does not trap itself.
 #pragma once
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace exec {
 
@@ -14,6 +14,6 @@ namespace exec {
 // its DEF statement. Returns once the function's RETURN has left the value
 // where the frame began and put the caller's context back; an end of the run
 // inside the body leaves by exec::RunEnded instead.
-void runFunctionBody(startup::Machine& m);
+void runFunctionBody(core::Machine& m);
 
 }  // namespace exec

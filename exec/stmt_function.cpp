@@ -2,20 +2,24 @@
 // function, and the statement loop a call runs the body in.
 #include <cstring>
 
-#include "exec/frames.h"
+#include "core/frames.h"
 #include "exec/function_body.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "program/tokens.h"
 #include "vars/vars.h"
 
 namespace exec {
 
+using core::BasicError;
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
 using program::Token;
 using program::tokenByte;
-using startup::Machine;
-namespace layout = frames::function_frame;
+namespace frames = core::frames;
 
 namespace {
 
@@ -25,7 +29,7 @@ constexpr std::uint8_t kDef = tokenByte(Token::Def);
 constexpr std::uint8_t kEnd = tokenByte(Token::End);
 
 [[noreturn]] void damagedFrame(Machine& m) {
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     raise(ErrorCode::InternalSystem);
 }
 
@@ -48,17 +52,17 @@ Flow defStatement(Machine& m) {
             return Flow::Next;
         }
         if (b == program::kSeparator || b == program::kCR) break;
-        const bool name = program::isLetter(b) && !program::endsStatement(m.text(static_cast<std::uint16_t>(p + 1)));
+        const bool name = core::isLetter(b) && !program::endsStatement(m.text(static_cast<std::uint16_t>(p + 1)));
         m.program.textPointer = static_cast<std::uint16_t>(p + (name ? 2 : 1));
     }
     // A multi-line body: run over it to its FN END.
     for (;;) {
         if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::FnDef);
-        const std::uint8_t b = expr::peekToken(m);
+        const std::uint8_t b = program::peekToken(m);
         if (b == kDef || b == program::kSeparator || b == program::kCR) raise(ErrorCode::FnDef);
         if (b == kFn) {
             ++m.program.textPointer;
-            if (expr::nextToken(m) != kEnd) raise(ErrorCode::Syntax);
+            if (program::nextToken(m) != kEnd) raise(ErrorCode::Syntax);
             (void)skipToEnd(m);
             return Flow::Next;
         }
@@ -80,23 +84,22 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
     for (;;) {
         const std::uint16_t typeByte = static_cast<std::uint16_t>(p - 1);
         const std::uint8_t type = m.data(typeByte);
-        if (type == expr::kFrameFunctionLocal) {
+        if (type == frames::kFunctionLocal) {
             p = restoreSavedItems(m, typeByte);
             continue;
         }
-        if (type != expr::kFrameFunction || typeByte != m.expr.callFrame) damagedFrame(m);
+        if (type != frames::kFunction || typeByte != m.expr.callFrame) damagedFrame(m);
         p = restoreSavedItems(m, typeByte);
         break;
     }
-    const std::uint16_t countByte = static_cast<std::uint16_t>(p - layout::kCountSize);
+    const std::uint16_t countByte = static_cast<std::uint16_t>(p - frames::kCountSize);
     const std::uint8_t n = m.data(countByte);
-    if (n < layout::kStateSize || countByte < expr::kStackBase + n) damagedFrame(m);
+    if (n < frames::kSnapshotState || countByte < core::kStackBase + n) damagedFrame(m);
     const std::uint16_t start = static_cast<std::uint16_t>(countByte - n);
 
     std::uint8_t* data = m.memory.dataBytes();
-    const std::uint8_t* state = data + countByte - layout::kStateSize;
-    m.console.currentChannel = state[layout::kCurrentChannel];
-    frames::loadContext(m.context, state + layout::kStateContext);
+    m.console.currentChannel = data[countByte - frames::kSnapshotChannelBelowCount + frames::kChannelCurrent];
+    frames::loadContext(m.context, data + countByte - frames::kSnapshotContextBelowCount);
     std::memmove(data + start, data + frameTop, length);
     m.stack.top = static_cast<std::uint16_t>(start + length);
     m.program.textPointer = m.context.resumePointer;
@@ -106,7 +109,7 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
 namespace {
 
 Flow startBody(Machine& m, std::uint16_t frameEnd) {
-    if (expr::matchToken(m, kEqual)) return returnFromFunction(m, frameEnd);
+    if (program::matchToken(m, kEqual)) return returnFromFunction(m, frameEnd);
     if (advanceStatement(m) == Advance::EndOfProgram) return Flow::EndRun;
     return statementLoop(m);
 }
@@ -121,7 +124,7 @@ Flow startBody(Machine& m, std::uint16_t frameEnd) {
 // leaves through the caller to the level whose trap takes it, or ends the
 // run.
 void runFunctionBody(Machine& m) {
-    const std::uint16_t frameEnd = static_cast<std::uint16_t>(m.expr.callFrame + layout::kTypeSize);
+    const std::uint16_t frameEnd = static_cast<std::uint16_t>(m.expr.callFrame + 1);
     bool started = false;
     Flow flow;
     do {

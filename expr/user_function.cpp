@@ -15,25 +15,29 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exec/errors.h"
-#include "exec/frames.h"
+#include "core/errors.h"
+#include "core/frames.h"
 #include "exec/function_body.h"
 #include "expr/internal.h"
+#include "memory/words.h"
 #include "program/program.h"
+#include "program/reader.h"
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
-namespace layout = exec::frames::function_frame;
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
+using program::matchComma;
+using program::matchToken;
+namespace frames = core::frames;
 
 namespace {
 
 // Every call is made from inside an operand's evaluation level.
 constexpr std::uint16_t kLeastFrame =
-    kStatementDepth + kLevelDepth + layout::kStateSize + layout::kCountSize + layout::kListEndSize + layout::kTypeSize;
-constexpr std::uint16_t kMostCalls = (0x10000 - kStackBase) / kLeastFrame;
+    kStatementDepth + kLevelDepth + frames::kSnapshotState + frames::kCountSize + frames::kTagSize + 1;
+constexpr std::uint16_t kMostCalls = (0x10000 - core::kStackBase) / kLeastFrame;
 
 // The call's own state on the host side, given back however the call ends:
 // the caller's share of the depth budget and the call it runs inside.
@@ -43,7 +47,7 @@ public:
         : m_machine(m), m_depth(m.expr.depthUsed), m_frame(m.expr.callFrame) {
         if (++m.expr.callDepth > kMostCalls) {
             --m.expr.callDepth;
-            resetRunStack(m);
+            core::resetRunStack(m);
             raise(ErrorCode::MemoryFull);
         }
         m.expr.depthUsed = 0;
@@ -63,9 +67,8 @@ private:
 };
 
 void pushWord(Machine& m, std::uint16_t value) {
-    std::uint8_t* p = m.memory.dataBytes() + reserve(m, 2);
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
+    const std::uint16_t at = reserve(m, 2);
+    memory::storeWord(m.memory.dataBytes() + at, value);
 }
 
 // The arguments at the TextPointer against the parameter list at def (just
@@ -76,7 +79,7 @@ std::uint16_t bindParameters(Machine& m, std::uint16_t def) {
     for (;;) {
         const std::uint8_t letter = m.text(def);
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(def + 1));
-        if (!program::isLetter(letter)) raise(ErrorCode::Mismatch);
+        if (!core::isLetter(letter)) raise(ErrorCode::Mismatch);
         if (!vars::namesVariable(attribute) || (attribute & (vars::kFunctionName | vars::kParenFollows)) != 0)
             raise(ErrorCode::Syntax);
         def = static_cast<std::uint16_t>(def + 2);
@@ -108,10 +111,11 @@ std::uint16_t bindParameters(Machine& m, std::uint16_t def) {
 // lowest item up, so that RETURN, restoring from the top down, undoes the
 // exchanges in reverse order: a name listed twice gets its old value back.
 void exchangeParameters(Machine& m, std::uint16_t listEnd, std::uint16_t typeByte) {
-    for (std::uint16_t item = static_cast<std::uint16_t>(listEnd + layout::kListEndSize); item < typeByte;
-         item = static_cast<std::uint16_t>(item + layout::kItemSize)) {
-        const std::uint8_t attribute = m.data(static_cast<std::uint16_t>(item + layout::kItemTag));
-        const std::uint8_t letter = m.data(static_cast<std::uint16_t>(item + layout::kItemTag + 1));
+    for (std::uint16_t item = static_cast<std::uint16_t>(listEnd + frames::kTagSize); item < typeByte;
+         item = static_cast<std::uint16_t>(item + frames::kNumberItemSize)) {
+        const std::uint16_t tag = static_cast<std::uint16_t>(item + frames::kNumberItemValue);
+        const std::uint8_t attribute = m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute));
+        const std::uint8_t letter = m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter));
         const std::uint16_t top = scalarNumber(m, letter, attribute);
         std::uint8_t* saved = m.memory.dataBytes() + item;
         std::uint8_t* variable = m.memory.variablesBytes() + top - 7;
@@ -129,39 +133,37 @@ void callUserFunction(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     // hold, then the caller's channel state and context.
     const std::uint16_t held = std::min<std::uint16_t>(
         static_cast<std::uint16_t>((kStatementDepth + m.expr.depthUsed + 1) & ~1u),
-        layout::kMostSnapshot - layout::kStateSize);
-    const auto n = static_cast<std::uint16_t>(held + layout::kStateSize);
-    const std::uint16_t start = reserve(m, n + layout::kCountSize);
+        frames::kMostSnapshot - frames::kSnapshotState);
+    const auto n = static_cast<std::uint16_t>(held + frames::kSnapshotState);
+    const std::uint16_t start = reserve(m, n + frames::kCountSize);
     std::uint8_t* snapshot = m.memory.dataBytes() + start;
     std::memset(snapshot, 0, n);
-    std::uint8_t* state = snapshot + held;
-    state[layout::kCurrentChannel] = m.console.currentChannel;
-    exec::frames::storeContext(m.context, state + layout::kStateContext);
+    snapshot[n - frames::kSnapshotChannelBelowCount + frames::kChannelCurrent] = m.console.currentChannel;
+    frames::storeContext(m.context, snapshot + n - frames::kSnapshotContextBelowCount);
     snapshot[n] = static_cast<std::uint8_t>(n);
-    const std::uint16_t contextImage = static_cast<std::uint16_t>(start + held + layout::kStateContext);
+    const std::uint16_t contextImage = static_cast<std::uint16_t>(start + n - frames::kSnapshotContextBelowCount);
 
     const CallScope scope(m);
     const vars::FunctionDefinition definition = vars::functionDefinition(m, letter, attribute);
     if (definition.creation == vars::Creation::Created || definition.position == 0) raise(ErrorCode::FnDef);
     std::uint16_t def = definition.position;
 
-    const std::uint16_t listEnd = reserve(m, layout::kListEndSize);
-    m.setData(listEnd, 0);
-    m.setData(static_cast<std::uint16_t>(listEnd + 1), 0);
+    const std::uint16_t listEnd = m.stack.top;
+    pushWord(m, 0);
     // A numeric name's key tells a parameter list apart; a string name's does
     // not, so its DEF's own name says whether the definition has one.
     const bool defined = (m.text(static_cast<std::uint16_t>(def - 1)) & vars::kParenFollows) != 0;
     const bool given = (attribute & vars::kParenFollows) != 0;
     if (given != defined) raise(ErrorCode::Mismatch);
     if (given) def = bindParameters(m, def);
-    const std::uint16_t typeByte = reserve(m, layout::kTypeSize);
-    m.setData(typeByte, kFrameFunction);
+    const std::uint16_t typeByte = reserve(m, 1);
+    m.setData(typeByte, frames::kFunction);
     exchangeParameters(m, listEnd, typeByte);
 
     // The caller resumes just after its arguments; the body starts as a
     // statement of its own, outside any clause.
-    exec::frames::detail::putWord(m.memory.dataBytes() + contextImage, m.program.textPointer);
-    startup::ExecutionContext& c = m.context;
+    memory::storeWord(m.memory.dataBytes() + contextImage, m.program.textPointer);
+    exec::ExecutionContext& c = m.context;
     c.statementStart = def;
     c.functionContext = static_cast<std::uint8_t>(attribute | 1);
     c.clauseActive = 0;

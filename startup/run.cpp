@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/frames.h"
 #include "console/console.h"
-#include "console/print.h"
+#include "console/format.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
@@ -14,10 +15,11 @@
 
 namespace startup {
 
-using exec::BasicError;
-using exec::ErrorCode;
+using core::BasicError;
+using core::ErrorCode;
 using exec::Flow;
-using exec::raise;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -86,7 +88,7 @@ bool loadFromCommandLine(Machine& m) {
 void clearAll(Machine& m) {
     program::clearProgram(m);
     vars::clearVariables(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
 }
 
 Phase afterLoading(Machine& m, bool loaded) {
@@ -102,7 +104,7 @@ Phase afterLoading(Machine& m, bool loaded) {
         m.memory.shrinkProgramBlock();
         if (m.run.keepVariables == 0) {
             vars::clearVariables(m);
-            expr::resetRunStack(m);
+            core::resetRunStack(m);
         }
     } else {
         clearAll(m);
@@ -143,7 +145,7 @@ void runFromFirstLine(Machine& m) {
     m.context.functionContext = 0;
     disarm(m);
     decimal::resetRandom(m.functions.random);
-    m.loopEnds = LoopEndCache{};
+    m.loopEnds = exec::LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
@@ -162,7 +164,7 @@ void exitToShell(Machine& m) {
 Phase afterStatements(Machine& m, Flow flow) {
     if (flow == Flow::Exit) return Phase::Exit;
     if (flow == Flow::Restart) return Phase::RunFromFirstLine;
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     return Phase::EndOfRun;
 }
 
@@ -171,7 +173,7 @@ Phase afterStatements(Machine& m, Flow flow) {
 // function called by that line's subscripts fails or ends the run.
 Phase reportError(Machine& m, BasicError error) {
     for (;;) {
-        if (error.origin == exec::ErrorOrigin::InputEnded) return Phase::Exit;
+        if (error.origin == core::ErrorOrigin::InputEnded) return Phase::Exit;
         try {
             return exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
         } catch (const BasicError& again) {
@@ -199,7 +201,7 @@ void registerFunctions(Machine& m) {
         m.program.textPointer = name;
         const std::uint8_t letter = m.text(name);
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
-        if (!program::isLetter(letter) || (attribute & vars::kFunctionName) == 0) raise(ErrorCode::Syntax);
+        if (!core::isLetter(letter) || (attribute & vars::kFunctionName) == 0) raise(ErrorCode::Syntax);
         m.program.textPointer = static_cast<std::uint16_t>(name + 2);
         const vars::VariableSlot slot = vars::findVariable(m, letter, attribute);
         if (slot.creation == vars::Creation::Created) (void)vars::allocateVariableSpace(m, 2);
@@ -214,12 +216,12 @@ void registerFunctions(Machine& m) {
 int runInterpreter(Machine& m, const StartOptions& options) {
     const std::uint16_t top = static_cast<std::uint16_t>(
         std::clamp<std::uint32_t>(options.memoryKilobytes * 64u, memory::kMinTopParagraph, memory::kMaxTopParagraph));
-    m.memory.initMemory(top, kBufferCountSetting);
+    m.memory.initMemory(top, core::kBufferCountSetting);
     prepareBasePage(m, options, top);
-    m.run = RunState{};
+    m.run = startup::RunState{};
     m.run.pendingCommandLine = kCommandTail;
-    m.console.breakDisabled = kBreakSetting;
-    m.markByte = kMarkByteSetting;
+    m.console.breakDisabled = core::kBreakSetting;
+    m.markByte = core::kMarkByteSetting;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
@@ -249,7 +251,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 return m.run.exitStatus;
             }
         } catch (const BasicError& error) {
-            if (error.origin == exec::ErrorOrigin::InputEnded) {
+            if (error.origin == core::ErrorOrigin::InputEnded) {
                 phase = Phase::Exit;
                 continue;
             }

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace startup {
 
@@ -23,9 +23,9 @@ struct StartOptions {
 
 // Records where each user function is defined (a DEF that begins a line),
 // once per program and variable set.
-void registerFunctions(Machine& m);
+void registerFunctions(core::Machine& m);
 
 // Runs the named program (or AUTORUN) to its end; returns the exit status.
-[[nodiscard]] int runInterpreter(Machine& m, const StartOptions& options);
+[[nodiscard]] int runInterpreter(core::Machine& m, const StartOptions& options);
 
 }  // namespace startup

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "expr/run_stack.h"
+#include "core/frames.h"
 #include "host/fake_host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "startup/startup.h"
 #include "tools/tools.h"
 
@@ -68,8 +68,8 @@ TEST(FunctionRandom, EveryRunEndsInTheSystemsOwnTermsWithTheCallsUndone) {
         host::FakeHost h;
         h.writeHostFile(1, "PROG.ZBA", std::string(file.file.begin(), file.file.end()));
         h.interrupt();
-        auto machine = std::make_unique<startup::Machine>(h);
-        startup::Machine& m = *machine;
+        auto machine = std::make_unique<core::Machine>(h);
+        core::Machine& m = *machine;
         m.console.pollCountdown = 250;
         startup::StartOptions options;
         options.commandTail = "PROG";
@@ -78,7 +78,7 @@ TEST(FunctionRandom, EveryRunEndsInTheSystemsOwnTermsWithTheCallsUndone) {
         EXPECT_EQ(m.expr.callDepth, 0) << text;
         EXPECT_EQ(m.expr.callFrame, 0) << text;
         EXPECT_EQ(m.expr.depthUsed, 0) << text;
-        ASSERT_GE(m.stack.top, expr::kStackBase) << text;
+        ASSERT_GE(m.stack.top, core::kStackBase) << text;
     }
     EXPECT_GT(programs, 1000);
 }

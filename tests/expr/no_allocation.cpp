@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -62,7 +63,7 @@ Counted runCounting(testing_support::TestMachine& t, const std::string& text) {
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     m.run.programRunning = true;
     m.setText(program::kLineStart, 0x0D);
     program::linkProgram(m);
@@ -81,7 +82,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
     const Counted run = runCounting(t, stringHeavyProgram());
     EXPECT_EQ(run.flow, exec::Flow::EndRun);
     EXPECT_EQ(run.allocations, 0);
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
     // The statements really ran: the last Y is a sum of every X.
     EXPECT_GT(t.m.memory.variablesTop, vars::kFirstEntry);
 }
@@ -100,7 +101,7 @@ TEST(NoAllocation, WhileUserFunctionsRecurse) {
                                     "70 S = FNF(15) \\ T$ = FNR$(\"AB\", 3) + FNR$(T$, 1)\n");
     EXPECT_EQ(run.flow, exec::Flow::EndRun);
     EXPECT_EQ(run.allocations, 0);
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
     const decimal::Decimal s = expr::variableNumber(t.m, vars::numericVariable(t.m, 'S', vars::kNoDigit));
     EXPECT_EQ(decimal::decimalToUnsigned(s).value, 610);
 }
