@@ -9,9 +9,11 @@
 // evaluation itself into the frame, would need an evaluator that can stop
 // and resume anywhere; nesting keeps the evaluator plain recursive code.
 // Nesting is safe because every level costs run-time stack: a call takes at
-// least kLeastFrame bytes of it, so the run-time stack (at most 64 KB above
-// its base) runs out, with "Memory Full", long before the host's stack
-// could; kMostCalls makes that bound explicit.
+// least kLeastFrame bytes of it, so the run-time stack (at most 60,382 bytes)
+// runs out, with "Memory Full", long before the host's stack could: its
+// deepest recursion, 1,588 calls without parameters (1,257 with one), runs
+// in under 3 MB of host stack in the sanitizer build. kMostCalls makes the
+// bound explicit.
 #include <algorithm>
 #include <cstring>
 
@@ -34,7 +36,9 @@ namespace frames = core::frames;
 
 namespace {
 
-// Every call is made from inside an operand's evaluation level.
+// The smallest frame: every call is made from inside an operand's level of
+// evaluation; then the channel state and context, the count, the zero tag
+// and the type byte.
 constexpr std::uint16_t kLeastFrame =
     kStatementDepth + kLevelDepth + frames::kSnapshotState + frames::kCountSize + frames::kTagSize + 1;
 constexpr std::uint16_t kMostCalls = (0x10000 - core::kStackBase) / kLeastFrame;
