@@ -49,6 +49,10 @@ Flow exitStatement(startup::Machine& m);
 // DATA, READ, RESTORE (exec/stmt_data.cpp).
 Flow dataStatement(startup::Machine& m);
 Flow readStatement(startup::Machine& m);
+
+// Typed input (exec/stmt_input.cpp).
+Flow inputStatement(startup::Machine& m);
+Flow editStatement(startup::Machine& m);
 Flow restoreStatement(startup::Machine& m);
 // The form of RESTORE that names variables.
 Flow restoreVariables(startup::Machine& m);

@@ -77,6 +77,17 @@ struct ConsoleState {
     decimal::NumberFormat defaultFormat{0, '#', 0, 0};
 };
 
+// The line editor's lasting state: the template the next line starts from,
+// the line just finished (parsed in place by INPUT) and the columns of the
+// line feeds typed, for backing the cursor up when one is erased.
+struct EditorState {
+    std::array<std::uint8_t, 256> line{0x0D};
+    std::uint8_t lineLength = 0;
+    std::array<std::uint8_t, 256> templateText{0x0D};
+    std::array<std::uint8_t, 32> columnRing{};
+    std::uint8_t ringIndex = 0;
+};
+
 // The run-time stack's levels, offsets in the data segment.
 struct StackState {
     std::uint16_t top = 0;
@@ -307,6 +318,7 @@ struct Machine {
     ProgramState program;
     ExecutionContext context;
     ConsoleState console;
+    EditorState editor;
     StackState stack;
     ExpressionState expr;
     VariableState vars;
