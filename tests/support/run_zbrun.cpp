@@ -103,6 +103,7 @@ TerminalRun::TerminalRun(const ProgramDrive& drive) {
     // Held open here, so the settings can still be read after the run.
     m_slave = ::open(m_slaveName.c_str(), O_RDWR | O_NOCTTY);
     if (m_slave < 0) throw std::runtime_error("no pseudo-terminal");
+    m_before = sttySettings();
     std::fflush(nullptr);
     m_pid = ::fork();
     if (m_pid == 0) {
@@ -160,19 +161,31 @@ void TerminalRun::type(std::string_view keys) {
 void TerminalRun::signal(int sig) { ::kill(m_pid, sig); }
 
 ZbrunResult TerminalRun::finish() {
+    // The slave stays open here, so the output has no end of its own: it is
+    // drained until zbrun has ended; a run that does not end is killed.
+    std::array<char, 4096> chunk;
     int raw = 0;
-    while (::waitpid(m_pid, &raw, 0) < 0 && errno == EINTR) {
+    int silentMs = 0;
+    for (;;) {
+        pid_t done = ::waitpid(m_pid, &raw, WNOHANG);
+        pollfd p{m_master, POLLIN, 0};
+        const bool ready = ::poll(&p, 1, done == m_pid ? 0 : 20) > 0;
+        ssize_t n = ready ? ::read(m_master, chunk.data(), chunk.size()) : 0;
+        if (n > 0) {
+            m_output.append(chunk.data(), static_cast<std::size_t>(n));
+            silentMs = 0;
+            continue;
+        }
+        if (done == m_pid) break;
+        silentMs += 20;
+        if (silentMs >= kSilenceLimitMs) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &raw, 0);
+            m_pid = -1;
+            return {m_output, -1};
+        }
     }
     m_pid = -1;
-    // The slave stays open here, so the output ends when it is drained.
-    std::array<char, 4096> chunk;
-    for (;;) {
-        pollfd p{m_master, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) break;
-        ssize_t n = ::read(m_master, chunk.data(), chunk.size());
-        if (n <= 0) break;
-        m_output.append(chunk.data(), static_cast<std::size_t>(n));
-    }
     return {m_output, exitStatus(raw)};
 }
 

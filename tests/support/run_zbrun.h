@@ -39,8 +39,10 @@ public:
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
 
-    // The terminal's settings as `stty -g` prints them.
+    // The terminal's settings as `stty -g` prints them: now, and before
+    // zbrun started.
     [[nodiscard]] std::string sttySettings() const;
+    [[nodiscard]] const std::string& settingsBefore() const { return m_before; }
     // Reads the output until it ends with `text` (false if the run ends or
     // stays silent for seconds first).
     bool waitFor(std::string_view text);
@@ -54,6 +56,7 @@ private:
     int m_slave = -1;
     int m_pid = -1;
     std::string m_slaveName;
+    std::string m_before;
     std::string m_output;
 };
 
