@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +77,32 @@ TEST(TerminalInput, ErasingATypedLineFeedBacksUpToThePreviousLine) {
         const auto result = run.finish();
         EXPECT_EQ(result.console, ">" + c.echo) << escaped(c.typed);
     }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The README's example, typed answer by answer at the terminal, shows the
+// very bytes it writes when its answers come from a file.
+TEST(TerminalInput, TheExampleTypedShowsWhatItShowsFedFromAFile) {
+    const std::string base = std::string(ZB_SOURCE_DIR) + "/examples/loan";
+    const std::string expected = fileText(base + ".out");
+    std::istringstream answers(fileText(base + ".in"));
+    ProgramDrive drive(fileText(base + ".bas"));
+    START_TERMINAL(run, drive);
+    std::size_t shown = 0;
+    for (std::string answer; std::getline(answers, answer);) {
+        const std::size_t at = expected.find(answer + "\r\n", shown);
+        ASSERT_NE(at, std::string::npos) << answer;
+        ASSERT_TRUE(run.waitFor(expected.substr(at > 12 ? at - 12 : 0, at > 12 ? 12 : at))) << answer;
+        run.type(answer + "\r");
+        shown = at + answer.size();
+    }
+    const auto result = run.finish();
+    EXPECT_EQ(result.console, expected);
+    EXPECT_EQ(result.status, 0);
 }
 
 TEST(TerminalInput, CtrlCDuringInputStopsTheProgram) {
