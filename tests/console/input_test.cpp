@@ -135,6 +135,9 @@ TEST(Input, TakesNumbersAndStringsFromTypedLines) {
         // Into an array element and a substring.
         {"DIM N(3) \\ INPUT N(2)", "N(2)", "5\n", "? 5\r\n", " 5"},
         {"A$ = \"abcdef\" \\ INPUT A$(2, 3)", "A$", "XYZW\n", "? XYZW\r\n", "aXYdef"},
+        // INPUT$ takes keys without echo; channel 1 reads the keyboard too.
+        {"A$ = INPUT$(0, 3)", "A$, LEN(A$)", "ab\n", "", "ab\r 3"},
+        {"A$ = INPUT$(1, 2) + INPUT$(0)", "A$", "xy\0;"s, "", "xy;"},
     };
     for (const InputCase& c : cases) {
         const std::string program = "10 " + std::string(c.statement) + "\n20 PRINT " + std::string(c.shown) + "\n";
@@ -159,6 +162,13 @@ TEST(Input, EndOfInputStopsTheRunAsCtrlCDoes) {
         ProgramDrive drive("10 INPUT A, B\n20 PRINT A, B\n");
         const auto result = runWithPipe(drive, c.keys);
         EXPECT_EQ(result.console, c.console) << escaped(c.keys);
+        EXPECT_EQ(result.status, 1);
+    }
+    for (const auto& keys : {"", "a", "\x03"}) {
+        ProgramDrive drive("10 A$ = INPUT$(0, 2)\n");
+        const auto result = runWithPipe(drive, keys);
+        EXPECT_EQ(result.console, "Stop in Line 10 \r\n") << escaped(keys);
+        EXPECT_EQ(result.status, 1);
     }
 }
 
