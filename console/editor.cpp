@@ -41,7 +41,13 @@ public:
     }
 
 private:
-    std::uint8_t key() { return readKey(m_, m_.console.currentChannel); }
+    // The auxiliary input's end reads as Ctrl-Z, which the editor would
+    // refuse for ever: a line that cannot end is stopped as at a pipe's end.
+    std::uint8_t key() {
+        const std::uint8_t k = readKey(m_, m_.console.currentChannel);
+        if ((m_.console.currentChannel & 7) == 2 && m_.console.auxInputEnded) inputEnded(m_);
+        return k;
+    }
 
     void handle(std::uint8_t k) {
         if (k >= 0x20 && k != 0x7F) return ordinary(k);

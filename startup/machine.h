@@ -70,6 +70,8 @@ struct ConsoleState {
     // Set once the console input has ended, so a second wait ends the
     // interpreter instead of spinning.
     bool inputEnded = false;
+    // The last read of the auxiliary input found its end (and gave Ctrl-Z).
+    bool auxInputEnded = false;
     std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.

@@ -166,17 +166,18 @@ ZbrunResult TerminalRun::finish() {
     std::array<char, 4096> chunk;
     int raw = 0;
     int silentMs = 0;
+    bool exited = false;
     for (;;) {
-        pid_t done = ::waitpid(m_pid, &raw, WNOHANG);
+        if (!exited) exited = ::waitpid(m_pid, &raw, WNOHANG) == m_pid;
         pollfd p{m_master, POLLIN, 0};
-        const bool ready = ::poll(&p, 1, done == m_pid ? 0 : 20) > 0;
+        const bool ready = ::poll(&p, 1, exited ? 0 : 20) > 0;
         ssize_t n = ready ? ::read(m_master, chunk.data(), chunk.size()) : 0;
         if (n > 0) {
             m_output.append(chunk.data(), static_cast<std::size_t>(n));
             silentMs = 0;
             continue;
         }
-        if (done == m_pid) break;
+        if (exited) break;
         silentMs += 20;
         if (silentMs >= kSilenceLimitMs) {
             ::kill(m_pid, SIGKILL);
