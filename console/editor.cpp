@@ -4,11 +4,11 @@
 #include <array>
 
 #include "console/console.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 
 namespace console {
 
-using startup::Machine;
+using core::Machine;
 
 namespace {
 
@@ -268,7 +268,7 @@ private:
     void appendRest() {
         std::size_t rest = 0;
         while (m_template[m_pointer + rest] != kCR) ++rest;
-        if (rest > static_cast<std::size_t>(m_room - 1)) exec::raise(exec::ErrorCode::Length);
+        if (rest > static_cast<std::size_t>(m_room - 1)) core::raise(core::ErrorCode::Length);
         for (std::size_t i = 0; i < rest; ++i) put(m_template[m_pointer + i], Kind::Copied);
         m_pointer += rest;
     }

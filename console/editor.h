@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "decimal/decimal.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace console {
 
@@ -25,13 +25,13 @@ inline constexpr std::size_t kLineLimit = 254;
 // Reads one line from CurrentChannel (0-7), echoing it there. The finished
 // line, ended by a CR, is in Machine::editor.line and becomes the template;
 // returns its length.
-std::size_t readLine(startup::Machine& m);
+std::size_t readLine(core::Machine& m);
 
 // The line readLine finished, read from the front: numbers one after
 // another, then perhaps the rest as a string.
 class TypedLine {
 public:
-    explicit TypedLine(const startup::Machine& m)
+    explicit TypedLine(const core::Machine& m)
         : m_text(m.editor.line.data(), std::size_t{m.editor.lineLength} + 1) {}
 
     struct [[nodiscard]] Number {

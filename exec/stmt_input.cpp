@@ -2,17 +2,21 @@
 // the statement's variables.
 #include "console/console.h"
 #include "console/editor.h"
-#include "console/print.h"
-#include "console/text.h"
+#include "core/bytes.h"
+#include "core/errors.h"
+#include "exec/arguments.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "expr/run_stack.h"
-#include "program/program.h"
+#include "program/reader.h"
+#include "expr/text.h"
 #include "vars/vars.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
 
 namespace {
 
@@ -21,7 +25,7 @@ constexpr std::uint8_t kFirstFileChannel = 8;
 // Whatever does not start with a plain variable name is a prompt.
 bool itemHasPrompt(const Machine& m) {
     const std::uint8_t b = m.text(m.program.textPointer);
-    if (!program::isLetter(b)) return true;
+    if (!core::isLetter(b)) return true;
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
     return (attribute & vars::kFunctionName) != 0;
 }
@@ -31,12 +35,12 @@ void showPrompt(Machine& m) {
     const vars::StringLocation prompt = expr::evaluateStringValue(m);
     const auto bytes = vars::bytesOf(m, prompt);
     console::printCharacters(m, bytes.data(), bytes.size());
-    expr::expectComma(m);
+    program::expectComma(m);
 }
 
 void skipPrompt(Machine& m) {
     (void)expr::evaluateStringValue(m);
-    expr::expectComma(m);
+    program::expectComma(m);
 }
 
 // The typed bytes go onto the run-time stack for the store, which takes its
@@ -62,12 +66,12 @@ Entry takeEntries(Machine& m, std::uint16_t& retryPoint) {
         const vars::VariableReference target = vars::readVariableReference(m);
         if (target.isString()) {
             assignTyped(m, target, line.rest());
-            return expr::matchComma(m) ? Entry::NextLine : Entry::Done;
+            return program::matchComma(m) ? Entry::NextLine : Entry::Done;
         }
         const console::TypedLine::Number number = line.takeNumber();
         if (!number.value) return Entry::Bad;
         expr::assignNumber(m, target, *number.value);
-        if (!expr::matchComma(m)) return Entry::Done;
+        if (!program::matchComma(m)) return Entry::Done;
         if (number.ender == ',') {
             if (itemHasPrompt(m)) {
                 retryPoint = m.program.textPointer;
@@ -88,7 +92,7 @@ Flow inputStatement(Machine& m) {
         ++m.program.textPointer;
         keepCursor = true;
     }
-    const console::ChannelChoice choice = console::selectChannel(m);
+    const ChannelChoice choice = selectChannel(m);
     if (choice.channel >= kFirstFileChannel) return inputFromFile(m);
     for (;;) {
         std::uint16_t retryPoint = m.program.textPointer;
@@ -108,7 +112,7 @@ Flow inputStatement(Machine& m) {
 }
 
 Flow editStatement(Machine& m) {
-    (void)console::textFromExpression(m, m.editor.templateText, console::kLineLimit);
+    (void)expr::textFromExpression(m, m.editor.templateText, console::kLineLimit);
     return Flow::Next;
 }
 

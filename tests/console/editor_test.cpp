@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/editor.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -39,8 +39,8 @@ TEST(LineEditorBreaks, TheEndOfTheAuxiliaryInputStopsTheLine) {
     try {
         (void)console::readLine(t.m);
         ADD_FAILURE() << "the line ended";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::Stop);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::Stop);
     }
     EXPECT_EQ(t.host.aux(), "AB");
 }
