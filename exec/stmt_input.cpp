@@ -8,8 +8,8 @@
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "expr/run_stack.h"
-#include "program/reader.h"
 #include "expr/text.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace exec {
