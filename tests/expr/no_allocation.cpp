@@ -10,6 +10,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "program/program.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
 
@@ -65,7 +66,7 @@ Counted runCounting(testing_support::TestMachine& t, const std::string& text) {
     t.load(std::string(file.file.begin(), file.file.end()));
     core::Machine& m = t.m;
     m.run.programRunning = true;
-    m.setText(program::kLineStart, 0x0D);
+    program::setText(m, program::kLineStart, 0x0D);
     program::linkProgram(m);
     startup::registerFunctions(m);
     m.program.textPointer = program::kFirstStatement;
