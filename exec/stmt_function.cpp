@@ -28,11 +28,6 @@ constexpr std::uint8_t kFn = tokenByte(Token::Fn);
 constexpr std::uint8_t kDef = tokenByte(Token::Def);
 constexpr std::uint8_t kEnd = tokenByte(Token::End);
 
-[[noreturn]] void damagedFrame(Machine& m) {
-    core::resetRunStack(m);
-    raise(ErrorCode::InternalSystem);
-}
-
 // Whether the trap takes the error without cutting the stack below the frame
 // that ends at frameEnd: it was armed inside that call, so the call lives on
 // at the trap's line.
@@ -88,13 +83,13 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
             p = restoreSavedItems(m, typeByte);
             continue;
         }
-        if (type != frames::kFunction || typeByte != m.expr.callFrame) damagedFrame(m);
+        if (type != frames::kFunction || typeByte != m.expr.callFrame) frames::damagedFrame(m);
         p = restoreSavedItems(m, typeByte);
         break;
     }
     const std::uint16_t countByte = static_cast<std::uint16_t>(p - frames::kCountSize);
     const std::uint8_t n = m.data(countByte);
-    if (n < frames::kSnapshotState || countByte < core::kStackBase + n) damagedFrame(m);
+    if (n < frames::kSnapshotState || countByte < core::kStackBase + n) frames::damagedFrame(m);
     const std::uint16_t start = static_cast<std::uint16_t>(countByte - n);
 
     std::uint8_t* data = m.memory.dataBytes();
