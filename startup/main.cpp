@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
             if (value.empty()) return usageError(std::string(option) + " needs a file name");
             (option == "--printer" ? hostOptions.printerPath : hostOptions.auxPath) = std::string(value);
         } else if (option == "--memory") {
-            char* end = nullptr;
+            // The text must outlive the end pointer strtoul leaves in it.
             const std::string text(value);
+            char* end = nullptr;
             const unsigned long kb = std::strtoul(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || kb < 96 || kb > 960) return usageError("--memory takes 96 to 960 (KB)");
             memoryKilobytes = static_cast<unsigned>(kb);

@@ -15,10 +15,10 @@ LineObserver::LineObserver(std::FILE* trace, std::FILE* profile) : m_trace(trace
 
 std::uint32_t LineObserver::lineOf(const Machine& m, std::uint16_t position) {
     if (position >= m_recordStart && position < m_recordEnd) return m_line;
-    // Records move only when the text changes, and every change of the text
-    // takes a new generation of the text caches.
-    if (m_generation != m.scans.generation || m_records.empty()) {
-        m_generation = m.scans.generation;
+    // Records move only when the text changes, and every write of the text
+    // takes a new text generation.
+    if (m_generation != m.program.textGeneration || m_records.empty()) {
+        m_generation = m.program.textGeneration;
         m_records.clear();
         std::uint32_t r = program::kFirstRecord;
         while (r <= 0xFFFF && m.text(static_cast<std::uint16_t>(r)) != program::kEndMarker &&

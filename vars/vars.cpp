@@ -39,6 +39,19 @@ std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(k
 
 }  // namespace
 
+bool lookupAgrees(const Machine& m, std::uint8_t letter, std::uint8_t attribute, std::uint16_t entry,
+                  std::uint16_t link) {
+    const std::uint8_t key = variableKey(attribute);
+    std::uint16_t linkWord = chainHead(chainIndex(letter, key));
+    std::uint16_t at = m.varWord(linkWord);
+    for (int position = 0; position < 3 && at != 0; ++position) {
+        if (m.var(at) == key) return at == entry && linkWord == link;
+        linkWord = static_cast<std::uint16_t>(at + kLink);
+        at = m.varWord(linkWord);
+    }
+    return false;
+}
+
 // The walk: the entry of the name with its link, moved to the front when it
 // stands third or further; a bare entry created at the end when absent.
 VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
@@ -82,7 +95,7 @@ VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t att
 }
 
 std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = cachedPlace(m, letter, attribute);
     if (e != nullptr) return static_cast<std::uint16_t>(e->entry + kData + 7);
     const VariableSlot slot = walkVariableChain(m, letter, attribute);
     if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);
@@ -138,27 +151,6 @@ FunctionDefinition functionDefinition(Machine& m, std::uint8_t letter, std::uint
         return {0, Creation::Created};
     }
     return {m.varWord(slot.data), Creation::Existing};
-}
-
-void registerFunctions(Machine& m) {
-    if (m.run.functionsRegistered) return;
-    for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
-         record = static_cast<std::uint16_t>(record + m.text(record))) {
-        const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
-        if (m.text(statement) != 0x91) continue;
-        m.context.statementStart = statement;
-        const std::uint16_t name = static_cast<std::uint16_t>(statement + 1);
-        m.program.textPointer = name;
-        const std::uint8_t letter = m.text(name);
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
-        if (!core::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
-        m.program.textPointer = static_cast<std::uint16_t>(name + 2);
-        const VariableSlot slot = findVariable(m, letter, attribute);
-        if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);
-        else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
-        m.setVarWord(slot.data, m.program.textPointer);
-    }
-    m.run.functionsRegistered = true;
 }
 
 std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {

@@ -8,6 +8,7 @@
 #include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
+#include "program/program.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
 
@@ -298,6 +299,29 @@ TEST(Functions, DefinitionsAreRegisteredOnce) {
     EXPECT_EQ(o.line, 20);
 }
 
+// What a program switch does when the text changes under the definitions
+// (the variables kept): every definition is forgotten, a call of one is
+// "FN Def", and the new text's DEFs register without "Double FN Def".
+TEST(Functions, ClearedDefinitionsAreForgottenUntilTheNextTextRegistersItsOwn) {
+    TestMachine t;
+    ASSERT_FALSE(run(t, "10 DEF FNA(X) = X * 2\n20 DEF FNB$ = \"B\"\n30 Y = FNA(4)").error);
+    EXPECT_EQ(value(t, "Y"), "8");
+    vars::clearFunctionDefinitions(t.m);
+    EXPECT_FALSE(t.m.run.functionsRegistered);
+
+    program::clearProgram(t.m);
+    const Outcome forgotten = run(t, "10 Y = 1\n20 Y = FNA(4)");
+    ASSERT_TRUE(forgotten.error);
+    EXPECT_EQ(*forgotten.error, ErrorCode::FnDef);
+    EXPECT_EQ(forgotten.line, 20);
+
+    vars::clearFunctionDefinitions(t.m);
+    program::clearProgram(t.m);
+    ASSERT_FALSE(run(t, "10 DEF FNB$ = \"C\"\n20 DEF FNA(X) = X + 1\n30 Y = FNA(4)\n40 Z$ = FNB$").error);
+    EXPECT_EQ(value(t, "Y"), "5");
+    EXPECT_EQ(value(t, "Z$"), "C");
+}
+
 TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     TestMachine t;
     core::Machine& m = t.m;
@@ -367,23 +391,23 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
         for (int line = 0; line < lines; ++line) {
             const int length = 2 + next() % 60;
             const std::uint16_t record = p;
-            m.setText(p++, static_cast<std::uint8_t>(length + 4));
-            m.setText(p++, static_cast<std::uint8_t>(10 * (line + 1)));
-            m.setText(p++, 0);
-            m.setText(p++, static_cast<std::uint8_t>('A' + next() % 26));
+            program::setText(m, p++, static_cast<std::uint8_t>(length + 4));
+            program::setText(m, p++, static_cast<std::uint8_t>(10 * (line + 1)));
+            program::setText(m, p++, 0);
+            program::setText(m, p++, static_cast<std::uint8_t>('A' + next() % 26));
             for (int i = 1; i < length; ++i) {
                 std::uint8_t b = next();
                 if (round % 2 == 0 && i < 8) b = static_cast<std::uint8_t>(0xDF + b % 0x21);   // dense in operators
                 if (b == 0x0D || b == '\\' || b == ']' || b == 0x9A || b == 0xFF) b = '"';
-                m.setText(p++, b);
+                program::setText(m, p++, b);
             }
-            m.setText(p++, 0x0D);
+            program::setText(m, p++, 0x0D);
             ASSERT_EQ(p, record + length + 4);
         }
-        m.setText(p, program::kEndMarker);
+        program::setText(m, p, program::kEndMarker);
         program::setProgramEnd(m, p);
         m.run.programRunning = true;
-        m.setText(program::kLineStart, 0x0D);
+        program::setText(m, program::kLineStart, 0x0D);
         try {
             program::linkProgram(m);
             m.program.textPointer = program::kFirstStatement;
