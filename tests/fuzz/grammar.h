@@ -37,6 +37,8 @@ public:
         std::string text;
         // Often a trap first, so that a run goes on past its first error.
         if (m_c.pick(2) == 0) text = "5 TRAP " + line() + ", L, C\n";
+        // Mostly the simple functions exist, so that calls to them run.
+        if (m_c.pick(4) != 0) text += "6 DEF FNA(X) = X * 2 \\ DEF FNB(X, Y) = X - Y \\ DEF FNS$(A$) = A$ + \"!\"\n";
         for (unsigned l = 1; l <= m_lines; ++l) {
             std::string statements = std::to_string(l * 10) + " ";
             const unsigned count = 1 + m_c.pick(4);
@@ -49,6 +51,15 @@ public:
                 statements += one;
             }
             text += statements + "\n";
+        }
+        // Sometimes functions with bodies, after the program's own lines.
+        for (unsigned f = m_c.pick(3), at = m_lines * 10 + 10; f > 0; --f, at += 50) {
+            const bool recursive = m_c.pick(2) != 0;
+            text += std::to_string(at) + (recursive ? " DEF FNR(X)\n" : " DEF FNZ\n");
+            text += std::to_string(at + 10) + " IF " + numeric(2) + " THEN RETURN " + numeric(3) + "\n";
+            text += std::to_string(at + 20) + " " + statement(1) + "\n";
+            text += std::to_string(at + 30) + " RETURN " + (recursive ? "FNR(X + 1) + " : "") + numeric(2) + "\n";
+            text += std::to_string(at + 40) + " FN END\n";
         }
         return text;
     }
@@ -137,7 +148,14 @@ private:
         }
         case 14: return numeric(depth + 1) + (m_c.pick(2) ? " MIN " : " MAX ") + numeric(depth + 1);
         case 15: return "SEARCH(" + stringName() + (m_c.pick(2) ? " = " : " > ") + stringy(depth + 1) + ")";
-        case 16: return "FNA(" + numeric(depth + 1) + ")";
+        case 16: {
+            switch (m_c.pick(4)) {
+            case 0: return "FNA(" + numeric(depth + 1) + ")";
+            case 1: return "FNB(" + numeric(depth + 1) + ", " + numeric(depth + 1) + ")";
+            case 2: return "FNR(" + numeric(depth + 1) + ")";
+            default: return "FNZ";
+            }
+        }
         case 17: {
             switch (m_c.pick(3)) {
             case 0: return "BITS(" + stringName() + ", " + numeric(depth + 1) + ":" + numeric(depth + 1) + ")";
@@ -154,7 +172,7 @@ private:
 
     std::string stringy(int depth) {
         if (depth > 5) return m_c.pick(2) ? stringName() : stringLiteral();
-        switch (m_c.pick(14)) {
+        switch (m_c.pick(15)) {
         case 0: case 1: return stringLiteral();
         case 2: case 3: return stringName();
         case 4: return stringName() + range(depth);
@@ -169,6 +187,7 @@ private:
         }
         case 11: return "ROTATE$(" + stringy(depth + 1) + ", " + numeric(depth + 1) + ")";
         case 12: return "XLATE$(" + stringy(depth + 1) + ", " + stringy(depth + 1) + ", " + stringy(depth + 1) + ")";
+        case 13: return "FNS$(" + stringy(depth + 1) + ")";
         default: return "(" + stringy(depth + 1) + ")" + range(depth);
         }
     }
@@ -277,10 +296,21 @@ private:
             case 0: return "CHAIN \"PROG\"";
             case 1: return "MERGE \"PROG\"";
             case 2: return "DELETE " + line() + ", " + line();
-            default: return "DEF FNA(X) = " + numeric(depth + 1);
+            default: {
+                return (m_c.pick(2) ? "DEF FNA(X) = " : "DEF FNB(X, Y) = ") + numeric(depth + 1);
+            }
             }
         }
-        case 31: return m_c.pick(2) ? "INPUT " + numberName() : "INPUT " + stringName();
+        case 31: {
+            switch (m_c.pick(6)) {
+            case 0: return "INPUT " + numberName();
+            case 1: return "INPUT " + stringName() + ", " + numberName();
+            case 2: return "INPUT \"?\", " + stringName();
+            case 3: return "EDIT " + stringy(depth + 1);
+            case 4: return "DEF FNS$(A$) = " + stringy(depth + 1);
+            default: return m_c.pick(2) ? "FN END" : "RETURN " + numeric(depth + 1);
+            }
+        }
         case 32: {
             switch (m_c.pick(4)) {
             case 0: return "CALL " + numeric(depth + 1) + (m_c.pick(2) ? ", " + stringy(depth + 1) + ", " + stringName() : "");
