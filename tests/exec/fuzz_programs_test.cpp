@@ -3,6 +3,7 @@
 // at the harness's limits); the sanitizer build catches the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,14 +13,19 @@
 
 namespace {
 
-void runEvery(const char* folder) {
+// Every `of`-th file of the folder, from the `part`-th on, in name order:
+// the corpus is run in parts that CTest runs side by side.
+void runEvery(const char* folder, std::size_t part = 0, std::size_t of = 1) {
     const std::filesystem::path dir = std::filesystem::path(ZB_SOURCE_DIR) / "tests/fuzz" / folder;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (std::size_t i = part; i < files.size(); i += of) {
+        std::ifstream in(files[i], std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const int status = fuzzing::runCase(bytes);
-        EXPECT_TRUE(status >= -1 && status <= 1) << entry.path() << " ended with " << status;
+        EXPECT_TRUE(status >= -1 && status <= 1) << files[i] << " ended with " << status;
     }
 }
 
@@ -46,4 +52,7 @@ TEST(ProgramFuzzLimits, EndOnlyTheRunsThatWouldNot) {
 }
 
 TEST(ProgramFuzzInputs, EveryFindingRunsToAnOrdinaryEnd) { runEvery("program-regressions"); }
-TEST(ProgramFuzzInputs, TheCorpusRunsToOrdinaryEnds) { runEvery("program-corpus"); }
+constexpr std::size_t kCorpusParts = 8;
+class ProgramFuzzCorpus : public testing::TestWithParam<std::size_t> {};
+TEST_P(ProgramFuzzCorpus, RunsToOrdinaryEnds) { runEvery("program-corpus", GetParam(), kCorpusParts); }
+INSTANTIATE_TEST_SUITE_P(Parts, ProgramFuzzCorpus, testing::Range<std::size_t>(0, kCorpusParts));
