@@ -11,6 +11,11 @@ std::optional<std::uint8_t> cp437KeyFor(char32_t c) {
 
 unsigned Utf8KeyDecoder::feed(std::uint8_t byte, std::array<std::uint8_t, 4>& out) {
     unsigned n = 0;
+    if (m_scanCodeNext) {
+        m_scanCodeNext = false;
+        out[n++] = byte;
+        return n;
+    }
     if (m_count != 0 && (byte & 0xC0) == 0x80) {
         m_held[m_count++] = byte;
         if (m_count < m_needed) return 0;
@@ -25,6 +30,7 @@ unsigned Utf8KeyDecoder::feed(std::uint8_t byte, std::array<std::uint8_t, 4>& ou
     m_count = 0;
     const std::uint8_t needed = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 && byte < 0xF0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
     if (needed == 0) {
+        m_scanCodeNext = byte == 0x00;
         out[n++] = byte;
         return n;
     }

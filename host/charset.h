@@ -77,6 +77,7 @@ inline constexpr std::array<Utf8Form, 256> kCp437Utf8 = [] {
 // Typed UTF-8 in, key bytes out. A character with a code page 437 form
 // gives that byte, one without gives nothing; a byte that does not belong
 // to a well-formed sequence passes unchanged, as do the bytes held before it.
+// An extended key (0, then its scan code) passes whole.
 class Utf8KeyDecoder {
 public:
     // Feeds one typed byte; the keys it completes are appended to out
@@ -87,6 +88,7 @@ private:
     std::array<std::uint8_t, 4> m_held{};
     std::uint8_t m_count = 0;   // bytes held
     std::uint8_t m_needed = 0;  // of the sequence, lead byte included
+    bool m_scanCodeNext = false;
 };
 
 }  // namespace host

@@ -52,6 +52,8 @@ TEST(Cp437, TypedTextThatIsNoCharacterOfThePage) {
     EXPECT_EQ(decode("\xE9x"), (Keys{0xE9, 'x'})) << "a lone Latin-1 byte passes";
     EXPECT_EQ(decode("\xC3\x03"), (Keys{0xC3, 0x03})) << "a broken sequence passes, the key after it too";
     EXPECT_EQ(decode("\xF0\x9F\x98\x80\u00E9"), Keys{0x82});
+    EXPECT_EQ(decode(std::string("\x00\xC8\x00\x84\u00E9", 6)), (Keys{0x00, 0xC8, 0x00, 0x84, 0x82}))
+        << "an extended key's scan code is no UTF-8";
 }
 
 // ---- the real zbrun -------------------------------------------------------
