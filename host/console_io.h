@@ -31,6 +31,8 @@ public:
     // them is like a DOS device that is not ready, and the run goes on.
     void flush();
     [[nodiscard]] bool empty() const { return m_size == 0; }
+    // The first write error (an errno value) since the start, 0 if none.
+    [[nodiscard]] int error() const { return m_error; }
 
     void registerForEmergencies();
     void unregisterForEmergencies();
@@ -40,6 +42,7 @@ public:
 private:
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
+    int m_error = 0;
     volatile std::size_t m_size = 0;
     std::array<std::uint8_t, kCapacity> m_data{};
 };

@@ -72,6 +72,9 @@ public:
     // before any input is read and at exit.
     virtual void consoleWrite(std::uint8_t byte) = 0;
     virtual void flushOutput() = 0;
+    // Why console output was lost (a full disk, a closed pipe), once any
+    // was; the program ran on regardless, as past a device not ready.
+    [[nodiscard]] virtual std::optional<std::string> lostConsoleOutput() const { return std::nullopt; }
     // A key if one is waiting, else nullopt; never blocks. Over a stream
     // (pipe, file) it only ever reports Ctrl-C (0x03) from SIGINT, so typed
     // ahead answers stay for the line editor.

@@ -14,6 +14,7 @@
 // file that cannot be opened is a device that is not ready: its bytes are
 // dropped and its input is at its end. An empty path discards output.
 #include <array>
+#include <cstring>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -145,6 +146,11 @@ public:
         m_console.flush();
         m_printer.flush();
         m_auxOut.flush();
+    }
+
+    std::optional<std::string> lostConsoleOutput() const override {
+        if (m_console.error() == 0) return std::nullopt;
+        return std::string(std::strerror(m_console.error()));
     }
 
     std::optional<std::uint8_t> pollKey() override {

@@ -41,7 +41,8 @@ constexpr const char* kHelp =
     "  --                  end of options\n"
     "\n"
     "Exit status: 0 after a normal end, 1 after an error the program did not\n"
-    "trap or Ctrl-C, 2 for a usage error.\n";
+    "trap or Ctrl-C (or when standard output could not be written), 2 for a\n"
+    "usage error.\n";
 
 int usageError(const std::string& problem) { return command_line::usageError("zbrun", problem); }
 
@@ -145,8 +146,13 @@ int main(int argc, char** argv) {
     startup::StartOptions options;
     options.commandTail = tail;
     options.memoryKilobytes = static_cast<std::uint16_t>(memoryKilobytes);
-    const int status = startup::runInterpreter(*machine, options);
+    int status = startup::runInterpreter(*machine, options);
     if (observer) observer->writeProfile();
+    host->flushOutput();
+    if (const auto lost = host->lostConsoleOutput()) {
+        std::fprintf(stderr, "zbrun: standard output: %s\n", lost->c_str());
+        if (status == 0) status = 1;
+    }
     trace.close("--trace");
     profile.close("--profile");
     return status;

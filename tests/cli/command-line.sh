@@ -55,6 +55,13 @@ check zbrun 2 "cannot write" --profile=no/such/dir/p.txt HI
 check zbrun 0 "HI" HI
 check zbrun 0 "HI" --memory=96 --charset=raw -- HI
 check zbrun 0 "HI" --drive=A=. HI --version
+# Console output that cannot be written is not a success.
+if [ -w /dev/full ]; then
+  "$zbrun" HI > /dev/full 2> err.txt < /dev/null
+  rc=$?
+  [ "$rc" = 1 ] && grep -q "^zbrun: standard output: " err.txt ||
+    { echo "FAIL: zbrun HI > /dev/full -> status $rc, $(cat err.txt)"; failed=1; }
+fi
 check zbtok 2 "no program text given"
 check zbtok 2 "-o needs a file name" hi.bas -o
 check zbtok 2 "only one program text" hi.bas hi.bas
