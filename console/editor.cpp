@@ -273,11 +273,14 @@ private:
         m_pointer += rest;
     }
 
-    // The characters built so far, without marks, ended by a CR.
+    // The characters built so far, without marks, ended by a CR. Control
+    // bytes below LF go with the marks, also those a template set by EDIT
+    // brought in, so a finished line never holds them.
     std::size_t compact(std::array<std::uint8_t, 256>& into) const {
         std::size_t n = 0;
         for (std::size_t i = 0; i < m_length; ++i) {
-            if (m_kinds[i] == Kind::Typed || m_kinds[i] == Kind::Copied) into[n++] = m_values[i];
+            const bool character = m_kinds[i] == Kind::Typed || m_kinds[i] == Kind::Copied;
+            if (character && m_values[i] >= kLF) into[n++] = m_values[i];
         }
         into[n] = kCR;
         return n;
