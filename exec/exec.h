@@ -45,8 +45,6 @@ void transferToRecord(core::Machine& m, std::uint16_t record);
 void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 
 void pushContextFrame(core::Machine& m, std::uint8_t type);
-void writeContext(core::Machine& m, std::uint16_t at);
-void readContext(core::Machine& m, std::uint16_t at);
 
 // The error reporter. Returns Transferred when the program's trap took the
 // error (the statement loop goes on at the trap's line), else EndRun.

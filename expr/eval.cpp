@@ -194,7 +194,7 @@ using Cached = expr::ExpressionCache;
         } else if (b >= kFirstFunction) {
             const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
             if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return;
-            if (m.text(static_cast<std::uint16_t>(p + 1)) != 0xE0) return;
+            if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return;
             o.kind = Cached::Kind::Function;
             o.inner = static_cast<std::uint16_t>(p + 2);
             p = plainOperandEnd(m, o.inner, &o.value);
@@ -397,7 +397,7 @@ void continueNumeric(Machine& m, std::uint8_t base) {
 
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
-    if (b >= 0x80) {
+    if (b >= program::kFirstToken) {
         nextToken(m);
         if (b <= program::kElse) raise(ErrorCode::OutOfContext);
         return dispatchNumericFunction(m, b, place);
@@ -483,7 +483,6 @@ bool evaluateCondition(Machine& m) {
     return m.data(popNumber(m)) != 0;
 }
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
-void evaluateOperand(Machine& m) { (void)operand(m, Place::Plain); }
 
 Decimal numberAt(const Machine& m, const StringLocation& where) {
     return where.area == Area::Data ? dataNumber(m, where.offset) : variableNumber(m, where.offset);
@@ -497,13 +496,13 @@ AnyValue evaluateAny(Machine& m) {
             // A plain numeric scalar, alone or heading the expression.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const std::uint16_t number = scalarNumber(m, b, attribute);
-            if (peekToken(m) < 0x80) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
+            if (peekToken(m) < program::kFirstToken) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
             pushVariableNumber(m, number);
             continueNumeric(m, kExpressionBase);
             return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);
-        const bool alone = peekToken(m) < 0x80;
+        const bool alone = peekToken(m) < program::kFirstToken;
         if (!ref.isString()) {
             if (alone) return {ValueKind::Number, {Area::Variables, ref.number, kNumberSize}};
             pushVariableNumber(m, ref.number);
@@ -544,7 +543,7 @@ Decimal numericValue(Machine& m) {
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const Decimal first = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
-            if (peekToken(m) < 0x80) return first;
+            if (peekToken(m) < program::kFirstToken) return first;
             pushValue(m, first);
             continueNumeric(m, kExpressionBase);
             return blockNumber(m, m.memory.dataBase(), popNumber(m));
@@ -587,7 +586,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
         (void)pushStringOperand(m, b, attribute);
-    } else if (b < 0x80) {
+    } else if (b < program::kFirstToken) {
         raise(ErrorCode::Type);
     } else {
         nextToken(m);
@@ -689,7 +688,7 @@ StringLocation evaluateStringValue(Machine& m) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const vars::StringRef ref = vars::readStringVariable(m, b, attribute);
             const std::uint8_t next = peekToken(m);
-            if (next < 0x80 || next == program::kElse) return ref.value();
+            if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
             (void)pushStringVariable(m, ref);
             continueString(m, start, 0);

@@ -66,7 +66,7 @@ namespace {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
         // A lone scalar is answered in place, without touching the stack.
-        if (m.text(static_cast<std::uint16_t>(at + 2)) >= 0x80) return false;
+        if (m.text(static_cast<std::uint16_t>(at + 2)) >= program::kFirstToken) return false;
         m.program.textPointer = static_cast<std::uint16_t>(at + 2);
         value = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
         return true;
@@ -74,7 +74,7 @@ namespace {
     if (b < 0x28 || b > 0x40) return false;
     const LiteralEntry* known = knownLiteral(m, at);
     if (known == nullptr) return false;
-    if (m.text(known->next) >= 0x80 || !literalArgument(m, known->value, known->next)) return false;
+    if (m.text(known->next) >= program::kFirstToken || !literalArgument(m, known->value, known->next)) return false;
     value = known->value;
     return true;
 }
@@ -82,12 +82,6 @@ namespace {
 }  // namespace
 
 std::uint16_t popUnsigned(Machine& m) { return checkedUnsigned(dataNumber(m, popNumber(m))); }
-
-std::uint32_t popLong(Machine& m) {
-    const decimal::LongResult r = decimal::decimalToLong(dataNumber(m, popNumber(m)));
-    raiseOnStatus(r.status);
-    return r.value;
-}
 
 std::uint16_t fetchUnsigned(Machine& m) {
     Decimal value;
@@ -174,21 +168,10 @@ std::int16_t fetchSigned(Machine& m) {
     return r.value;
 }
 
-std::uint32_t fetchLong(Machine& m) {
-    const decimal::LongResult r = decimal::decimalToLong(numericValue(m));
-    raiseOnStatus(r.status);
-    return r.value;
-}
-
 Address fetchAddress(Machine& m) {
     const std::uint16_t first = fetchUnsigned(m);
     if (matchToken(m, ':')) return {first, fetchUnsigned(m)};
     return {m.context.defaultSegment, first};
-}
-
-void assignPoppedNumber(Machine& m, const vars::VariableReference& target) {
-    if (target.isString()) raise(ErrorCode::Type);
-    popNumberToVariable(m, target.number);
 }
 
 void assignNumber(Machine& m, const vars::VariableReference& target, const Decimal& value) {

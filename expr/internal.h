@@ -92,11 +92,16 @@ inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
 // given, and put into the literal cache as the climb's operand would.
 std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
 
+// The number parser below program/ knows the sign tokens of the text by
+// their bytes; they are the token list's.
+static_assert(decimal::kPlusToken == program::tokenByte(program::Token::Plus) &&
+              decimal::kMinusToken == program::tokenByte(program::Token::Minus));
+
 // ---- operator tables ----
 
 inline constexpr std::uint8_t kComparisonPrecedence = 0x50;
-inline constexpr std::uint8_t kFirstOperator = 0xBD;
-inline constexpr std::uint8_t kFirstStringOperator = 0xE2;
+inline constexpr std::uint8_t kFirstOperator = program::tokenByte(program::Token::Mod);
+inline constexpr std::uint8_t kFirstStringOperator = program::tokenByte(program::Token::Times);
 
 // The climb dispatches on this with a switch, the arithmetic inline.
 enum class NumericOperation : std::uint8_t {
@@ -149,7 +154,7 @@ extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStri
 
 // ---- function tables (expr/functions.cpp) ----
 
-inline constexpr std::uint8_t kFirstFunction = 0xB5;
+inline constexpr std::uint8_t kFirstFunction = program::tokenByte(program::Token::Chr);
 inline constexpr std::size_t kFunctionCount = 0x100 - kFirstFunction;   // 75
 
 enum class NumericTemplate : std::uint8_t {

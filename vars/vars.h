@@ -106,12 +106,6 @@ void rollBackCreation(core::Machine& m);
 void clearFunctionDefinitions(core::Machine& m);
 // Record where each user function is defined, once per program.
 void registerFunctions(core::Machine& m);
-// The definition position of a user function, 0 while it has none.
-struct [[nodiscard]] FunctionDefinition {
-    std::uint16_t position;
-    Creation creation;
-};
-FunctionDefinition functionDefinition(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- where bytes lie ----
 
