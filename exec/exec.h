@@ -11,23 +11,13 @@
 
 #include "core/errors.h"
 #include "core/machine.h"
+#include "exec/recursion.h"
 
 namespace exec {
 
-// How a statement handler finished.
-enum class Flow : std::uint8_t {
-    Next,          // at the end of its statement: the loop advances
-    Transferred,   // the TextPointer is at the start of a statement
-    EndRun,        // END, STOP, the last line: go to the end of run
-    Exit,          // BYE: leave for the shell at once
-    Restart,       // the program text changed: run from the first line
-};
-
 using StatementHandler = Flow (*)(core::Machine&);
 
-// Runs statements until one ends the run; returns how it ended (EndRun when
-// the program ran past its last line).
-[[nodiscard]] Flow runStatements(core::Machine& m);
+// Flow and runStatements: exec/recursion.h.
 [[nodiscard]] Flow executeStatement(core::Machine& m);
 
 enum class Advance : std::uint8_t { Continue, EndOfProgram };
