@@ -120,13 +120,9 @@ constexpr std::uint8_t kOtherUnusedBytes[] = {0xE4, 0xE6, 0xF8};
 
 constexpr std::size_t rowOf(Token t) { return program::tokenByte(t) - kFirstFunction; }
 
-constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows = [] {
-    std::array<NumericFunctionRecord, kFunctionCount> rows{};
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = {static_cast<Token>(kFirstFunction + i), N::NotAnOperand, nullptr};
-    for (const NumericFunctionRecord& f : kNumericFunctions) rows[rowOf(f.token)] = f;
-    return rows;
-}();
+constexpr NumericFunctionRecord noOperand(std::uint8_t b) { return {static_cast<Token>(b), N::NotAnOperand, nullptr}; }
+constexpr auto kNumericRows =
+    rowsByToken<NumericFunctionRecord, kFunctionCount>(kFirstFunction, kNumericFunctions, noOperand);
 
 constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows = [] {
     std::array<StringFunctionRecord, kFunctionCount> rows{};

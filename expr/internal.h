@@ -99,6 +99,16 @@ static_assert(decimal::kPlusToken == program::tokenByte(program::Token::Plus) &&
 
 // ---- operator tables ----
 
+// A table of every byte from `first` up, built at compile time: each row
+// empty(byte) unless the list holds a row for that byte's token.
+template <typename Row, std::size_t N, std::size_t K>
+constexpr std::array<Row, N> rowsByToken(std::uint8_t first, const Row (&listed)[K], Row (*empty)(std::uint8_t)) {
+    std::array<Row, N> rows{};
+    for (std::size_t i = 0; i < N; ++i) rows[i] = empty(static_cast<std::uint8_t>(first + i));
+    for (const Row& r : listed) rows[program::tokenByte(r.token) - first] = r;
+    return rows;
+}
+
 inline constexpr std::uint8_t kComparisonPrecedence = 0x50;
 inline constexpr std::uint8_t kFirstOperator = program::tokenByte(program::Token::Mod);
 inline constexpr std::uint8_t kFirstStringOperator = program::tokenByte(program::Token::Times);

@@ -58,12 +58,7 @@ constexpr OperatorEntry kOperators[] = {
 
 // Every byte from the first operator token up, with its operator or with
 // none: precedence 0 ends an expression.
-constexpr std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorRows = [] {
-    std::array<OperatorEntry, 0x100 - kFirstOperator> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = none(static_cast<std::uint8_t>(kFirstOperator + i));
-    for (const OperatorEntry& e : kOperators) table[program::tokenByte(e.token) - kFirstOperator] = e;
-    return table;
-}();
+constexpr auto kOperatorRows = rowsByToken<OperatorEntry, 0x100 - kFirstOperator>(kFirstOperator, kOperators, none);
 
 consteval bool operatorRowsFollowTokens() {
     for (std::size_t i = 0; i < kOperatorRows.size(); ++i) {
@@ -121,13 +116,8 @@ constexpr StringOperatorEntry kStringOperators[] = {
     {Token::Max, 6, StringOperation::Max},
 };
 
-constexpr std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorRows = [] {
-    std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = noString(static_cast<std::uint8_t>(kFirstStringOperator + i));
-    for (const StringOperatorEntry& e : kStringOperators) table[program::tokenByte(e.token) - kFirstStringOperator] = e;
-    return table;
-}();
+constexpr auto kStringOperatorRows =
+    rowsByToken<StringOperatorEntry, 0x100 - kFirstStringOperator>(kFirstStringOperator, kStringOperators, noString);
 
 consteval bool stringOperatorRowsFollowTokens() {
     for (std::size_t i = 0; i < kStringOperatorRows.size(); ++i) {
