@@ -11,13 +11,33 @@
 
 #include "core/errors.h"
 #include "core/machine.h"
-#include "exec/recursion.h"
 
 namespace exec {
 
+// How a statement handler finished.
+enum class Flow : std::uint8_t {
+    Next,          // at the end of its statement: the loop advances
+    Transferred,   // the TextPointer is at the start of a statement
+    EndRun,        // END, STOP, the last line: go to the end of run
+    Exit,          // BYE: leave for the shell at once
+    Restart,       // the program text changed: run from the first line
+    Returned,      // a user function's RETURN: its caller's evaluation goes on
+};
+
 using StatementHandler = Flow (*)(core::Machine&);
 
-// Flow and runStatements: exec/recursion.h.
+// Thrown when the run ends (END, STOP, BYE, a program switch, the last line)
+// inside a user function's body: the evaluations waiting for the function
+// are abandoned, and runStatements returns the flow. The reporter can meet
+// it too: a trap's variables may call a function.
+struct RunEnded {
+    Flow flow;
+};
+
+// Runs statements until one ends the run; returns how it ended (EndRun when
+// the program ran past its last line), also when the end came inside a user
+// function's body.
+[[nodiscard]] Flow runStatements(core::Machine& m);
 [[nodiscard]] Flow executeStatement(core::Machine& m);
 
 enum class Advance : std::uint8_t { Continue, EndOfProgram };
@@ -35,6 +55,9 @@ void transferToRecord(core::Machine& m, std::uint16_t record);
 void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 
 void pushContextFrame(core::Machine& m, std::uint8_t type);
+
+// Whether the armed trap takes the error, at the stack level it has now.
+[[nodiscard]] bool errorIsTrapped(const core::Machine& m, const core::BasicError& error);
 
 // The error reporter. Returns Transferred when the program's trap took the
 // error (the statement loop goes on at the trap's line), else EndRun.

@@ -97,6 +97,10 @@ std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decima
 static_assert(decimal::kPlusToken == program::tokenByte(program::Token::Plus) &&
               decimal::kMinusToken == program::tokenByte(program::Token::Minus));
 
+// A user function's call, the TextPointer just after its name: the body
+// runs and its value is pushed, 8 bytes or a string from the stack top found.
+void callUserFunction(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
 // ---- operator tables ----
 
 // A table of every byte from `first` up, built at compile time: each row
