@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/machine.h"
 #include "decimal/decimal.h"
 #include "expr/recursion.h"
 #include "expr/run_stack.h"
-#include "core/machine.h"
 #include "vars/vars.h"
 
 namespace expr {

@@ -1,8 +1,8 @@
 // The binary operator tables of both contexts and the numeric operations.
 #include <algorithm>
 
-#include "decimal/math.h"
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/internal.h"
 
 namespace expr {

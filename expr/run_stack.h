@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "decimal/decimal.h"
 #include "core/frames.h"
 #include "core/machine.h"
+#include "decimal/decimal.h"
 
 namespace expr {
 
