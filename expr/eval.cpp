@@ -1,6 +1,7 @@
 // The numeric and string evaluators: precedence climbing over the operator
 // tables, operands, and the rules for strings in numeric expressions.
 #include <algorithm>
+#include <cassert>
 
 #include "core/errors.h"
 #include "expr/internal.h"
@@ -228,6 +229,25 @@ using Cached = expr::ExpressionCache;
     e = form;
 }
 
+// Debug builds check every hit against a fresh reading of the text: the form
+// depends on the text alone, so in one generation of it the two agree.
+[[maybe_unused]] bool expressionAgrees(Machine& m, const Cached::Entry& e, std::uint16_t at) {
+    Cached::Entry fresh{};
+    compileExpression(m, fresh, at);
+    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable) return false;
+    for (std::size_t i = 0; i + 1 < e.count; ++i)
+        if (fresh.operations[i] != e.operations[i]) return false;
+    for (std::size_t i = 0; i < e.count; ++i) {
+        const Cached::Operand& a = fresh.operands[i];
+        const Cached::Operand& b = e.operands[i];
+        if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
+            a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
+            a.argumentAttribute != b.argumentAttribute)
+            return false;
+    }
+    return true;
+}
+
 // An element or a function is read by the element reader or the function's
 // template from its subscript or argument on, with the stack top where the
 // climb has it then (above the left operand for a right one), so that what
@@ -284,6 +304,7 @@ using Cached = expr::ExpressionCache;
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.slot(at);
     if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
+    assert(expressionAgrees(m, e, at));
     if ((e.count == 0) | (e.loneVariable & !pushes) | !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;

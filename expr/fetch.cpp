@@ -1,4 +1,6 @@
 // Integer argument fetches and the stores that fill a resolved variable.
+#include <cassert>
+
 #include "core/errors.h"
 #include "expr/internal.h"
 #include "program/program.h"
@@ -132,6 +134,19 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
     e = form;
 }
 
+bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
+    return a.value.bytes == b.value.bytes && a.end == b.end && a.whole == b.whole && a.hasWhole == b.hasWhole &&
+           a.letter == b.letter && a.attribute == b.attribute;
+}
+
+// Debug builds check every hit against a fresh reading of the text, as for
+// the expression forms.
+[[maybe_unused]] bool rangeAgrees(Machine& m, const expr::RangeEntry& e, std::uint16_t at) {
+    expr::RangeEntry fresh{};
+    compileRange(m, fresh, at);
+    return fresh.shape == e.shape && sameArgument(fresh.first, e.first) && sameArgument(fresh.second, e.second);
+}
+
 }  // namespace
 
 const expr::RangeEntry* knownRange(Machine& m) {
@@ -141,6 +156,7 @@ const expr::RangeEntry* knownRange(Machine& m) {
         if (!m.ranges.enabled) return nullptr;
         compileRange(m, e, at);
     }
+    assert(rangeAgrees(m, e, at));
     return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 
