@@ -106,6 +106,18 @@ public:
         m_fd = -1;
     }
 
+    // Before the output side first creates or empties the file: a file that
+    // is not there yet gives no input. A FIFO or device is left alone, as
+    // opening it here would let the port's output reach its own input.
+    void keepFileFromOutput() {
+        if (m_checked) return;
+        m_checked = true;
+        struct stat st {};
+        if (m_opened || m_path.empty()) return;
+        if (::stat(m_path.c_str(), &st) != 0) m_opened = true;
+        else if (S_ISREG(st.st_mode)) open();
+    }
+
     std::optional<std::uint8_t> read() {
         open();
         if (m_next < m_whole.size()) return m_whole[m_next++];
@@ -122,6 +134,7 @@ public:
 private:
     std::string m_path;
     bool m_opened = false;
+    bool m_checked = false;
     int m_fd = -1;
     std::vector<std::uint8_t> m_whole;
     std::size_t m_next = 0;
@@ -172,7 +185,7 @@ public:
 
     void printerWrite(std::uint8_t byte) override { m_printer.write(byte); }
     void auxWrite(std::uint8_t byte) override {
-        m_auxIn.open();
+        m_auxIn.keepFileFromOutput();
         m_auxOut.write(byte);
     }
     std::optional<std::uint8_t> auxRead() override {
