@@ -19,7 +19,6 @@ public:
     explicit Choices(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
     unsigned pick(unsigned n) { return n == 0 ? 0 : next() % n; }
     std::uint8_t next() { return m_at < m_bytes.size() ? m_bytes[m_at++] : 0; }
-    [[nodiscard]] bool empty() const { return m_at >= m_bytes.size(); }
     [[nodiscard]] std::span<const std::uint8_t> rest() const { return m_bytes.subspan(m_at); }
 
 private:
