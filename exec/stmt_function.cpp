@@ -35,6 +35,25 @@ bool trapKeepsFrame(const Machine& m, const BasicError& error, std::uint16_t fra
     return errorIsTrapped(m, error) && m.context.trapLevel >= frameEnd;
 }
 
+// The call's saved parameters back into their variables, from the lowest
+// item up: the reverse of the call's exchange, so that a name listed twice
+// in the parameter list ends with the value it had before the call. Returns
+// the offset of the zero tag below them.
+std::uint16_t restoreParameters(Machine& m, std::uint16_t typeByte) {
+    const std::uint16_t listEnd = frames::walkSavedItems(m, typeByte, [&m](const frames::SavedItem& item) {
+        if (item.isString()) frames::damagedFrame(m);   // a call saves numbers only
+    });
+    for (std::uint16_t item = static_cast<std::uint16_t>(listEnd + frames::kTagSize); item < typeByte;
+         item = static_cast<std::uint16_t>(item + frames::kNumberItemSize)) {
+        const std::uint16_t tag = static_cast<std::uint16_t>(item + frames::kNumberItemValue);
+        const std::uint16_t variable =
+            vars::numericVariable(m, m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter)),
+                                  m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute)));
+        expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(item + 7)));
+    }
+    return listEnd;
+}
+
 }  // namespace
 
 Flow defStatement(Machine& m) {
@@ -84,7 +103,7 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
             continue;
         }
         if (type != frames::kFunction || typeByte != m.expr.callFrame) frames::damagedFrame(m);
-        p = restoreSavedItems(m, typeByte);
+        p = restoreParameters(m, typeByte);
         break;
     }
     const std::uint16_t countByte = static_cast<std::uint16_t>(p - frames::kCountSize);
