@@ -35,23 +35,24 @@ bool trapKeepsFrame(const Machine& m, const BasicError& error, std::uint16_t fra
     return errorIsTrapped(m, error) && m.context.trapLevel >= frameEnd;
 }
 
-// The call's saved parameters back into their variables, from the lowest
-// item up: the reverse of the call's exchange, so that a name listed twice
-// in the parameter list ends with the value it had before the call. Returns
-// the offset of the zero tag below them.
+// The call's saved parameters back into their variables, from the top item
+// down as the call's exchange went. A name listed twice in the parameter list
+// takes its value from its top item, the one that holds what it had before
+// the call; its lower items are looked up but not copied. Returns the offset
+// of the zero tag below the items.
 std::uint16_t restoreParameters(Machine& m, std::uint16_t typeByte) {
-    const std::uint16_t listEnd = frames::walkSavedItems(m, typeByte, [&m](const frames::SavedItem& item) {
+    return frames::walkSavedItems(m, typeByte, [&m, typeByte](const frames::SavedItem& item) {
         if (item.isString()) frames::damagedFrame(m);   // a call saves numbers only
+        const std::uint16_t variable = vars::numericVariable(m, item.letter, item.attribute);
+        for (auto above = static_cast<std::uint16_t>(item.value + frames::kNumberItemSize); above < typeByte;
+             above = static_cast<std::uint16_t>(above + frames::kNumberItemSize)) {
+            const std::uint16_t tag = static_cast<std::uint16_t>(above + frames::kNumberItemValue);
+            if (m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute)) == item.attribute &&
+                m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter)) == item.letter)
+                return;
+        }
+        expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(item.value + 7)));
     });
-    for (std::uint16_t item = static_cast<std::uint16_t>(listEnd + frames::kTagSize); item < typeByte;
-         item = static_cast<std::uint16_t>(item + frames::kNumberItemSize)) {
-        const std::uint16_t tag = static_cast<std::uint16_t>(item + frames::kNumberItemValue);
-        const std::uint16_t variable =
-            vars::numericVariable(m, m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter)),
-                                  m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute)));
-        expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(item + 7)));
-    }
-    return listEnd;
 }
 
 }  // namespace

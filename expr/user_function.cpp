@@ -111,10 +111,9 @@ std::uint16_t bindParameters(Machine& m, std::uint16_t def) {
     }
 }
 
-// The parameters take the arguments, the items their old values. From the
-// top item down, so that parameters met for the first time are created last
-// one first; RETURN undoes the exchanges from the lowest item up, so that a
-// name listed twice gets its old value back.
+// The parameters take the arguments, the items their old values, from the
+// top item down: parameters met for the first time are made last one first.
+// RETURN puts the old values back in the same order.
 void exchangeParameters(Machine& m, std::uint16_t listEnd, std::uint16_t typeByte) {
     for (std::uint16_t item = static_cast<std::uint16_t>(typeByte - frames::kNumberItemSize); item > listEnd;
          item = static_cast<std::uint16_t>(item - frames::kNumberItemSize)) {
