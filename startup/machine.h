@@ -10,13 +10,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "decimal/decimal.h"
 #include "decimal/math.h"
 #include "host/host.h"
 #include "memory/address_space.h"
 #include "memory/memory.h"
+#include "memory/zeroed.h"
 
 namespace startup {
 
@@ -133,7 +133,7 @@ struct TextTable {
     using Entry = E;
     static constexpr std::size_t kSize = N;
     std::uint32_t generation = 1;
-    std::vector<E> entries = std::vector<E>(N);   // allocated once, with the Machine
+    memory::ZeroedArray<E> entries{N};   // allocated once, with the Machine
 
     void invalidate() {
         if (++generation != 0) return;
@@ -174,7 +174,7 @@ struct VariableLookupCache {
     bool enabled = true;
     std::uint32_t nextStamp = 2;
     std::array<std::uint32_t, kChains> chainStamp = initialStamps();
-    std::vector<Entry> names = std::vector<Entry>(kNames);   // allocated once, with the Machine
+    memory::ZeroedArray<Entry> names{kNames};   // allocated once, with the Machine
 
     // The cached place of the name when it is still good, else null; table is
     // the variables block (a host pointer, taken after any allocation). The
