@@ -1,6 +1,8 @@
 // The numeric built-ins that are not transcendental: integer parts and digit rounding, which work
 // on the mantissa digits directly; sign transfer and MOD; the MIN/MAX choice; POLY's evaluation;
 // and the random-number generator.
+#include <bit>
+
 #include "decimal/math.h"
 #include "decimal/unpacked.h"
 
@@ -52,12 +54,13 @@ bool wholeNumber(const Decimal& d, std::uint64_t& value) {
     return true;
 }
 
-// A whole number below 10^14 as its normalised Decimal.
+// A whole number below 10^14 as its normalised Decimal: its BCD's leading zero nibbles give
+// the shift that brings d1 to the top and the number of digits.
 Decimal fromWhole(std::uint64_t value) {
     if (value == 0) return kZero;
-    const int digits = detail::countDigits(value);
-    return detail::decimalOf(detail::bcdOf(value) << (4 * (kDigits - digits)),
-                             static_cast<std::uint64_t>(kExponentBias + digits));
+    const std::uint64_t bcd = detail::bcdOf(value);
+    const int zeros = std::countl_zero(bcd) & ~3;
+    return detail::decimalOf((bcd << zeros) >> 8, static_cast<std::uint64_t>(kExponentBias + 16 - zeros / 4));
 }
 
 }  // namespace
@@ -157,7 +160,8 @@ DecResult modDecimal(Decimal a, Decimal b) {
 
 namespace detail {
 
-DecResult modByQuotient(Decimal a, Decimal b) {
+// Out of line, so that the whole-number path does not carry its frame.
+[[gnu::noinline]] DecResult modByQuotient(Decimal a, Decimal b) {
     // 1. Only the magnitude of the divisor counts.
     b = absDecimal(b);
     // 2. q = INT(a / |b|).
