@@ -41,7 +41,9 @@ private:
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
     volatile std::size_t m_size = 0;
-    std::array<std::uint8_t, kCapacity> m_data{};
+    // Only the first m_size bytes are ever read; left unwritten until then, the pages of a
+    // device that is never used are never touched.
+    std::array<std::uint8_t, kCapacity> m_data;
 };
 
 // Typed-ahead input from a pipe or file ends its lines with LF or CR LF; the
