@@ -7,7 +7,7 @@
 # Environment:
 #   ROUNDS=7     timed rounds; in every round each interpreter runs each benchmark once,
 #                the interpreters one after the other (A B C, then B C A, ...)
-#   TARGET=0.6   CPU seconds the fastest interpreter's run should take; every interpreter
+#   TARGET=0.75  CPU seconds the fastest interpreter's run should take; every interpreter
 #                then does the same number of repetitions, so the slower ones run longer
 #   PEERS="yabasic brandy"   add bwbasic for its column: it is about a hundred times slower,
 #                so at the same repetition count each of its runs takes a minute or more
@@ -31,7 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 progs=$here/programs
 rounds=${ROUNDS:-7}
-target=${TARGET:-0.6}
+target=${TARGET:-0.75}
 peers=(${PEERS:-yabasic brandy})
 interps=(zbrun "${peers[@]}")
 
