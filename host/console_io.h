@@ -26,7 +26,12 @@ public:
 
     void setFd(int fd) { m_fd = fd; }
     [[nodiscard]] int fd() const { return m_fd; }
-    void put(std::uint8_t byte);
+    // Inline: every byte a program writes to a device comes through here.
+    void put(std::uint8_t byte) {
+        if (m_size == kCapacity) flush();
+        m_data[m_size] = byte;
+        m_size = m_size + 1;
+    }
     // Write errors drop the bytes: a console or device that cannot take
     // them is like a DOS device that is not ready, and the run goes on.
     void flush();
