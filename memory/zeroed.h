@@ -14,7 +14,12 @@
 
 #if defined(__SANITIZE_ADDRESS__) || !__has_include(<sys/mman.h>)
 #define ZB_ZEROED_BY_CALLOC 1
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZB_ZEROED_BY_CALLOC 1
+#endif
+#endif
+#ifndef ZB_ZEROED_BY_CALLOC
 #include <sys/mman.h>
 #endif
 
