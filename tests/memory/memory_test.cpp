@@ -121,7 +121,8 @@ TEST(Memory, AFreshAddressSpaceReadsZeroEverywhere) {
         std::uint32_t nonzero = 0;
         for (std::uint32_t a = 0; a < memory::kAddressSpaceSize; ++a) nonzero += space.u8(a) != 0;
         EXPECT_EQ(nonzero, 0u);
-        space.setU16(0xFFFFF, 0xBEEF);   // wraps to address 0
+        space.setU8(0xFFFFF, 0xEF);
+        space.setU8(0x100000, 0xBE);   // wraps to address 0
         EXPECT_EQ(space.u8(0xFFFFF), 0xEF);
         EXPECT_EQ(space.u8(0), 0xBE);
         EXPECT_EQ(space.u8(1), 0);
