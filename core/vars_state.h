@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "memory/zeroed.h"
-
 #include "memory/words.h"
+#include "memory/zeroed.h"
 
 namespace vars {
 
