@@ -61,6 +61,11 @@ Flow bitsStatement(startup::Machine& m);
 Flow lenStatement(startup::Machine& m);
 Flow callStatement(startup::Machine& m);
 
+// Program switching (exec/stmt_switch.cpp).
+Flow chainStatement(startup::Machine& m);
+Flow mergeStatement(startup::Machine& m);
+Flow deleteStatement(startup::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);
 

@@ -20,7 +20,7 @@ using exec::raise;
 
 namespace {
 
-enum class Phase : std::uint8_t { AfterLoading, EndOfRun, RunFromFirstLine, Statements, Exit };
+enum class Phase : std::uint8_t { Load, AfterLoading, EndOfRun, RunFromFirstLine, Statements, Exit };
 
 void prepareBasePage(Machine& m, const StartOptions& options, std::uint16_t topParagraph) {
     for (std::uint16_t i = 0; i < 0x100; ++i) m.setData(i, 0);
@@ -80,6 +80,24 @@ bool loadFromCommandLine(Machine& m) {
         raise(ErrorCode::File);
     program::loadProgramFile(m);
     return true;
+}
+
+// The load that CHAIN and MERGE go on with once their statement is done. Its
+// errors belong to no line, as a start-up load's; a MERGE that fails leaves
+// no program.
+void loadSwitchedProgram(Machine& m) {
+    m.context.statementStart = 0;
+    if (m.run.mergeMode) {
+        try {
+            program::loadProgramFile(m);
+        } catch (const BasicError&) {
+            program::clearProgram(m);
+            throw;
+        }
+        return;
+    }
+    program::clearProgram(m);
+    program::loadProgramFile(m);
 }
 
 void clearAll(Machine& m) {
@@ -176,6 +194,11 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     for (;;) {
         try {
             switch (phase) {
+            case Phase::Load:
+                loadSwitchedProgram(m);
+                phase = Phase::AfterLoading;
+                loaded = true;
+                break;
             case Phase::AfterLoading:
                 phase = afterLoading(m, loaded);
                 loaded = false;
@@ -194,6 +217,8 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                     phase = Phase::Exit;
                 } else if (flow == Flow::Restart) {
                     phase = Phase::RunFromFirstLine;
+                } else if (flow == Flow::Load) {
+                    phase = Phase::Load;
                 } else {
                     expr::resetRunStack(m);
                     phase = Phase::EndOfRun;

@@ -84,6 +84,11 @@ VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::ui
 [[nodiscard]] std::uint16_t allocateVariableSpace(startup::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
 
 void clearVariables(startup::Machine& m);
+// The CHAIN form with names: reads the name list (each must exist, else
+// "Syntax"), clears the table and makes it again from those variables alone,
+// their data unchanged.
+void keepVariables(startup::Machine& m);
+inline constexpr std::size_t kMostKeptNames = 64;
 void rollBackCreation(startup::Machine& m);
 // Forget every user function's definition (the program text changed).
 void clearFunctionDefinitions(startup::Machine& m);
