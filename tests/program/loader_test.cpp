@@ -125,17 +125,36 @@ TEST(Loader, ConvertedTextPastTheSegmentIsRefused) {
     EXPECT_EQ(loadError(file + "\x01"), exec::ErrorCode::Translator);
 }
 
-TEST(Loader, ProgramOfManyShortLinesLoadsAndRuns) {
-    // About 40 KB of A=A+B*C-D: every line gains four attribute bytes.
-    std::string text = "1 B=2 \\ C=3 \\ D=1\n";
-    for (int line = 2; line < 3100; ++line) text += std::to_string(line) + " A=A+B*C-D\n";
+// About 40 KB of A=A+B*C-D, from line `first` on: every line gains four
+// attribute bytes as it loads, some 12 KB in all.
+std::string manyShortLines(int first) {
+    std::string text = std::to_string(first) + " B=2 \\ C=3 \\ D=1\n";
+    for (int line = first + 1; line < 3100; ++line) text += std::to_string(line) + " A=A+B*C-D\n";
     text += "3100 PRINT A\n";
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
-    ASSERT_TRUE(file.ok()) << file.error;
-    ASSERT_GT(file.file.size(), 40000u);
-    auto r = runProgram(std::string(file.file.begin(), file.file.end()));
+    EXPECT_TRUE(file.ok()) << file.error;
+    EXPECT_GT(file.file.size(), 40000u);
+    return std::string(file.file.begin(), file.file.end());
+}
+
+TEST(Loader, ProgramOfManyShortLinesLoadsAndRuns) {
+    auto r = runProgram(manyShortLines(1));
     EXPECT_EQ(r.console, " 15490\r\n");
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(Loader, MergeOfManyShortLinesLoadsAndRuns) {
+    // Read 512 bytes above the resident line, the merged file grows past it.
+    host::FakeHost h;
+    h.writeHostFile(1, "BIG.ZBA", manyShortLines(2));
+    const tools::TokenizeResult prog = tools::tokenizeProgram("1 M = M + 1 \\ IF M = 1 THEN MERGE \"BIG\"\n");
+    ASSERT_TRUE(prog.ok()) << prog.error;
+    h.writeHostFile(1, "PROG.ZBA", std::string(prog.file.begin(), prog.file.end()));
+    auto machine = std::make_unique<startup::Machine>(h);
+    startup::StartOptions options;
+    options.commandTail = "PROG";
+    EXPECT_EQ(startup::runInterpreter(*machine, options), 0);
+    EXPECT_EQ(h.console(), " 15485\r\n");
 }
 
 TEST(Loader, ScrambledFileLoadsAsPlain) {
