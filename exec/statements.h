@@ -66,6 +66,13 @@ Flow chainStatement(startup::Machine& m);
 Flow mergeStatement(startup::Machine& m);
 Flow deleteStatement(startup::Machine& m);
 
+// The machine and the settings (exec/stmt_machine.cpp).
+Flow outStatement(startup::Machine& m);
+Flow pokeStatement(startup::Machine& m);
+Flow peekStatement(startup::Machine& m);
+Flow segmentStatement(startup::Machine& m);
+Flow systemStatement(startup::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);
 

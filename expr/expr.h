@@ -92,8 +92,12 @@ std::uint32_t popLong(startup::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
     std::uint16_t offset;
+    bool plain = false;   // no segment given: DefaultSegment's block
 };
 Address fetchAddress(startup::Machine& m);
+// The segment the address refers to now: a plain address follows its block
+// when it moves.
+[[nodiscard]] std::uint16_t currentSegment(const startup::Machine& m, const Address& a);
 
 // ---- stores into a resolved variable ----
 

@@ -181,7 +181,15 @@ std::uint32_t fetchLong(Machine& m) {
 Address fetchAddress(Machine& m) {
     const std::uint16_t first = fetchUnsigned(m);
     if (matchToken(m, ':')) return {first, fetchUnsigned(m)};
-    return {m.context.defaultSegment, first};
+    Address a{0, first, true};
+    a.segment = currentSegment(m, a);
+    return a;
+}
+
+std::uint16_t currentSegment(const Machine& m, const Address& a) {
+    if (!a.plain) return a.segment;
+    const bool variables = m.context.defaultSegment == static_cast<std::uint16_t>(memory::BlockType::Variables);
+    return variables ? m.memory.variablesSegment() : m.memory.dataSegment();
 }
 
 void assignPoppedNumber(Machine& m, const vars::VariableReference& target) {

@@ -32,7 +32,10 @@ struct ExecutionContext {
     std::uint8_t functionContext = 0;
     std::uint8_t clauseActive = 0;    // IfState, low byte
     std::uint8_t blockDepth = 0;      // IfState, high byte
-    std::uint16_t defaultSegment = 0;
+    // The block plain addresses of PEEK and POKE refer to, as a block type
+    // (data or variables): a block may move, so its segment is looked up at
+    // each access.
+    std::uint16_t defaultSegment = static_cast<std::uint16_t>(memory::BlockType::Data);
     std::uint16_t dataPointer = 0;
 };
 inline constexpr std::size_t kContextSize = 16;
@@ -292,6 +295,7 @@ struct RangeCache : TextTable<RangeEntry, 1024> {};
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
+inline constexpr std::uint8_t kNumberRecordStart = 8;
 inline constexpr std::uint16_t kBufferCountSetting = 0;
 
 struct Machine {
@@ -319,6 +323,8 @@ struct Machine {
     RangeCache ranges;
     FunctionState functions;
     std::uint8_t markByte = kMarkByteSetting;
+    // Bytes of a number record in a file: 8 keep 14 digits (SYSTEM(11)).
+    std::uint8_t numberRecordSize = kNumberRecordStart;
 
     // Forgets everything remembered about the program text: the literals'
     // values, the expressions' and ranges' forms, the scans' ends and the

@@ -186,6 +186,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     m.run.pendingCommandLine = kCommandTail;
     m.console.breakDisabled = kBreakSetting;
     m.markByte = kMarkByteSetting;
+    m.numberRecordSize = kNumberRecordStart;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
