@@ -105,13 +105,13 @@ Flow peekStatement(Machine& m) {
 }
 
 Flow segmentStatement(Machine& m) {
-    BlockType block = BlockType::Data;
-    if (!program::atEndOfStatement(m)) {
-        // Any variable selects the variables block; which one does not matter.
-        (void)vars::readVariableReference(m);
-        block = BlockType::Variables;
+    if (program::atEndOfStatement(m)) {
+        m.context.defaultSegment = m.memory.dataSegment();
+        return Flow::Next;
     }
-    m.context.defaultSegment = static_cast<std::uint16_t>(block);
+    // Any variable selects the variables block; which one does not matter.
+    (void)vars::readVariableReference(m);
+    m.context.defaultSegment = m.memory.variablesSegment();
     return Flow::Next;
 }
 

@@ -188,8 +188,8 @@ Address fetchAddress(Machine& m) {
 
 std::uint16_t currentSegment(const Machine& m, const Address& a) {
     if (!a.plain) return a.segment;
-    const bool variables = m.context.defaultSegment == static_cast<std::uint16_t>(memory::BlockType::Variables);
-    return variables ? m.memory.variablesSegment() : m.memory.dataSegment();
+    const std::uint16_t data = m.memory.dataSegment();
+    return m.context.defaultSegment == data ? data : m.memory.variablesSegment();
 }
 
 void assignPoppedNumber(Machine& m, const vars::VariableReference& target) {

@@ -112,7 +112,7 @@ void clearVariables(Machine& m) {
     m.variableLookup.invalidateAll();
     m.vars.variableCreated = false;
     m.run.functionsRegistered = false;
-    m.context.defaultSegment = static_cast<std::uint16_t>(memory::BlockType::Data);
+    m.context.defaultSegment = m.memory.dataSegment();
 }
 
 void keepVariables(Machine& m) {
