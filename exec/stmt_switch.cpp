@@ -1,5 +1,8 @@
 // CHAIN, MERGE and DELETE: each ends the run's control state and starts the
 // changed program afresh from its first line.
+#include <array>
+
+#include "console/text.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "expr/run_stack.h"
@@ -19,8 +22,9 @@ constexpr std::uint8_t kKeepAll = 0x40;
 // The file name, opened: its text is evaluated before anything is given up,
 // so a missing file leaves the program whole for a trap to take over.
 void openNamedProgram(Machine& m) {
-    const vars::StringLocation where = expr::evaluateStringValue(m);
-    program::openSwitchedProgram(m, vars::bytesOf(m, where));
+    std::array<std::uint8_t, files::kNameTextLimit + 1> name{};
+    const std::size_t n = console::textFromExpression(m, name, files::kNameTextLimit);
+    program::openSwitchedProgram(m, std::span<const std::uint8_t>(name.data(), n + 1));
 }
 
 // The steps after the file is open; should one of them fail, the file is

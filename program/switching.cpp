@@ -1,8 +1,5 @@
 // The operations behind CHAIN, MERGE and DELETE that change the program text
 // or prepare a program file for loading in place of it or beside it.
-#include <algorithm>
-#include <array>
-
 #include "exec/errors.h"
 #include "files/files.h"
 #include "program/program.h"
@@ -23,13 +20,8 @@ void beginProgramSwitch(Machine& m, SwitchKind kind) {
 }
 
 void openSwitchedProgram(Machine& m, std::span<const std::uint8_t> name) {
-    if (name.empty()) raise(ErrorCode::File);
-    std::array<std::uint8_t, files::kNameTextLimit + 1> text{};
-    const std::size_t n = std::min(name.size(), files::kNameTextLimit);
-    std::copy_n(name.begin(), n, text.begin());
-    text[n] = kCR;
-    if (files::openProgramFile(m, std::span<const std::uint8_t>(text.data(), n + 1)) == files::Opened::No)
-        raise(ErrorCode::File);
+    if (name.empty() || name[0] == kCR) raise(ErrorCode::File);
+    if (files::openProgramFile(m, name) == files::Opened::No) raise(ErrorCode::File);
 }
 
 void abandonSwitchedProgram(Machine& m) {

@@ -11,6 +11,8 @@
 110 DELETE X, 20
 120 CHAIN "TOOLONGNAME"
 130 A$ = "NEXT" \ CHAIN A$, @ X
-140 PRINT "done", A, Q \ END
+140 PRINT "done", A, Q \ REM past 16 characters the name is cut
+150 CHAIN "NEXT            .BAS"
 900 PRINT L, E \ TRAP 900, L, E \ K = K + 1
 910 ON K GOTO 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140
+920 END
