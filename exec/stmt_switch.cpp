@@ -4,7 +4,6 @@
 
 #include "console/text.h"
 #include "exec/statements.h"
-#include "expr/expr.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "program/program.h"
