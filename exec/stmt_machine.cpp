@@ -3,14 +3,16 @@
 // ports are the host's emulated port space.
 #include "exec/statements.h"
 #include "expr/expr.h"
-#include "expr/run_stack.h"
+#include "program/reader.h"
 #include "files/files.h"
 #include "program/program.h"
 
 namespace exec {
 
 using memory::BlockType;
-using startup::Machine;
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
 
 namespace {
 
@@ -51,7 +53,7 @@ struct Cursor {
 
 Flow outStatement(Machine& m) {
     const std::uint16_t port = expr::fetchUnsigned(m);
-    expr::expectComma(m);
+    program::expectComma(m);
     const expr::AnyValue value = expr::evaluateAny(m);
     std::uint8_t b;
     if (value.isString()) {
@@ -67,8 +69,8 @@ Flow outStatement(Machine& m) {
 
 Flow pokeStatement(Machine& m) {
     Cursor to{expr::fetchAddress(m)};
-    while (expr::matchComma(m)) {
-        const bool word = expr::matchToken(m, kAtSign);
+    while (program::matchComma(m)) {
+        const bool word = program::matchToken(m, kAtSign);
         const expr::AnyValue value = expr::evaluateAny(m);
         if (value.isString()) {
             // Byte by byte from the value's own place, as a string move of
@@ -87,8 +89,8 @@ Flow pokeStatement(Machine& m) {
 
 Flow peekStatement(Machine& m) {
     Cursor from{expr::fetchAddress(m)};
-    while (expr::matchComma(m)) {
-        const bool word = expr::matchToken(m, kAtSign);
+    while (program::matchComma(m)) {
+        const bool word = program::matchToken(m, kAtSign);
         const vars::VariableReference target = vars::readVariableReference(m);
         if (target.isString()) {
             // Into the characters it has: its length stays as it is.
@@ -116,10 +118,10 @@ Flow segmentStatement(Machine& m) {
 }
 
 Flow systemStatement(Machine& m) {
-    expr::expectOpenParen(m);
+    program::expectOpenParen(m);
     const std::uint8_t n = expr::fetchByte(m);
-    expr::expectCloseParen(m);
-    expr::expectToken(m, kEqualToken);
+    program::expectCloseParen(m);
+    program::expectToken(m, kEqualToken);
     const std::uint8_t v = expr::fetchByte(m);
     switch (n) {
     case 1: m.console.breakDisabled = v; break;

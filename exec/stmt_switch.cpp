@@ -2,16 +2,19 @@
 // changed program afresh from its first line.
 #include <array>
 
-#include "console/text.h"
+#include "expr/text.h"
 #include "exec/statements.h"
-#include "expr/run_stack.h"
+#include "program/reader.h"
+#include "core/frames.h"
 #include "files/files.h"
 #include "program/program.h"
 #include "vars/vars.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
 
 namespace {
 
@@ -22,7 +25,7 @@ constexpr std::uint8_t kKeepAll = 0x40;
 // so a missing file leaves the program whole for a trap to take over.
 void openNamedProgram(Machine& m) {
     std::array<std::uint8_t, files::kNameTextLimit + 1> name{};
-    const std::size_t n = console::textFromExpression(m, name, files::kNameTextLimit);
+    const std::size_t n = expr::textFromExpression(m, name, files::kNameTextLimit);
     program::openSwitchedProgram(m, std::span<const std::uint8_t>(name.data(), n + 1));
 }
 
@@ -31,7 +34,7 @@ void openNamedProgram(Machine& m) {
 template <typename Steps>
 Flow loadAfter(Machine& m, Steps steps) {
     try {
-        expr::resetRunStack(m);
+        core::resetRunStack(m);
         vars::clearFunctionDefinitions(m);
         steps();
         (void)advanceStatement(m);
@@ -49,8 +52,8 @@ Flow chainStatement(Machine& m) {
     openNamedProgram(m);
     return loadAfter(m, [&] {
         m.run.keepVariables = 0;
-        if (expr::matchComma(m)) {
-            if (expr::matchToken(m, kAtSign)) {
+        if (program::matchComma(m)) {
+            if (program::matchToken(m, kAtSign)) {
                 m.run.keepVariables = kKeepAll;
             } else {
                 vars::keepVariables(m);
@@ -70,9 +73,9 @@ Flow deleteStatement(Machine& m) {
     const auto firstReference = program::readLineReference(m);
     if (!firstReference) raise(ErrorCode::Syntax);
     const std::uint16_t first = program::resolveLineReference(m, *firstReference);
-    expr::expectComma(m);
+    program::expectComma(m);
     std::uint16_t end = m.program.programEnd;
-    if (!expr::matchToken(m, '$')) {
+    if (!program::matchToken(m, '$')) {
         const auto lastReference = program::readLineReference(m);
         if (!lastReference) raise(ErrorCode::Syntax);
         const std::uint16_t last = program::resolveLineReference(m, *lastReference);
@@ -83,7 +86,7 @@ Flow deleteStatement(Machine& m) {
     const std::uint16_t here = m.program.textPointer;
     if (here < first || here > end) raise(ErrorCode::OutOfBounds);
     files::flushAll(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     vars::clearFunctionDefinitions(m);
     program::unlinkProgram(m);
     program::deleteLines(m, first, end);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "expr/internal.h"
 #include "files/files.h"
@@ -10,11 +10,11 @@
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
+using core::ErrorCode;
+using core::raise;
 using program::Token;
 using program::tokenByte;
-using startup::Machine;
+using core::Machine;
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 
 namespace files {
 
 // Until the buffer pool exists no file channel can be open.
-void putFileChar(startup::Machine&, std::uint8_t, std::uint8_t) { exec::raise(exec::ErrorCode::File); }
+void putFileChar(core::Machine&, std::uint8_t, std::uint8_t) { core::raise(core::ErrorCode::File); }
 
-void selectTextChannel(startup::Machine&, std::uint8_t) { exec::raise(exec::ErrorCode::File); }
+void selectTextChannel(core::Machine&, std::uint8_t) { core::raise(core::ErrorCode::File); }
 
-void flushAll(startup::Machine&) {}
+void flushAll(core::Machine&) {}
 
-void resetFileTables(startup::Machine&) {}
+void resetFileTables(core::Machine&) {}
 
 }  // namespace files

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "host/host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace files {
 
@@ -19,23 +19,23 @@ inline constexpr std::size_t kNameTextLimit = 16;
 
 // Fills the FCB at data-segment offset `fcb` from a name text; the text ends
 // at a CR or at the end of the span.
-void parseFileName(startup::Machine& m, std::span<const std::uint8_t> text, std::uint16_t fcb);
-[[nodiscard]] host::DosName fcbName(const startup::Machine& m, std::uint16_t fcb);
+void parseFileName(core::Machine& m, std::span<const std::uint8_t> text, std::uint16_t fcb);
+[[nodiscard]] host::DosName fcbName(const core::Machine& m, std::uint16_t fcb);
 
-[[nodiscard]] std::uint8_t currentDrive(startup::Machine& m);
-void selectDrive(startup::Machine& m, std::uint8_t drive);
+[[nodiscard]] std::uint8_t currentDrive(core::Machine& m);
+void selectDrive(core::Machine& m, std::uint8_t drive);
 
 enum class Opened : std::uint8_t { No, Yes };
 // The first word of the text names the program; "ZBA" is supplied.
-[[nodiscard]] Opened openProgramFile(startup::Machine& m, std::span<const std::uint8_t> text);
+[[nodiscard]] Opened openProgramFile(core::Machine& m, std::span<const std::uint8_t> text);
 // Reads the opened program file into the program segment at loadOffset.
-void readProgramFile(startup::Machine& m, std::uint16_t loadOffset);
+void readProgramFile(core::Machine& m, std::uint16_t loadOffset);
 
 // Channel side; the buffer pool joins later.
 // Makes channel 8-15 the channel of text I/O; "File" when no file is open on it.
-void selectTextChannel(startup::Machine& m, std::uint8_t channel);
-void putFileChar(startup::Machine& m, std::uint8_t channel, std::uint8_t c);
-void flushAll(startup::Machine& m);
-void resetFileTables(startup::Machine& m);
+void selectTextChannel(core::Machine& m, std::uint8_t channel);
+void putFileChar(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+void flushAll(core::Machine& m);
+void resetFileTables(core::Machine& m);
 
 }  // namespace files

@@ -1,14 +1,14 @@
 // The operations behind CHAIN, MERGE and DELETE that change the program text
 // or prepare a program file for loading in place of it or beside it.
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 #include "program/program.h"
 
 namespace program {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 void beginProgramSwitch(Machine& m, SwitchKind kind) {
     const bool merge = kind == SwitchKind::Merge;

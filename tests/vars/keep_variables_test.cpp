@@ -32,7 +32,7 @@ std::uint16_t placeNameList(TestMachine& t, const std::string& names) {
     return static_cast<std::uint16_t>(at + names.size());
 }
 
-std::string table(const startup::Machine& m) {
+std::string table(const core::Machine& m) {
     std::string s;
     for (std::uint16_t i = 0; i < m.memory.variablesTop; ++i) s.push_back(static_cast<char>(m.var(i)));
     return s;
@@ -63,8 +63,8 @@ TEST(KeepVariables, ANameThatIsNoVariableIsASyntaxError) {
     try {
         vars::keepVariables(t.m);
         ADD_FAILURE() << "no error";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::Syntax);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::Syntax);
     }
     // The reporter's rollback removes the entry the lookup made; nothing
     // else was touched.
