@@ -57,6 +57,10 @@ Flow restoreStatement(core::Machine& m);
 Flow restoreVariables(core::Machine& m);
 // The next READ searches from the line the reference designates.
 void restoreDataToLine(core::Machine& m, std::uint16_t reference);
+
+// Typed input (exec/stmt_input.cpp).
+Flow inputStatement(core::Machine& m);
+Flow editStatement(core::Machine& m);
 // Variable statements (exec/stmt_vars.cpp).
 Flow dimStatement(core::Machine& m);
 Flow swapStatement(core::Machine& m);

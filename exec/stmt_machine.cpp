@@ -44,7 +44,7 @@ struct Cursor {
         ++address.offset;
         // What the evaluator remembers of the text, and where the lookup
         // cache found a variable, may no longer hold.
-        if (m.memory.blockHolds(BlockType::Program, at)) m.invalidateTextCaches();
+        if (m.memory.blockHolds(BlockType::Program, at)) program::textChanged(m);
         else if (m.memory.blockHolds(BlockType::Variables, at)) m.variableLookup.invalidateAll();
     }
 };

@@ -42,6 +42,7 @@ public:
         const auto length = static_cast<std::uint32_t>(w - start);
         m.memory.fitProgramBlock(length);
         m.space.write(m.memory.programBase() + start, out.data(), length);
+        textChanged(m);
         setProgramEnd(m, static_cast<std::uint16_t>(w - 1));
     }
 
@@ -204,7 +205,7 @@ std::uint16_t checkRecords(Machine& m, std::uint16_t from, std::uint32_t limit) 
         if (length == 0 || p + length > 0xFFFF || p + length > limit ||
             m.text(static_cast<std::uint16_t>(p + length - 1)) != kCR) {
             const std::uint16_t cut = m.run.mergeMode ? kFirstRecord : static_cast<std::uint16_t>(std::min<std::uint32_t>(p, 0xFFFF));
-            m.setText(cut, kEndMarker);
+            setText(m, cut, kEndMarker);
             setProgramEnd(m, cut);
             raise(ErrorCode::Loading);
         }
@@ -213,7 +214,6 @@ std::uint16_t checkRecords(Machine& m, std::uint16_t from, std::uint32_t limit) 
 }
 
 void loadProgramFile(Machine& m) {
-    m.invalidateTextCaches();
     std::uint16_t load = m.run.loadAddress;
     const std::uint32_t size = m.files.programFileSize;
     files::readProgramFile(m, load);
@@ -224,6 +224,7 @@ void loadProgramFile(Machine& m) {
         unscrambleBytes(body.first(std::min<std::size_t>(header->count, body.size())), header->seed);
         load = static_cast<std::uint16_t>(load + kScrambleHeaderSize);
     }
+    textChanged(m);   // the file's bytes came in bulk, and were unscrambled in place
     checkRecords(m, load, end);
     Converter(m, load, m.program.programEnd, end).run();
 }

@@ -33,6 +33,7 @@ void abandonSwitchedProgram(Machine& m) {
 void deleteLines(Machine& m, std::uint16_t first, std::uint16_t end) {
     const std::uint32_t base = m.memory.programBase();
     m.space.move(base + first, base + end, m.program.programEnd + 1u - end);
+    textChanged(m);
     setProgramEnd(m, static_cast<std::uint16_t>(m.program.programEnd - (end - first)));
 }
 

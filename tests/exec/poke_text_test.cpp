@@ -28,7 +28,7 @@ TEST(PokeIntoText, ALiteralChangedByPokeIsReadAgain) {
     auto fiveDigits = [](std::uint32_t v) { return std::string(5 - std::to_string(v).size(), '0') + std::to_string(v); };
     const std::string digits = fiveDigits((at >> 4) & 0xFFFF) + ":" + fiveDigits(at & 15);
     for (std::size_t i = 0; i < digits.size(); ++i)
-        t.m.setText(static_cast<std::uint16_t>(program::kFirstRecord + address + i), static_cast<std::uint8_t>(digits[i]));
+        program::setText(t.m, static_cast<std::uint16_t>(program::kFirstRecord + address + i), static_cast<std::uint8_t>(digits[i]));
     (void)exec::runStatements(t.m);
     ASSERT_EQ(t.m.memory.programBase() + program::kFirstRecord + literal, at);
     EXPECT_EQ(t.host.console(), " 1.5 3\r\n 8.5 3\r\n 9.5 3\r\n");

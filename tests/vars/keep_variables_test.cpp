@@ -26,8 +26,8 @@ void run(TestMachine& t, const std::string& text) {
 std::uint16_t placeNameList(TestMachine& t, const std::string& names) {
     const std::uint16_t at = t.m.program.programEnd;
     for (std::size_t i = 0; i < names.size(); ++i)
-        t.m.setText(static_cast<std::uint16_t>(at + i), static_cast<std::uint8_t>(names[i]));
-    t.m.setText(static_cast<std::uint16_t>(at + names.size()), 0x0D);
+        program::setText(t.m, static_cast<std::uint16_t>(at + i), static_cast<std::uint8_t>(names[i]));
+    program::setText(t.m, static_cast<std::uint16_t>(at + names.size()), 0x0D);
     t.m.program.textPointer = at;
     return static_cast<std::uint16_t>(at + names.size());
 }
