@@ -3,9 +3,10 @@
 // ports are the host's emulated port space.
 #include "exec/statements.h"
 #include "expr/expr.h"
-#include "program/reader.h"
 #include "files/files.h"
 #include "program/program.h"
+#include "program/reader.h"
+#include "program/tokens.h"
 
 namespace exec {
 
@@ -17,7 +18,7 @@ using core::raise;
 namespace {
 
 constexpr std::uint8_t kAtSign = 0x40;
-constexpr std::uint8_t kEqualToken = 0xF5;
+constexpr std::uint8_t kEqual = program::tokenByte(program::Token::Equal);
 constexpr std::uint8_t kChannelCount = 16;
 
 std::uint16_t unsignedOf(const decimal::Decimal& d) {
@@ -121,7 +122,7 @@ Flow systemStatement(Machine& m) {
     program::expectOpenParen(m);
     const std::uint8_t n = expr::fetchByte(m);
     program::expectCloseParen(m);
-    program::expectToken(m, kEqualToken);
+    program::expectToken(m, kEqual);
     const std::uint8_t v = expr::fetchByte(m);
     switch (n) {
     case 1: m.console.breakDisabled = v; break;

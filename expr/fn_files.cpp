@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "expr/expr.h"
 #include "expr/internal.h"
+#include "expr/text.h"
 #include "files/files.h"
 #include "program/tokens.h"
 
@@ -34,14 +35,9 @@ void fileFunction(Machine& m) {
         noOpenFile(fetchUnsigned(m));
     }
     expectOpenParen(m);
-    const vars::StringLocation name = evaluateStringValue(m);
-    const auto bytes = vars::bytesOf(m, name);
-    std::array<std::uint8_t, files::kNameTextLimit> text{};
-    const std::size_t n = std::min(bytes.size(), text.size());
-    std::copy_n(bytes.begin(), n, text.begin());
+    const FileNameText name = readFileName(m);
     expectCloseParen(m);
-    if (n == 0) raise(ErrorCode::File);
-    files::parseFileName(m, std::span<const std::uint8_t>(text.data(), n), files::kNameFcb);
+    nameFile(m, name, files::kNameFcb);
     const bool found = !m.host.listFiles(files::fcbName(m, files::kNameFcb)).empty();
     pushDecimal(m, found ? decimal::kOne : decimal::kZero);
 }

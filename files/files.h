@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "host/host.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace files {
 
