@@ -2,12 +2,12 @@
 // changed program afresh from its first line.
 #include <array>
 
-#include "expr/text.h"
-#include "exec/statements.h"
-#include "program/reader.h"
 #include "core/frames.h"
+#include "exec/statements.h"
+#include "expr/text.h"
 #include "files/files.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace exec {
