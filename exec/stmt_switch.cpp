@@ -1,7 +1,5 @@
 // CHAIN, MERGE and DELETE: each ends the run's control state and starts the
 // changed program afresh from its first line.
-#include <array>
-
 #include "core/frames.h"
 #include "exec/statements.h"
 #include "expr/text.h"
@@ -24,9 +22,8 @@ constexpr std::uint8_t kKeepAll = 0x40;
 // The file name, opened: its text is evaluated before anything is given up,
 // so a missing file leaves the program whole for a trap to take over.
 void openNamedProgram(Machine& m) {
-    std::array<std::uint8_t, files::kNameTextLimit + 1> name{};
-    const std::size_t n = expr::textFromExpression(m, name, files::kNameTextLimit);
-    program::openSwitchedProgram(m, std::span<const std::uint8_t>(name.data(), n + 1));
+    const expr::FileNameText name = expr::readFileName(m);
+    program::openSwitchedProgram(m, name.text());
 }
 
 // The steps after the file is open; should one of them fail, the file is

@@ -111,9 +111,8 @@ enum class SwitchKind : std::uint8_t { Chain, Merge };
 // Where the file will be read and whether it is appended; the text unlinked,
 // LastError cleared, every file flushed.
 void beginProgramSwitch(core::Machine& m, SwitchKind kind);
-// Opens the program file a CR-ended name text designates: "File" for an
-// empty name or a file that cannot be opened, "Type" for a name with an
-// extension.
+// Opens the program file a name text designates: "File" for an empty name
+// or a file that cannot be opened, "Type" for a name with an extension.
 void openSwitchedProgram(core::Machine& m, std::span<const std::uint8_t> name);
 // Closes the opened program file when the switch fails before its load.
 void abandonSwitchedProgram(core::Machine& m);

@@ -20,7 +20,7 @@ void beginProgramSwitch(Machine& m, SwitchKind kind) {
 }
 
 void openSwitchedProgram(Machine& m, std::span<const std::uint8_t> name) {
-    if (name.empty() || name[0] == kCR) raise(ErrorCode::File);
+    if (name.empty()) raise(ErrorCode::File);
     if (files::openProgramFile(m, name) == files::Opened::No) raise(ErrorCode::File);
 }
 
