@@ -85,8 +85,8 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
-    std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
+    std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};
 };
 struct ExpressionCache : core::TextTable<ExpressionEntry, 2048> {
     using Kind = ExpressionKind;

@@ -396,10 +396,12 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
+    // The count read once: the stores into the stack below may alias anything.
+    const std::size_t count = e.count;
     Decimal left = cachedOperand(m, e.operands[0], top, top);
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     const auto above = static_cast<std::uint16_t>(top + kNumberSize);
-    for (std::size_t i = 1; i < e.count; ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
         const Decimal right = cachedOperand(m, e.operands[i], top, above);
         std::uint8_t* slots = m.memory.dataBytes() + top;
         std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
