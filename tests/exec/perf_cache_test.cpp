@@ -11,6 +11,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "program/program.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -280,6 +281,33 @@ TEST(RunCaches, TextCachesAreMadeAfreshForAnotherProgramLoadedInTheSameMachine) 
             loadAndRun(t, step.text);
             EXPECT_EQ(numberOf(t.m, step.letter), step.expected) << r.name << ": " << step.text;
         }
+    }
+}
+
+// A write into the text between two runs, as a POKE into the program block
+// makes it: the operator at the head of a cached form's waiting list, and a
+// subscript of a cached element, each changed in place.
+TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
+    struct Edit {
+        std::uint8_t from;
+        std::uint8_t to;
+        std::uint16_t expected;
+    };
+    const Edit edits[] = {
+        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
+        {'3', '2', 4},
+    };
+    for (const Edit& edit : edits) {
+        testing_support::TestMachine t;
+        loadAndRun(t, "10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n");
+        ASSERT_EQ(numberOf(t.m, 'X'), 6);
+        std::uint16_t at = t.m.program.programEnd;
+        while (at > 0 && t.m.text(at) != edit.from) --at;
+        ASSERT_GT(at, 0) << "the byte to change";
+        program::setText(t.m, at, edit.to);
+        t.prepareRun();
+        (void)exec::runStatements(t.m);
+        EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
     }
 }
 
