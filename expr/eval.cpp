@@ -358,11 +358,11 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 }
 
 // The operand's value; top is the stack top the cached run keeps, and the
-// operand's own slot lies at slot.
+// operand's own slot lies above it by above.
 [[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                    std::uint16_t slot) {
+                                                    std::size_t above) {
     if (o.kind >= Cached::Kind::Element) [[unlikely]]
-        return cachedCompound(m, o, top, slot);
+        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
     m.program.textPointer = o.after;
     if (o.kind == Cached::Kind::Literal) return o.value;
     const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
@@ -398,11 +398,10 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
     // The count read once: the stores into the stack below may alias anything.
     const std::size_t count = e.count;
-    Decimal left = cachedOperand(m, e.operands[0], top, top);
+    Decimal left = cachedOperand(m, e.operands[0], top, 0);
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
-    const auto above = static_cast<std::uint16_t>(top + kNumberSize);
     for (std::size_t i = 1; i < count; ++i) {
-        const Decimal right = cachedOperand(m, e.operands[i], top, above);
+        const Decimal right = cachedOperand(m, e.operands[i], top, kNumberSize);
         std::uint8_t* slots = m.memory.dataBytes() + top;
         std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
         left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
@@ -425,7 +424,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
         const Cached::Step& s = e.program[i];
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
-            const Decimal v = cachedOperand(m, *next++, top, slot);
+            const Decimal v = cachedOperand(m, *next++, top, depth * kNumberSize);
             // Through the data block's host pointer: the block's start plus
             // a 16-bit offset never reaches the end of memory.
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
