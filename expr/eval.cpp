@@ -399,6 +399,8 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The count read once: the stores into the stack below may alias anything.
     const std::size_t count = e.count;
     Decimal left = cachedOperand(m, e.operands[0], top, 0);
+    // Through the data block's host pointer: the block's start plus a 16-bit
+    // offset never reaches the end of memory.
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     for (std::size_t i = 1; i < count; ++i) {
         const Decimal right = cachedOperand(m, e.operands[i], top, kNumberSize);
@@ -425,8 +427,6 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
             const Decimal v = cachedOperand(m, *next++, top, depth * kNumberSize);
-            // Through the data block's host pointer: the block's start plus
-            // a 16-bit offset never reaches the end of memory.
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
