@@ -614,10 +614,28 @@ void evaluateNumeric(Machine& m) {
     }
     (void)climb(m, kExpressionBase, Place::Plain);
 }
+namespace {
+
+// A condition headed by a string variable, as the climb takes it (its level
+// held through the string term and the operators after it), without the
+// climb's tries of the numeric operands first.
+[[gnu::noinline]] bool stringCondition(Machine& m) {
+    {
+        DepthGuard guard(m, kLevelDepth);
+        (void)stringInNumeric(m, Place::Plain);
+        continueNumeric(m, kExpressionBase);
+    }
+    return m.data(popNumber(m)) != 0;
+}
+
+}  // namespace
+
 bool evaluateCondition(Machine& m) {
     // A number is zero by its exponent byte alone, the top one.
     Decimal value;
     if (cachedValue(m, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
+    if (core::isLetter(peekToken(m)) && (attributeAfter(m) & (vars::kStringName | vars::kFunctionName)) == vars::kStringName)
+        return stringCondition(m);
     (void)climb(m, kExpressionBase, Place::Plain);
     return m.data(popNumber(m)) != 0;
 }
