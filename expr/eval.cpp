@@ -843,7 +843,7 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const vars::StringRef ref = vars::readStringVariable(m, b, attribute);
+            const vars::StringRef ref = vars::readString(m, b, attribute);
             const std::uint8_t next = peekToken(m);
             if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
