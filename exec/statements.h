@@ -61,6 +61,23 @@ Flow bitsStatement(startup::Machine& m);
 Flow lenStatement(startup::Machine& m);
 Flow callStatement(startup::Machine& m);
 
+// File statements (exec/stmt_files.cpp).
+Flow openStatement(startup::Machine& m);
+Flow closeStatement(startup::Machine& m);
+Flow writeStatement(startup::Machine& m);
+// READ with '#' after it.
+Flow readFileStatement(startup::Machine& m);
+Flow createStatement(startup::Machine& m);
+Flow eraseStatement(startup::Machine& m);
+Flow renameStatement(startup::Machine& m);
+Flow fileStatement(startup::Machine& m);
+Flow nomarkStatement(startup::Machine& m);
+Flow dirStatement(startup::Machine& m);
+// INPUT's items once its channel is a file channel (8-15): each a string
+// variable, after an optional prompt that is evaluated and dropped.
+Flow inputFromFile(startup::Machine& m);
+Flow inputStatement(startup::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(startup::Machine& m);
 

@@ -73,7 +73,7 @@ Flow dataStatement(Machine& m) {
 }
 
 Flow readStatement(Machine& m) {
-    if (expr::peekToken(m) == '#') return unavailableStatement(m);   // the file form
+    if (expr::peekToken(m) == '#') return readFileStatement(m);
     do {
         if (!findNextItem(m)) {
             m.context.statementStart = m.program.textPointer;

@@ -95,6 +95,12 @@ struct [[nodiscard]] Address {
 };
 Address fetchAddress(startup::Machine& m);
 
+// ---- file names ----
+
+// A name given by a string expression: its first 16 characters are parsed
+// into the FCB at the data-segment offset; an empty name is "File".
+void parseNameExpression(startup::Machine& m, std::uint16_t fcb);
+
 // ---- stores into a resolved variable ----
 
 // The number on top of the stack goes into a numeric target; "Type" for a

@@ -167,7 +167,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     m.run = RunState{};
     m.run.pendingCommandLine = kCommandTail;
     m.console.breakDisabled = kBreakSetting;
-    m.markByte = kMarkByteSetting;
+    m.files.markByte = kMarkByteSetting;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
