@@ -6,7 +6,8 @@
 # program itself), CASE.rc (expected exit status; otherwise 1 when the expected
 # output holds an error report, else 0), CASE.files/ (copied into the drive
 # first; its *.bas files are tokenized there too), CASE.disk/ (the files the
-# drive must hold afterwards, byte for byte, PROG.ZBA and *.ZBA aside).
+# drive must hold afterwards, byte for byte, PROG.ZBA and *.ZBA aside),
+# CASE.fsize (a limit in KB on the size of any file zbrun writes: a full disk).
 set -u
 case_file=$1 zbtok=$2 zbrun=$3 zblist=$4
 base=${case_file%.bas}
@@ -38,7 +39,9 @@ fi
 input=/dev/null
 [ -f "$base.in" ] && input="$base.in"
 
-(cd "$drive" && "$zbrun" --drive "A=$drive" --printer "$work/PRN.TXT" --aux "$work/AUX.TXT" "${args[@]}" < "$input" > "$work/actual.out" 2> "$work/stderr.txt")
+fsize=unlimited
+[ -f "$base.fsize" ] && fsize=$(cat "$base.fsize")
+(cd "$drive" && ulimit -f "$fsize" && "$zbrun" --drive "A=$drive" --printer "$work/PRN.TXT" --aux "$work/AUX.TXT" "${args[@]}" < "$input" > "$work/actual.out" 2> "$work/stderr.txt")
 status=$?
 
 if [ -f "$base.rc" ]; then
