@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/console.h"
+#include "console/text.h"
 #include "decimal/decimal.h"
 #include "exec/errors.h"
 #include "expr/expr.h"
@@ -131,11 +132,8 @@ void formatItem(Machine& m) {
                             (program::isLetter(b) && (attribute & vars::kStringName) != 0 &&
                              !program::endsStatement(attribute));
     if (fromString) {
-        const vars::StringLocation where = expr::evaluateStringValue(m);
-        const auto bytes = vars::bytesOf(m, where);
-        std::array<std::uint8_t, kFormatTextLimit> text{};
-        const std::size_t n = std::min<std::size_t>(bytes.size(), kFormatTextLimit);
-        std::copy_n(bytes.begin(), n, text.begin());
+        std::array<std::uint8_t, kFormatTextLimit + 1> text{};
+        const std::size_t n = textFromExpression(m, text, kFormatTextLimit);
         (void)parseFormatText(m, std::span<const std::uint8_t>(text.data(), n));
         return;
     }
