@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/text.h"
 #include "exec/errors.h"
 #include "expr/expr.h"
 #include "expr/internal.h"
@@ -17,13 +18,9 @@ using program::tokenByte;
 using startup::Machine;
 
 void parseNameExpression(Machine& m, std::uint16_t fcb) {
-    const vars::StringLocation name = evaluateStringValue(m);
-    const auto bytes = vars::bytesOf(m, name);
-    std::array<std::uint8_t, files::kNameTextLimit> text{};
-    const std::size_t n = std::min(bytes.size(), text.size());
-    std::copy_n(bytes.begin(), n, text.begin());
-    if (n == 0) raise(ErrorCode::File);
-    files::parseFileName(m, std::span<const std::uint8_t>(text.data(), n), fcb);
+    std::array<std::uint8_t, files::kNameTextLimit + 1> text{};
+    if (console::textFromExpression(m, text, files::kNameTextLimit) == 0) raise(ErrorCode::File);
+    files::parseFileName(m, text, fcb);
 }
 
 // FILE(name): whether a file of that name exists; FILE SIZE(n), FILE POS(n).
