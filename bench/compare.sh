@@ -58,7 +58,7 @@ zbtok=$build/zbtok
 if (($#)); then
     benches=("$@")
 else
-    benches=(BM1 BM2 BM3 BM4 BM5 BM6 BM7 BM8 SIEVE STRINGS GOSUB)
+    benches=(BM1 BM2 BM3 BM4 BM5 BM6 BM7 BM8 SIEVE STRINGS GOSUB RECORDS LINES)
 fi
 
 ext() {
@@ -93,8 +93,8 @@ execute() {
     case $1 in
         zbrun) (cd "$work" && "$zbrun" --drive "A=$(dirname "$2")" "$(basename "$2")" </dev/null 2>&1) ;;
         bwbasic) (cd "$work" && bwbasic "$2" </dev/null 2>&1) ;;
-        yabasic) yabasic "$2" </dev/null 2>&1 ;;
-        brandy) SDL_VIDEODRIVER=dummy brandy -quit "$2" </dev/null 2>&1 >/dev/null | grep -v '^heap\.c:' ;;
+        yabasic) (cd "$work" && yabasic "$2" </dev/null 2>&1) ;;
+        brandy) (cd "$work" && SDL_VIDEODRIVER=dummy brandy -quit "$2" </dev/null 2>&1 >/dev/null | grep -v '^heap\.c:') ;;
     esac
 }
 
