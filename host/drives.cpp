@@ -344,6 +344,14 @@ std::vector<DirectoryEntry> DriveTable::listFiles(const DosName& pattern) {
     std::copy_n(pattern.name.begin(), 8, wanted.begin());
     std::copy_n(pattern.extension.begin(), 3, wanted.begin() + 8);
     for (char& c : wanted) c = upper(c);
+    // A '*' stands for '?' to the end of its field, as DOS expands it.
+    for (auto [start, end] : {std::pair<std::size_t, std::size_t>{0, 8}, {8, 11}}) {
+        for (std::size_t i = start; i < end; ++i) {
+            if (wanted[i] != '*') continue;
+            std::fill(wanted.begin() + static_cast<std::ptrdiff_t>(i), wanted.begin() + static_cast<std::ptrdiff_t>(end), '?');
+            break;
+        }
+    }
     return list(pattern.drive, wanted).entries;
 }
 

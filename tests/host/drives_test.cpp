@@ -205,6 +205,9 @@ TEST(Drives, ListsValidDosNamesMatchingAPattern) {
         {"????????", "   ", {"README  |   "}},
         {"A???????", "???", {"A       |B.C", "A       |BAS"}},
         {"P?OG", "Z?A", {"PROG    |ZBA"}},
+        {"*", "*", {"A       |B.C", "A       |BAS", "B       |BAS", "PROG    |ZBA", "README  |   "}},
+        {"P*", "Z*", {"PROG    |ZBA"}},
+        {"*", "   ", {"README  |   "}},
         {"PROG", "", {}},
         {"SUBDIR", "", {}},
     };
