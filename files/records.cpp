@@ -121,22 +121,26 @@ std::uint8_t recordType(Machine& m, std::uint8_t channel) {
 
 std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into) {
     m.files.readMode = 1;
-    if (peekByte(m) == m.files.markByte) raise(ErrorCode::Type);
-    // The line also ends where the data end, so that a last line that fills
-    // its block to the end is not lost to a look at the block after it.
     syncAllSizes(m);
     const std::uint8_t channel = m.files.fileChannel;
     const std::uint32_t end = logicalSize(m, channel);
     auto more = [&] { return channelPosition(m, channel) < end; };
+    // Nothing is left at a mark, and nothing past the end of the data,
+    // whatever a buffer still holds there. The line also ends where the data
+    // end, so that a last line that fills its block is not lost to a look at
+    // the block after it.
+    if (peekByte(m) == m.files.markByte || !more()) raise(ErrorCode::Type);
     std::size_t n = 0;
-    while (n < into.size()) {
+    for (;;) {
         const std::uint8_t b = peekByte(m);
         if (b == m.files.markByte) break;
-        skipBytes(m, 1);
         if (b == kCR) {
+            skipBytes(m, 1);
             if (more() && peekByte(m) == kLF) skipBytes(m, 1);
             break;
         }
+        if (n == into.size()) break;
+        skipBytes(m, 1);
         into[n++] = b;
         // An LF CR pair is one line break inside the text, as the console
         // echo writes it.

@@ -6,10 +6,10 @@
 60 PRINT LEN(A$), "[", A$, "]"
 70 NEXT
 80 PRINT FILE POS(8), FILE SIZE(8)
-90 REM a line longer than 256 characters: the rest is the next line
+90 REM a line longer than 256 characters: the rest is the next line; one of 256 is one line
 100 OPEN #9, "LONG.TXT"
-110 INPUT #9, A$, B$, C$
-120 PRINT LEN(A$), LEN(B$), C$
+110 INPUT #9, A$, B$, C$ \ PRINT LEN(A$), LEN(B$), C$
+120 INPUT #9, A$, C$ \ PRINT LEN(A$), C$, "  (a line of just 256 characters)"
 130 REM text written by PRINT reads back; at its end there is nothing left
 140 CREATE "OUT.TXT" \ OPEN #10, "OUT.TXT"
 150 PRINT #10, "one", 2 \ PRINT #10, "three"
