@@ -211,7 +211,6 @@ std::uint16_t strFunction(Machine& m) {
 
 // INPUT$(n [, c]): c bytes from channel n; a negative n polls the keyboard.
 std::uint16_t inputFunction(Machine& m) {
-    constexpr std::uint8_t kFirstFileChannel = files::kFirstFileChannel;
     const std::int16_t channel = fetchSigned(m);
     std::uint16_t count = 1;
     if (matchComma(m)) count = fetchUnsigned(m);
@@ -223,7 +222,7 @@ std::uint16_t inputFunction(Machine& m) {
     }
     if (channel > 255) raise(ErrorCode::OutOfBounds);
     const std::uint16_t at = reserve(m, count);
-    if (channel >= kFirstFileChannel) {
+    if (channel >= files::kFirstFileChannel) {
         // Byte by byte, each from channel n, with FileChannel put back after
         // each, as a function inside a PRINT item must leave it.
         for (std::uint16_t i = 0; i < count; ++i) {
