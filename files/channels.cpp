@@ -425,6 +425,11 @@ void syncAllSizes(Machine& m) {
 void flushFile(Machine& m, std::uint8_t channel) {
     detach(m, channel);
     const std::uint16_t record = m.files.channels[channel].fileRecord;
+    // The length set below is the logical size, so it must count what every
+    // channel on the file has written: a size raised only after this flush
+    // would never reach the disk, its buffers being clean by then.
+    for (std::uint8_t i = 0; i < kChannelCount; ++i)
+        if (channelOpen(m, i) && m.files.channels[i].fileRecord == record) syncSize(m, i);
     const std::uint16_t n = slotCount(m);
     for (;;) {
         std::optional<std::uint16_t> lowest;

@@ -27,3 +27,6 @@
 270 PRINT "rename:", L, C \ RENAME "OLD.TXT", "NEW.TXT" \ PRINT FILE("OLD.TXT"), FILE("NEW.TXT")
 280 REM CLOSE # of a channel that is not open does nothing
 290 CLOSE #5 \ PRINT "done"
+300 REM WRITE # alone flushes with the size every channel on the file has written
+310 CREATE "FLUSH1.DAT" \ OPEN #8, "FLUSH1.DAT" \ WRITE #8, &"ABC" \ WRITE #8 \ CLOSE
+320 CREATE "FLUSH2.DAT" \ OPEN #8, "FLUSH2.DAT" \ OPEN #9, "FLUSH2.DAT" \ WRITE #9, &"XYZ" \ WRITE #8 \ CLOSE
