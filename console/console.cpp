@@ -1,11 +1,11 @@
 #include "console/console.h"
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 
 namespace console {
 
-using startup::Machine;
+using core::Machine;
 
 void deviceOut(Machine& m, std::uint8_t channel, std::uint8_t c) {
     switch (channel & 7) {
@@ -21,9 +21,9 @@ void deviceOut(Machine& m, std::uint8_t channel, std::uint8_t c) {
 [[noreturn]] static void inputEnded(Machine& m) {
     if (!m.console.inputEnded && m.console.breakDisabled == 0) {
         m.console.inputEnded = true;
-        exec::raiseBreak();
+        core::raiseBreak();
     }
-    throw exec::BasicError{exec::ErrorCode::Stop, 0x8F, exec::ErrorOrigin::InputEnded};
+    throw core::BasicError{core::ErrorCode::Stop, 0x8F, core::ErrorOrigin::InputEnded};
 }
 
 std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
@@ -104,13 +104,13 @@ std::uint8_t waitKey(Machine& m) {
 
 std::uint8_t readKey(Machine& m, std::uint8_t channel) {
     std::uint8_t c = deviceIn(m, channel);
-    if (c == 0x03 && channel == 0 && m.console.breakDisabled == 0) exec::raiseBreak();
+    if (c == 0x03 && channel == 0 && m.console.breakDisabled == 0) core::raiseBreak();
     return c;
 }
 
 void pollBreakKey(Machine& m) {
     // Keys other than Ctrl-C typed while a program runs are thrown away.
-    if (pollKey(m) == 0x03) exec::raiseBreak();
+    if (pollKey(m) == 0x03) core::raiseBreak();
 }
 
 }  // namespace console

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "exec/errors.h"
-#include "startup/machine.h"
+#include "core/errors.h"
+#include "core/machine.h"
 
 namespace exec {
 
@@ -23,47 +23,45 @@ enum class Flow : std::uint8_t {
     Restart,       // the program text changed: run from the first line
 };
 
-using StatementHandler = Flow (*)(startup::Machine&);
+using StatementHandler = Flow (*)(core::Machine&);
 
 // Runs statements until one ends the run; returns how it ended (EndRun when
 // the program ran past its last line).
-[[nodiscard]] Flow runStatements(startup::Machine& m);
-[[nodiscard]] Flow executeStatement(startup::Machine& m);
+[[nodiscard]] Flow runStatements(core::Machine& m);
+[[nodiscard]] Flow executeStatement(core::Machine& m);
 
 enum class Advance : std::uint8_t { Continue, EndOfProgram };
-[[nodiscard]] Advance advanceStatement(startup::Machine& m);
+[[nodiscard]] Advance advanceStatement(core::Machine& m);
 // The same step with no regard to THEN and ELSE clauses: for scans over
 // statement starts (loop ends, DATA).
-[[nodiscard]] Advance advancePlain(startup::Machine& m);
+[[nodiscard]] Advance advancePlain(core::Machine& m);
 
 enum class ScanResult : std::uint8_t { EndReached, ElseFound };
-ScanResult skipToEnd(startup::Machine& m);
-ScanResult findMatchingElse(startup::Machine& m);
+ScanResult skipToEnd(core::Machine& m);
+ScanResult findMatchingElse(core::Machine& m);
 
 // IfState = 0, TextPointer = the first statement of the record.
-void transferToRecord(startup::Machine& m, std::uint16_t record);
-void transferToLine(startup::Machine& m, std::uint16_t referenceWord);
+void transferToRecord(core::Machine& m, std::uint16_t record);
+void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 
-inline constexpr std::uint8_t kFrameGosub = 2;
-inline constexpr std::uint8_t kFrameResume = 3;
-void pushContextFrame(startup::Machine& m, std::uint8_t type);
-void writeContext(startup::Machine& m, std::uint16_t at);
-void readContext(startup::Machine& m, std::uint16_t at);
+void pushContextFrame(core::Machine& m, std::uint8_t type);
+void writeContext(core::Machine& m, std::uint16_t at);
+void readContext(core::Machine& m, std::uint16_t at);
 
 // The error reporter. Returns Transferred when the program's trap took the
 // error (the statement loop goes on at the trap's line), else EndRun.
-[[nodiscard]] Flow handleError(startup::Machine& m, const BasicError& error);
+[[nodiscard]] Flow handleError(core::Machine& m, const core::BasicError& error);
 
 // Prints " in Line n " for the line holding StatementStart, after cutting
 // the stack back to its mark; nothing when the statement lies in no line.
-void reportLine(startup::Machine& m);
+void reportLine(core::Machine& m);
 
 // What STOP does once its statement is done: a resume frame while the
 // program runs, "Stop" and the line on the console, the end of the run.
-Flow stopProgram(startup::Machine& m);
+Flow stopProgram(core::Machine& m);
 
 // Statement handlers shared across files.
-Flow endStatement(startup::Machine& m);
-Flow outOfContext(startup::Machine& m);
+Flow endStatement(core::Machine& m);
+Flow outOfContext(core::Machine& m);
 
 }  // namespace exec

@@ -6,12 +6,12 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::Machine;
 
-void writeContext(Machine& m, std::uint16_t at) { frames::storeContext(m.context, m.memory.dataBytes() + at); }
+void writeContext(Machine& m, std::uint16_t at) { core::frames::storeContext(m.context, m.memory.dataBytes() + at); }
 
-void readContext(Machine& m, std::uint16_t at) { frames::loadContext(m.context, m.memory.dataBytes() + at); }
+void readContext(Machine& m, std::uint16_t at) { core::frames::loadContext(m.context, m.memory.dataBytes() + at); }
 
-void pushContextFrame(Machine& m, std::uint8_t type) { frames::pushContext(m, type); }
+void pushContextFrame(Machine& m, std::uint8_t type) { pushContext(m, type); }
 
 }  // namespace exec

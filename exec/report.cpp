@@ -7,7 +7,10 @@
 
 namespace exec {
 
-using startup::Machine;
+using core::BasicError;
+using core::ErrorOrigin;
+using core::errorMessage;
+using core::Machine;
 
 void reportLine(Machine& m) {
     auto line = program::lineContaining(m, m.context.statementStart);

@@ -12,7 +12,9 @@ using program::kCloseBracket;
 using program::kCR;
 using program::kElse;
 using program::kSeparator;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -132,7 +134,7 @@ ScanResult scanForward(Machine& m, int counter) {
             while (m.text(p) != b && m.text(p) != kCR) ++p;
             if (m.text(p) == kCR) break;
             ++p;
-        } else if (program::isLetter(b)) {
+        } else if (core::isLetter(b)) {
             if (!program::endsStatement(m.text(p))) ++p;
         } else if (b >= 0x80 && depth == 0) {
             if (b == 0x84) ++counter;
@@ -156,8 +158,8 @@ namespace {
 // before: the same TextPointer, StatementStart and result.
 ScanResult scanCached(Machine& m, std::uint8_t counter) {
     const std::uint16_t at = m.program.textPointer;
-    startup::ScanCache& cache = m.scans;
-    startup::ScanCache::Entry& e = cache.entries[(at ^ counter) & (startup::ScanCache::kSize - 1)];
+    exec::ScanCache& cache = m.scans;
+    exec::ScanCache::Entry& e = cache.entries[(at ^ counter) & (exec::ScanCache::kSize - 1)];
     if (e.generation == cache.generation && e.position == at && e.counter == counter) {
         m.program.textPointer = e.end;
         if (e.elseFound) return ScanResult::ElseFound;

@@ -1,7 +1,6 @@
 // The 128-entry statement table, one row per token byte 0x80..0xFF.
 #include "exec/statements.h"
 
-#include "console/print.h"
 #include "exec/trap.h"
 
 namespace exec {
@@ -11,7 +10,7 @@ using program::Token;
 constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x80 */ {Token::While, whileStatement},
     /* 0x81 */ {Token::For, forStatement},
-    /* 0x82 */ {Token::Print, console::printStatement},
+    /* 0x82 */ {Token::Print, printStatement},
     /* 0x83 */ {Token::Next, nextStatement},
     /* 0x84 */ {Token::If, ifStatement},
     /* 0x85 */ {Token::Read, readStatement},
@@ -27,7 +26,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x8F */ {Token::Rem, remStatement},
     /* 0x90 */ {Token::Fn, outOfContext},
     /* 0x91 */ {Token::Def, unavailableStatement},
-    /* 0x92 */ {Token::Question, console::printStatement},
+    /* 0x92 */ {Token::Question, printStatement},
     /* 0x93 */ {Token::On, onStatement},
     /* 0x94 */ {Token::Out, unavailableStatement},
     /* 0x95 */ {Token::Poke, unavailableStatement},

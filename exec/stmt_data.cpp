@@ -5,11 +5,14 @@
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -73,7 +76,7 @@ Flow dataStatement(Machine& m) {
 }
 
 Flow readStatement(Machine& m) {
-    if (expr::peekToken(m) == '#') return readFileStatement(m);
+    if (program::peekToken(m) == '#') return readFileStatement(m);
     do {
         if (!findNextItem(m)) {
             m.context.statementStart = m.program.textPointer;
@@ -95,7 +98,7 @@ Flow readStatement(Machine& m) {
             m.context.dataPointer = m.program.textPointer;
             m.program.textPointer = textPointer;
         }
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     return Flow::Next;
 }
 
@@ -107,12 +110,12 @@ Flow restoreVariables(Machine& m) {
         // just created is rolled back by the error.
         if (slot.creation == vars::Creation::Created) raise(ErrorCode::Syntax);
         vars::reinitializeVariable(m, name.attribute, slot.data);
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     return Flow::Next;
 }
 
 Flow restoreStatement(Machine& m) {
-    if (program::isLetter(expr::peekToken(m))) return restoreVariables(m);
+    if (core::isLetter(program::peekToken(m))) return restoreVariables(m);
     if (auto reference = program::readLineReference(m)) {
         restoreDataToLine(m, *reference);
     } else {

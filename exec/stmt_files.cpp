@@ -5,19 +5,23 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/print.h"
+#include "core/bytes.h"
+#include "exec/arguments.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "files/files.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "program/tokens.h"
 #include "vars/vars.h"
 
 namespace exec {
 
+using core::ErrorCode;
+using core::Machine;
+using core::raise;
 using program::Token;
 using program::tokenByte;
-using startup::Machine;
 
 namespace {
 
@@ -28,7 +32,7 @@ constexpr std::uint16_t kScratchFcb = files::kFileRecords - 0x30;
 constexpr std::uint16_t kSecondName = files::kNameFcb + 0x10;
 
 std::uint8_t channelAfterHash(Machine& m) {
-    expr::expectToken(m, '#');
+    program::expectToken(m, '#');
     const std::uint16_t channel = expr::fetchUnsigned(m);
     files::requireOpenChannel(m, channel);
     return static_cast<std::uint8_t>(channel);
@@ -53,7 +57,7 @@ void readStringRecordInto(Machine& m, const vars::StringRef& target) {
 }
 
 void readItem(Machine& m, std::uint8_t channel) {
-    const std::uint8_t b = expr::peekToken(m);
+    const std::uint8_t b = program::peekToken(m);
     if (b == '%') {
         ++m.program.textPointer;
         positionItem(m, channel);
@@ -78,7 +82,7 @@ void readItem(Machine& m, std::uint8_t channel) {
         expr::assignNumber(m, target, decimal::unsignedToDecimal(static_cast<std::uint16_t>(low | (high << 8))));
         return;
     }
-    if (!program::isLetter(b)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(b)) raise(ErrorCode::Syntax);
     const vars::VariableReference target = vars::readVariableReference(m);
     if (target.isString()) {
         readStringRecordInto(m, target.string);
@@ -90,7 +94,7 @@ void readItem(Machine& m, std::uint8_t channel) {
 enum class Mark : std::uint8_t { Place, None };
 
 Mark writeItem(Machine& m, std::uint8_t channel) {
-    const std::uint8_t b = expr::peekToken(m);
+    const std::uint8_t b = program::peekToken(m);
     if (b == '%') {
         ++m.program.textPointer;
         positionItem(m, channel);
@@ -133,7 +137,7 @@ void requireExisting(Machine& m, std::uint16_t fcb) {
 }
 
 void changeDirectory(Machine& m) {
-    expr::expectToken(m, tokenByte(Token::Equal));
+    program::expectToken(m, tokenByte(Token::Equal));
     const vars::StringLocation path = expr::evaluateStringValue(m);
     const auto bytes = vars::bytesOf(m, path);
     const std::string text(bytes.begin(), bytes.end());
@@ -149,10 +153,10 @@ void writeField(Machine& m, std::span<const char> field, std::uint8_t setBits) {
 }  // namespace
 
 Flow openStatement(Machine& m) {
-    expr::expectToken(m, '#');
+    program::expectToken(m, '#');
     const std::uint16_t channel = expr::fetchUnsigned(m);
     if (channel >= files::kChannelCount) raise(ErrorCode::OutOfBounds);
-    expr::expectComma(m);
+    program::expectComma(m);
     if (files::channelOpen(m, static_cast<std::uint8_t>(channel))) raise(ErrorCode::File);
     expr::parseNameExpression(m, files::kNameFcb);
     files::openChannel(m, static_cast<std::uint8_t>(channel));
@@ -165,7 +169,7 @@ Flow closeStatement(Machine& m) {
         files::closeAllChannels(m);
         return Flow::Next;
     }
-    expr::expectToken(m, '#');
+    program::expectToken(m, '#');
     const std::uint16_t channel = expr::fetchUnsigned(m);
     if (files::selectFileChannel(m, channel) == files::ChannelState::Open)
         files::closeChannel(m, static_cast<std::uint8_t>(channel));
@@ -183,10 +187,10 @@ Flow writeStatement(Machine& m) {
         return Flow::Next;
     }
     m.files.readMode = 0;
-    (void)expr::matchComma(m);
+    (void)program::matchComma(m);
     do {
         if (writeItem(m, channel) == Mark::None) return Flow::Next;
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     files::placeMark(m);
     return Flow::Next;
 }
@@ -194,10 +198,10 @@ Flow writeStatement(Machine& m) {
 Flow readFileStatement(Machine& m) {
     const std::uint8_t channel = channelAfterHash(m);
     m.files.readMode = 1;
-    (void)expr::matchComma(m);
+    (void)program::matchComma(m);
     do {
         readItem(m, channel);
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     return Flow::Next;
 }
 
@@ -223,7 +227,7 @@ Flow eraseStatement(Machine& m) {
 Flow renameStatement(Machine& m) {
     expr::parseNameExpression(m, files::kNameFcb);
     requireExisting(m, files::kNameFcb);
-    expr::expectComma(m);
+    program::expectComma(m);
     expr::parseNameExpression(m, kScratchFcb);
     m.setData(kScratchFcb, m.data(files::kNameFcb));
     for (std::uint16_t i = 0; i < 12; ++i)
@@ -236,13 +240,13 @@ Flow renameStatement(Machine& m) {
 }
 
 Flow fileStatement(Machine& m) {
-    const std::uint8_t which = expr::nextToken(m);
+    const std::uint8_t which = program::nextToken(m);
     if (which != tokenByte(Token::Size) && which != tokenByte(Token::Pos)) raise(ErrorCode::Syntax);
-    expr::expectOpenParen(m);
+    program::expectOpenParen(m);
     const std::uint16_t channel = expr::fetchUnsigned(m);
-    expr::expectCloseParen(m);
+    program::expectCloseParen(m);
     files::requireOpenChannel(m, channel);
-    expr::expectToken(m, tokenByte(Token::Equal));
+    program::expectToken(m, tokenByte(Token::Equal));
     const auto n = static_cast<std::uint8_t>(channel);
     if (which == tokenByte(Token::Pos)) {
         positionItem(m, n);
@@ -258,12 +262,12 @@ Flow nomarkStatement(Machine& m) {
 }
 
 Flow dirStatement(Machine& m) {
-    if (expr::matchToken(m, '$')) {
+    if (program::matchToken(m, '$')) {
         changeDirectory(m);
         return Flow::Next;
     }
     console::freshLine(m);
-    (void)console::selectChannel(m);
+    (void)exec::selectChannel(m);
     std::uint8_t drive = files::currentDrive(m);
     std::array<std::uint8_t, 3> filter{' ', ' ', ' '};
     bool filtered = false;
@@ -279,7 +283,7 @@ Flow dirStatement(Machine& m) {
             const decimal::UnsignedResult r = decimal::decimalToUnsigned(expr::numberAt(m, value.where));
             expr::raiseOnStatus(r.status);
             if (r.value != 0) drive = static_cast<std::uint8_t>(r.value);
-        } while (expr::matchComma(m));
+        } while (program::matchComma(m));
     }
     host::DosName pattern;
     pattern.drive = drive;
@@ -315,14 +319,14 @@ Flow dirStatement(Machine& m) {
 
 Flow inputFromFile(Machine& m) {
     do {
-        const std::uint8_t b = expr::peekToken(m);
-        const bool variable = program::isLetter(b) &&
+        const std::uint8_t b = program::peekToken(m);
+        const bool variable = core::isLetter(b) &&
                               (m.text(static_cast<std::uint16_t>(m.program.textPointer + 1)) & vars::kFunctionName) == 0;
         if (!variable) {
             const std::uint16_t before = m.stack.top;
             (void)expr::evaluateString(m);
             m.stack.top = before;
-            expr::expectComma(m);
+            program::expectComma(m);
         }
         const std::uint16_t stackTop = m.stack.top;
         const vars::VariableReference target = vars::readVariableReference(m);
@@ -333,15 +337,15 @@ Flow inputFromFile(Machine& m) {
         std::copy_n(line.begin(), n, m.memory.dataBytes() + at);
         expr::assignString(m, target, {vars::Area::Data, at, static_cast<std::uint16_t>(n)});
         m.stack.top = stackTop;
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     return Flow::Next;
 }
 
 // Until the line editor's INPUT takes the device channels, INPUT reads from
 // file channels only.
 Flow inputStatement(Machine& m) {
-    (void)expr::matchToken(m, '1');
-    const console::ChannelChoice choice = console::selectChannel(m);
+    (void)program::matchToken(m, '1');
+    const exec::ChannelChoice choice = exec::selectChannel(m);
     if (choice.channel < files::kFirstFileChannel) return unavailableStatement(m);
     return inputFromFile(m);
 }

@@ -1,26 +1,30 @@
 // Statements that end the run, jump, or do nothing.
+#include "core/frames.h"
 #include "console/console.h"
-#include "console/print.h"
+#include "exec/arguments.h"
 #include "exec/statements.h"
 #include "expr/run_stack.h"
 #include "program/program.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::errorMessage;
+using core::raise;
+using core::Machine;
 
 Flow endStatement(Machine& m) {
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     return Flow::EndRun;
 }
 
 Flow stopStatement(Machine& m) {
     if (!program::atEndOfStatement(m)) {
         // Items are the program's own last words, printed instead of "Stop".
-        (void)console::printStatement(m);
+        (void)printStatement(m);
         if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
         if (m.run.programRunning) {
-            pushContextFrame(m, kFrameResume);
+            pushContextFrame(m, core::frames::kResume);
             m.stack.mark = m.stack.top;
         }
         return Flow::EndRun;
@@ -31,7 +35,7 @@ Flow stopStatement(Machine& m) {
 
 Flow stopProgram(Machine& m) {
     if (m.run.programRunning) {
-        pushContextFrame(m, kFrameResume);
+        pushContextFrame(m, core::frames::kResume);
         m.stack.mark = m.stack.top;
     }
     m.console.currentChannel = 0;
@@ -46,14 +50,7 @@ Flow noStatement(Machine&) { return Flow::Next; }
 Flow byeStatement(Machine&) { return Flow::Exit; }
 
 Flow gotoStatement(Machine& m) {
-    // program::readLineReference, inline; linked, as in every run, the
-    // reference is the record itself.
-    const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) != program::kLineRef) raise(ErrorCode::Syntax);
-    const std::uint16_t word = m.textWord(static_cast<std::uint16_t>(p + 1));
-    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
-    if (m.program.referencesLinked) transferToRecord(m, word);
-    else transferToLine(m, word);
+    jumpToLine(m, requireLineReference(m));
     return Flow::Transferred;
 }
 

@@ -1,14 +1,19 @@
 // GOSUB, RETURN, LOCAL, ON and IF: subroutine frames, saved variables and
 // the clauses of a condition.
+#include "core/frames.h"
+#include "exec/arguments.h"
 #include "exec/frames.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -17,8 +22,6 @@ constexpr std::uint8_t kOpenBracket = 0xFA;
 constexpr std::uint8_t kGotoToken = 0x88;
 constexpr std::uint8_t kGosubToken = 0x89;
 constexpr std::uint8_t kRestoreToken = 0x8E;
-constexpr std::uint16_t kForFrameSize = 33;
-constexpr std::uint16_t kWhileFrameSize = 5;
 // An ON list holds at most this many entries, each a line reference and a ','.
 constexpr std::uint8_t kOnEntries = 64;
 constexpr std::uint16_t kOnEntrySize = 4;
@@ -49,7 +52,7 @@ Flow callSubroutine(Machine& m, std::uint16_t reference) {
         m.context.statementStart = p;
     else if (b != program::kElse && findMatchingElse(m) == ScanResult::ElseFound)
         --m.program.textPointer;
-    frames::pushContext(m, kFrameGosub);
+    pushContext(m, core::frames::kGosub);
     // Linked, as in every run, the reference is the record itself; this is
     // transferToLine without the calls.
     if (m.program.referencesLinked) [[likely]] {
@@ -65,9 +68,9 @@ Flow callSubroutine(Machine& m, std::uint16_t reference) {
 // RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
 Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
     if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
-    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - 1 - startup::kContextSize);
+    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - core::frames::kContextFrameSize);
     m.stack.top = frame;
-    frames::loadContext(m.context, m.memory.dataBytes() + frame);
+    core::frames::loadContext(m.context, m.memory.dataBytes() + frame);
     m.program.textPointer = m.context.resumePointer;
     return Flow::Next;
 }
@@ -79,8 +82,8 @@ std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
     for (;;) {
         // Items lie above the stack's base; a walk that reaches it met a
         // damaged frame.
-        if (p < expr::kStackBase + 2) {
-            expr::resetRunStack(m);
+        if (p < core::kStackBase + 2) {
+            core::resetRunStack(m);
             raise(ErrorCode::InternalSystem);
         }
         p = static_cast<std::uint16_t>(p - 2);
@@ -102,35 +105,31 @@ std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
 }
 
 Flow gosubStatement(Machine& m) {
-    // program::readLineReference, inline.
-    const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) != program::kLineRef) raise(ErrorCode::Syntax);
-    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
-    return callSubroutine(m, m.textWord(static_cast<std::uint16_t>(p + 1)));
+    return callSubroutine(m, requireLineReference(m));
 }
 
 Flow returnStatement(Machine& m) {
     std::uint16_t p = m.stack.top;
     // Mostly the GOSUB's frame is the top one: no walk.
-    if (p > expr::kStackSentinel && m.data(static_cast<std::uint16_t>(p - 1)) == expr::kFrameGosub) [[likely]]
+    if (p > core::kStackSentinel && m.data(static_cast<std::uint16_t>(p - 1)) == core::frames::kGosub) [[likely]]
         return returnToCaller(m, p);
     for (;;) {
-        if (p <= expr::kStackSentinel) raise(ErrorCode::Return);
+        if (p <= core::kStackSentinel) raise(ErrorCode::Return);
         const std::uint8_t type = m.data(static_cast<std::uint16_t>(p - 1));
         switch (type) {
-        case expr::kFrameFor:
-            p = static_cast<std::uint16_t>(p - kForFrameSize);
+        case core::frames::kFor:
+            p = static_cast<std::uint16_t>(p - core::frames::kForSize);
             break;
-        case expr::kFrameWhile:
-            p = static_cast<std::uint16_t>(p - kWhileFrameSize);
+        case core::frames::kWhile:
+            p = static_cast<std::uint16_t>(p - core::frames::kWhileSize);
             break;
-        case expr::kFrameLocal:
+        case core::frames::kLocal:
             p = restoreSavedItems(m, static_cast<std::uint16_t>(p - 1));
             break;
-        case expr::kFrameGosub:
+        case core::frames::kGosub:
             return returnToCaller(m, p);
-        case expr::kFrameFunction:
-        case expr::kFrameFunctionLocal:
+        case core::frames::kFunction:
+        case core::frames::kFunctionLocal:
             return returnFromFunction(m, p);
         default:   // the bottom, a resume frame, or no frame at all
             raise(ErrorCode::Return);
@@ -146,10 +145,10 @@ Flow localStatement(Machine& m) {
     const std::uint8_t top = m.data(static_cast<std::uint16_t>(m.stack.top - 1));
     // On an empty stack this reads the bottom sentinel, 0.
     std::uint8_t type = 0;
-    if (top == expr::kFrameGosub || top == expr::kFrameLocal)
-        type = expr::kFrameLocal;
-    else if (top == expr::kFrameFunction || top == expr::kFrameFunctionLocal)
-        type = expr::kFrameFunctionLocal;
+    if (top == core::frames::kGosub || top == core::frames::kLocal)
+        type = core::frames::kLocal;
+    else if (top == core::frames::kFunction || top == core::frames::kFunctionLocal)
+        type = core::frames::kFunctionLocal;
     else
         raise(ErrorCode::Local);
     pushWord(m, 0);
@@ -162,18 +161,18 @@ Flow localStatement(Machine& m) {
         } else {
             const vars::StringRef s = vars::readStringVariable(m, name.letter, name.attribute);
             if (s.capacity > 255) raise(ErrorCode::OutOfBounds);
-            const std::uint16_t length = vars::pushStringVariable(m, s);
+            const std::uint16_t length = expr::pushStringVariable(m, s);
             pushByte(m, static_cast<std::uint8_t>(length));
         }
         pushWord(m, static_cast<std::uint16_t>(name.attribute | (name.letter << 8)));
-    } while (expr::matchComma(m));
+    } while (program::matchComma(m));
     pushByte(m, type);
     return Flow::Next;
 }
 
 Flow onStatement(Machine& m) {
     const std::uint8_t n = expr::fetchByte(m);
-    const std::uint8_t token = expr::nextToken(m);
+    const std::uint8_t token = program::nextToken(m);
     if (n == 0 || n > kOnEntries) raise(ErrorCode::OutOfBounds);
     // The list is walked entry by entry rather than indexed: an index past
     // its end must not pick up a line reference, or a stray 0x9A inside a
@@ -206,21 +205,17 @@ Flow onStatement(Machine& m) {
 
 Flow ifStatement(Machine& m) {
     const bool holds = expr::evaluateCondition(m);
-    if (expr::nextToken(m) != kThen) raise(ErrorCode::Syntax);
+    if (program::nextToken(m) != kThen) raise(ErrorCode::Syntax);
     if (!holds) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }
-    const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) == program::kLineRef) {
-        // The commonest clause, a line: linked, the reference is the record itself.
-        const std::uint16_t word = m.textWord(static_cast<std::uint16_t>(p + 1));
-        m.program.textPointer = static_cast<std::uint16_t>(p + 3);
-        if (m.program.referencesLinked) transferToRecord(m, word);
-        else transferToLine(m, word);
+    // The commonest clause, a line.
+    if (program::atLineReference(m)) {
+        jumpToLine(m, program::takeLineReference(m));
         return Flow::Transferred;
     }
     m.context.clauseActive = 1;
-    if (expr::matchToken(m, kOpenBracket)) ++m.context.blockDepth;
+    if (program::matchToken(m, kOpenBracket)) ++m.context.blockDepth;
     return executeStatement(m);
 }
 

@@ -4,33 +4,35 @@
 #include <bit>
 #include <cstring>
 
+#include "core/frames.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace exec {
 
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
-// FOR frame, 33 bytes from its lowest address.
-constexpr std::uint16_t kForIfState = 0;
-constexpr std::uint16_t kForStart = 2;     // each Decimal's 8 bytes
-constexpr std::uint16_t kForLimit = 10;
-constexpr std::uint16_t kForStep = 18;
-constexpr std::uint16_t kForRangeEnd = 26;
-constexpr std::uint16_t kForBodyStart = 28;
-constexpr std::uint16_t kForVariable = 30;
-constexpr std::uint16_t kForType = 32;
-constexpr std::uint16_t kForSize = 33;
-
-// WHILE frame, 5 bytes.
-constexpr std::uint16_t kWhileIfState = 0;
-constexpr std::uint16_t kWhileCondition = 2;
-constexpr std::uint16_t kWhileType = 4;
-constexpr std::uint16_t kWhileSize = 5;
+// The loop frames' fields (core/frames.h), from each frame's lowest byte.
+using core::frames::kForBodyStart;
+using core::frames::kForIfState;
+using core::frames::kForLimit;
+using core::frames::kForRangeEnd;
+using core::frames::kForSize;
+using core::frames::kForStart;
+using core::frames::kForStep;
+using core::frames::kForType;
+using core::frames::kForVariable;
+using core::frames::kWhileCondition;
+using core::frames::kWhileIfState;
+using core::frames::kWhileSize;
+using core::frames::kWhileType;
 
 constexpr std::uint8_t kTo = 0xB1;
 constexpr std::uint8_t kStep = 0xB0;
@@ -98,7 +100,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
         } else if (b == '"' || b == '\'') {
             while (m.text(p) != b && m.text(p) != program::kCR) ++p;
             if (m.text(p) == b) ++p;
-        } else if (program::isLetter(b)) {
+        } else if (core::isLetter(b)) {
             // A letter of a print format item has no attribute byte; what
             // ends the statement after it must still be seen.
             if (!program::endsStatement(m.text(p))) ++p;
@@ -114,7 +116,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
 
 // The position just after the NEXT of the loop whose key is given.
 std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
-    startup::LoopEndCache& cache = m.loopEnds;
+    exec::LoopEndCache& cache = m.loopEnds;
     for (const auto& entry : cache.entries)
         if (entry.key == key) return entry.end;
     const std::uint16_t end = scanLoopEnd(m, key);
@@ -163,9 +165,9 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
     storeIfState(m, static_cast<std::uint16_t>(frame + kForIfState));
     expr::evaluateNumeric(m);
     bool stepGiven = false;
-    if (expr::matchToken(m, kTo)) {
+    if (program::matchToken(m, kTo)) {
         expr::evaluateNumeric(m);
-        if (expr::matchToken(m, kStep)) {
+        if (program::matchToken(m, kStep)) {
             expr::evaluateNumeric(m);
             stepGiven = true;
         }
@@ -188,7 +190,7 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
     const std::uint16_t bodyStart = m.program.textPointer;
     setWordAt(f + kForBodyStart, bodyStart);
     setWordAt(f + kForVariable, variable);
-    f[kForType] = expr::kFrameFor;
+    f[kForType] = core::frames::kFor;
     decimal::Decimal start;
     std::memcpy(start.bytes.data(), f + kForStart, 8);
     expr::setVariableNumber(m, variable, start);
@@ -199,7 +201,7 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
 // A range has finished: the FOR's next range, or on past the NEXT.
 Flow afterRange(Machine& m, RangeOutcome outcome) {
     while (!outcome.entered) {
-        if (!expr::matchComma(m)) {
+        if (!program::matchComma(m)) {
             if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
             m.program.textPointer = m.context.statementStart = outcome.afterNext;
             return Flow::Next;
@@ -228,7 +230,7 @@ std::uint8_t topFrameType(const Machine& m) {
 
 Flow forStatement(Machine& m) {
     const std::uint16_t counter = expr::numericTarget(m);
-    if (expr::nextToken(m) != kEqual) raise(ErrorCode::Syntax);
+    if (program::nextToken(m) != kEqual) raise(ErrorCode::Syntax);
     return afterRange(m, setUpRange(m, counter));
 }
 
@@ -293,8 +295,8 @@ namespace {
     const std::uint16_t top = m.stack.top;
     const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
     const std::uint8_t type = segment[static_cast<std::uint16_t>(top - 1)];
-    if (type != expr::kFrameFor) [[unlikely]] {
-        if (type == expr::kFrameWhile) return whileTest(m);
+    if (type != core::frames::kFor) [[unlikely]] {
+        if (type == core::frames::kWhile) return whileTest(m);
         raise(ErrorCode::Next);
     }
     const std::uint16_t frame = static_cast<std::uint16_t>(top - kForSize);
@@ -359,7 +361,7 @@ struct TopFor {
     const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
     t.frame = static_cast<std::uint16_t>(top - kForSize);
     t.f = segment + t.frame;
-    if (segment[static_cast<std::uint16_t>(top - 1)] != expr::kFrameFor) [[unlikely]] return false;
+    if (segment[static_cast<std::uint16_t>(top - 1)] != core::frames::kFor) [[unlikely]] return false;
     t.variable = wordAt(t.f + kForVariable);
     if (t.variable < expr::kNumberSize - 1) [[unlikely]] return false;
     t.counter = m.space.data(m.memory.variablesBase()) + (t.variable - (expr::kNumberSize - 1));
@@ -422,7 +424,7 @@ Flow whileStatement(Machine& m) {
     const std::uint16_t frame = expr::reserve(m, kWhileSize);
     storeIfState(m, static_cast<std::uint16_t>(frame + kWhileIfState));
     setDataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition), condition);
-    m.setData(static_cast<std::uint16_t>(frame + kWhileType), expr::kFrameWhile);
+    m.setData(static_cast<std::uint16_t>(frame + kWhileType), core::frames::kWhile);
     m.program.textPointer = findLoopEnd(m, condition);
     return whileTest(m);
 }
@@ -431,10 +433,10 @@ Flow exitStatement(Machine& m) {
     const std::uint8_t type = topFrameType(m);
     std::uint16_t frame = 0;
     std::uint16_t key = 0;
-    if (type == expr::kFrameFor) {
+    if (type == core::frames::kFor) {
         frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
         key = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
-    } else if (type == expr::kFrameWhile) {
+    } else if (type == core::frames::kWhile) {
         frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
         key = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
     } else {

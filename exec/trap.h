@@ -12,9 +12,9 @@ namespace exec {
 
 // Hands an error to the armed trap: control goes to its line with the stack
 // cut back to where the trap was armed.
-[[nodiscard]] Flow fireTrap(startup::Machine& m, std::uint8_t code);
+[[nodiscard]] Flow fireTrap(core::Machine& m, std::uint8_t code);
 
 // TRAP; TRAP line [, variable [, variable]]; TRAP # n.
-Flow trapStatement(startup::Machine& m);
+Flow trapStatement(core::Machine& m);
 
 }  // namespace exec

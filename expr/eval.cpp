@@ -2,16 +2,16 @@
 // tables, operands, and the rules for strings in numeric expressions.
 #include <algorithm>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 using vars::Area;
 using vars::StringLocation;
 
@@ -98,14 +98,14 @@ private:
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t b = m.text(at);
     if (b >= 0x28 && b <= 0x40) {
-        const startup::LiteralCache& cache = m.literals;
-        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        const expr::LiteralCache& cache = m.literals;
+        const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
         if (known.generation != cache.generation || known.position != at) return false;
         m.program.textPointer = known.next;
         value = known.value;
         return true;
     }
-    if (!program::isLetter(b)) return false;
+    if (!core::isLetter(b)) return false;
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
     if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
     m.program.textPointer = static_cast<std::uint16_t>(at + 2);
@@ -157,7 +157,7 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
     pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
 }
 
-using Cached = startup::ExpressionCache;
+using Cached = expr::ExpressionCache;
 
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there. An
@@ -178,7 +178,7 @@ using Cached = startup::ExpressionCache;
         o = Cached::Operand{};   // nothing of an earlier form in this slot stays
         const std::uint8_t b = m.text(p);
         o.name = b;
-        if (program::isLetter(b)) {
+        if (core::isLetter(b)) {
             const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
             if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return;
             o.attribute = attribute;
@@ -200,7 +200,7 @@ using Cached = startup::ExpressionCache;
             o.inner = static_cast<std::uint16_t>(p + 2);
             p = plainOperandEnd(m, o.inner, &o.value);
             if (p == 0 || m.text(p) != ')') return;
-            if (program::isLetter(m.text(o.inner))) {
+            if (core::isLetter(m.text(o.inner))) {
                 o.argumentLetter = m.text(o.inner);
                 o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
             }
@@ -314,7 +314,7 @@ using Cached = startup::ExpressionCache;
 // the quick readers that look there (subscripts, ranges, the climb's).
 std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* literal) {
     const std::uint8_t b = m.text(p);
-    if (program::isLetter(b)) {
+    if (core::isLetter(b)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return 0;
         return static_cast<std::uint16_t>(p + 2);
@@ -327,8 +327,8 @@ std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* lit
     if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
     if (literal != nullptr) *literal = number.value;
     const auto next = static_cast<std::uint16_t>(number.next);
-    startup::LiteralCache& cache = m.literals;
-    cache.entries[p & (startup::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
+    expr::LiteralCache& cache = m.literals;
+    cache.entries[p & (expr::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
     return next;
 }
 
@@ -404,7 +404,7 @@ Result operand(Machine& m, Place place) {
         if (b <= program::kElse) raise(ErrorCode::OutOfContext);
         return dispatchNumericFunction(m, b, place);
     }
-    if (program::isLetter(b)) {
+    if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & vars::kStringName) != 0) return stringInNumeric(m, place);
         if ((attribute & vars::kFunctionName) != 0) {
@@ -423,8 +423,8 @@ Result operand(Machine& m, Place place) {
     }
     if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        startup::LiteralCache& cache = m.literals;
-        startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        expr::LiteralCache& cache = m.literals;
+        expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
         if (known.generation == cache.generation && known.position == at) {
             m.program.textPointer = known.next;
             pushValue(m, known.value);
@@ -495,7 +495,7 @@ Decimal numberAt(const Machine& m, const StringLocation& where) {
 
 AnyValue evaluateAny(Machine& m) {
     const std::uint8_t b = peekToken(m);
-    if (program::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
+    if (core::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & (vars::kStringName | vars::kParenFollows)) == 0) {
             // A plain numeric scalar, alone or heading the expression.
@@ -516,7 +516,7 @@ AnyValue evaluateAny(Machine& m) {
         }
         if (alone) return {ValueKind::String, ref.string.value()};
         const std::uint16_t start = m.stack.top;
-        (void)vars::pushStringVariable(m, ref.string);
+        (void)pushStringVariable(m, ref.string);
         const Result r = finishStringTerm(m, start, Place::StartOfAny);
         if (r.outcome == Outcome::Number) {
             continueNumeric(m, kExpressionBase);
@@ -543,7 +543,7 @@ AnyValue evaluateAny(Machine& m) {
 Decimal numericValue(Machine& m) {
     if (Decimal value; cachedValue(m, value, false)) return value;
     const std::uint8_t b = peekToken(m);
-    if (program::isLetter(b)) {
+    if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
@@ -555,8 +555,8 @@ Decimal numericValue(Machine& m) {
         }
     } else if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        const startup::LiteralCache& cache = m.literals;
-        const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+        const expr::LiteralCache& cache = m.literals;
+        const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
         if (known.generation == cache.generation && known.position == at) {
             DepthGuard guard(m, kLevelDepth);
             m.program.textPointer = known.next;
@@ -586,13 +586,13 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         (void)literalPush(m);
     } else if (b < 0x28) {
         raise(ErrorCode::Syntax);
-    } else if (program::isLetter(b)) {
+    } else if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & vars::kStringName) == 0) raise(ErrorCode::Type);
         (void)vars::variableKey(attribute);
         if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-        (void)vars::pushStringOperand(m, b, attribute);
+        (void)pushStringOperand(m, b, attribute);
     } else if (b < 0x80) {
         raise(ErrorCode::Type);
     } else {
@@ -688,7 +688,7 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
 
 StringLocation evaluateStringValue(Machine& m) {
     const std::uint8_t b = peekToken(m);
-    if (program::isLetter(b)) {
+    if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
@@ -697,7 +697,7 @@ StringLocation evaluateStringValue(Machine& m) {
             const std::uint8_t next = peekToken(m);
             if (next < 0x80 || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
-            (void)vars::pushStringVariable(m, ref);
+            (void)pushStringVariable(m, ref);
             continueString(m, start, 0);
             const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
             m.stack.top = start;

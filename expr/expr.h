@@ -1,6 +1,6 @@
 // expr/expr.h: expressions, evaluated in place on the run-time stack.
-// Owns:   Machine::expr (the expression-depth budget), the operator tables,
-//         the two function tables and the assignment statement.
+// Owns:   Machine::expr (the expression-depth budget), the operator tables
+//         and the two function tables.
 // Offers: the RunStack operations (expr/run_stack.h) and token primitives;
 //         evaluateNumeric, evaluateAbove, evaluateOperand, evaluateAny,
 //         evaluateNumericValue, evaluateString, evaluateStringValue,
@@ -13,10 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "decimal/decimal.h"
+#include "expr/recursion.h"
 #include "expr/run_stack.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "vars/vars.h"
 
 namespace expr {
@@ -36,14 +38,14 @@ inline constexpr std::uint8_t kExpressionBase = 0x01;
 inline constexpr std::uint8_t kNotBase = 0x48;
 
 // Pushes the value of the numeric expression at the TextPointer (8 bytes).
-void evaluateNumeric(startup::Machine& m);
+void evaluateNumeric(core::Machine& m);
 // evaluateNumeric, then the pop of its value: whether it is not zero (a
 // condition's test).
-[[nodiscard]] bool evaluateCondition(startup::Machine& m);
+[[nodiscard]] bool evaluateCondition(core::Machine& m);
 // The same, binding only operators whose precedence exceeds base.
-void evaluateAbove(startup::Machine& m, std::uint8_t base);
+void evaluateAbove(core::Machine& m, std::uint8_t base);
 // One operand, pushed.
-void evaluateOperand(startup::Machine& m);
+void evaluateOperand(core::Machine& m);
 
 enum class ValueKind : std::uint8_t { Number, String };
 
@@ -57,11 +59,11 @@ struct [[nodiscard]] AnyValue {
     [[nodiscard]] bool isString() const { return kind == ValueKind::String; }
 };
 
-AnyValue evaluateAny(startup::Machine& m);
+AnyValue evaluateAny(core::Machine& m);
 // As evaluateAny, but a string raises "Type".
-[[nodiscard]] vars::StringLocation evaluateNumericValue(startup::Machine& m);
+[[nodiscard]] vars::StringLocation evaluateNumericValue(core::Machine& m);
 // The Decimal whose top byte a location designates.
-[[nodiscard]] decimal::Decimal numberAt(const startup::Machine& m, const vars::StringLocation& where);
+[[nodiscard]] decimal::Decimal numberAt(const core::Machine& m, const vars::StringLocation& where);
 
 // A string temporary on the run-time stack: bytes from start to StackTop.
 struct [[nodiscard]] StringTemp {
@@ -69,57 +71,98 @@ struct [[nodiscard]] StringTemp {
     std::uint16_t length;
     [[nodiscard]] vars::StringLocation location() const { return {vars::Area::Data, start, length}; }
 };
-StringTemp evaluateString(startup::Machine& m, std::uint8_t base = 0);
+StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // For readers only: a lone string variable (or slice) is returned in place,
 // anything else is evaluated and dropped at once (read it before pushing).
-[[nodiscard]] vars::StringLocation evaluateStringValue(startup::Machine& m);
+[[nodiscard]] vars::StringLocation evaluateStringValue(core::Machine& m);
 // One string operand, pushed; returns its length.
-std::uint16_t evaluateStringOperand(startup::Machine& m);
+std::uint16_t evaluateStringOperand(core::Machine& m);
+
+// Copies the string's current value onto the run-time stack; returns its
+// length. Inline, as the string operands' hot path.
+inline std::uint16_t pushStringVariable(core::Machine& m, const vars::StringRef& s) {
+    const std::uint16_t at = reserve(m, s.length);
+    // The reservation may have moved the variables block: address it after.
+    m.space.move(vars::linearOf(m, vars::Area::Data, at), vars::linearOf(m, s.area, s.data), s.length);
+    return s.length;
+}
+// vars::readStringVariable then pushStringVariable, for a name the text
+// pointer has just passed; the reader inline.
+inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const vars::StringRef s = vars::readString(m, letter, attribute);
+    const std::uint16_t at = reserve(m, s.length);
+    m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
+    return s.length;
+}
 
 // ---- integer fetches ----
 
-std::uint16_t popUnsigned(startup::Machine& m);
-std::uint32_t popLong(startup::Machine& m);
-[[nodiscard]] std::uint8_t fetchByte(startup::Machine& m);
-[[nodiscard]] std::uint16_t fetchUnsigned(startup::Machine& m);
-// The substring range at the TextPointer (just after its '('), when it has
-// one of the shapes the range cache keeps: its entry, else null.
-[[nodiscard]] const startup::RangeEntry* knownRange(startup::Machine& m);
-// fetchUnsigned of a known range's argument, the TextPointer at it.
-[[nodiscard]] std::uint16_t fetchKnownUnsigned(startup::Machine& m, const startup::RangeArgument& a);
-[[nodiscard]] std::int16_t fetchSigned(startup::Machine& m);
-[[nodiscard]] std::uint32_t fetchLong(startup::Machine& m);
+std::uint16_t popUnsigned(core::Machine& m);
+std::uint32_t popLong(core::Machine& m);
+[[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
+// fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
+[[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
+[[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
     std::uint16_t offset;
 };
-Address fetchAddress(startup::Machine& m);
+Address fetchAddress(core::Machine& m);
+// "s, p [: w] )" after BITS and its '(', checked against the string's length.
+[[nodiscard]] vars::BitField readBitField(core::Machine& m);
+
+// ---- hot paths the statements share with the evaluator ----
+
+// An entry's key and link, then its 8 value bytes: the top byte's distance.
+inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
+
+// A plain numeric scalar's value, by its top byte: the lookup cache's hit
+// inline, anything else through the full lookup.
+[[gnu::always_inline]] inline std::uint16_t scalarNumber(core::Machine& m, std::uint8_t letter,
+                                                         std::uint8_t attribute) {
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    if (e != nullptr) [[likely]]
+        return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
+    return vars::numericVariable(m, letter, attribute);
+}
+
+// Numbers by their top byte as one 8-byte host copy. A block's base plus any
+// 16-bit offset lies inside the address space, so no wrap test is needed.
+[[nodiscard]] inline decimal::Decimal blockNumber(const core::Machine& m, std::uint32_t base, std::uint16_t top) {
+    decimal::Decimal d;
+    std::memcpy(d.bytes.data(), m.space.data(base + top - 7), kNumberSize);
+    return d;
+}
+inline void setBlockNumber(core::Machine& m, std::uint32_t base, std::uint16_t top, const decimal::Decimal& d) {
+    std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
+}
+
+// The value of a numeric expression (evaluateNumericValue, read at once).
+[[nodiscard]] decimal::Decimal numericValue(core::Machine& m);
 
 // ---- file names ----
 
 // A name given by a string expression: its first 16 characters are parsed
 // into the FCB at the data-segment offset; an empty name is "File".
-void parseNameExpression(startup::Machine& m, std::uint16_t fcb);
+void parseNameExpression(core::Machine& m, std::uint16_t fcb);
 
 // ---- stores into a resolved variable ----
 
 // The number on top of the stack goes into a numeric target; "Type" for a
 // string target.
-void assignPoppedNumber(startup::Machine& m, const vars::VariableReference& target);
+void assignPoppedNumber(core::Machine& m, const vars::VariableReference& target);
 // A number goes into a numeric target; "Type" for a string target.
-void assignNumber(startup::Machine& m, const vars::VariableReference& target, const decimal::Decimal& value);
+void assignNumber(core::Machine& m, const vars::VariableReference& target, const decimal::Decimal& value);
 // A string goes into a string target, cut to its capacity; "Type" for a
 // numeric target.
-void assignString(startup::Machine& m, const vars::VariableReference& target, const vars::StringLocation& value);
+void assignString(core::Machine& m, const vars::VariableReference& target, const vars::StringLocation& value);
 // A quoted literal at the TextPointer (a DATA item) into a string target;
 // any other byte there raises "Syntax".
-void assignStringLiteral(startup::Machine& m, const vars::StringRef& target);
+void assignStringLiteral(core::Machine& m, const vars::StringRef& target);
 
-// The assignment statement, with the TextPointer at the target's name.
-void assignStatement(startup::Machine& m);
 // A numeric variable reference at the TextPointer (a FOR's counter), as
 // vars::readVariableReference reads it; "Type" for a string. Returns the
 // number's top byte in the variables block.
-[[nodiscard]] std::uint16_t numericTarget(startup::Machine& m);
+[[nodiscard]] std::uint16_t numericTarget(core::Machine& m);
 
 }  // namespace expr

@@ -1,14 +1,14 @@
 // Integer argument fetches and the stores that fill a resolved variable.
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -62,7 +62,7 @@ namespace {
 [[gnu::always_inline]] inline bool quickArgument(Machine& m, Decimal& value) {
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t b = m.text(at);
-    if (program::isLetter(b)) {
+    if (core::isLetter(b)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
         // A lone scalar is answered in place, without touching the stack.
@@ -72,8 +72,8 @@ namespace {
         return true;
     }
     if (b < 0x28 || b > 0x40) return false;
-    const startup::LiteralCache& cache = m.literals;
-    const startup::LiteralCache::Entry& known = cache.entries[at & (startup::LiteralCache::kSize - 1)];
+    const expr::LiteralCache& cache = m.literals;
+    const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
     if (known.generation != cache.generation || known.position != at) return false;
     if (m.text(known.next) >= 0x80 || !literalArgument(m, known.value, known.next)) return false;
     value = known.value;
@@ -101,11 +101,11 @@ namespace {
 
 // An argument of a range: a plain operand followed by the byte the shape
 // needs, which is below 0x80, so that fetchUnsigned's quick reading takes it.
-bool rangeArgument(Machine& m, std::uint16_t at, startup::RangeArgument& a) {
+bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
     a = {};
     a.end = plainOperandEnd(m, at, &a.value);
     if (a.end == 0) return false;
-    if (program::isLetter(m.text(at))) {
+    if (core::isLetter(m.text(at))) {
         a.letter = m.text(at);
         a.attribute = m.text(static_cast<std::uint16_t>(at + 1));
     } else {
@@ -116,12 +116,12 @@ bool rangeArgument(Machine& m, std::uint16_t at, startup::RangeArgument& a) {
     return true;
 }
 
-[[gnu::noinline]] [[gnu::cold]] void compileRange(Machine& m, startup::RangeEntry& e, std::uint16_t at) {
-    using startup::RangeShape;
+[[gnu::noinline]] [[gnu::cold]] void compileRange(Machine& m, expr::RangeEntry& e, std::uint16_t at) {
+    using expr::RangeShape;
     e = {};
     e.generation = m.ranges.generation;
     e.position = at;
-    startup::RangeEntry form = e;
+    expr::RangeEntry form = e;
     if (!rangeArgument(m, at, form.first)) return;
     const std::uint16_t after = form.first.end;
     const std::uint8_t separator = m.text(after);
@@ -141,17 +141,17 @@ bool rangeArgument(Machine& m, std::uint16_t at, startup::RangeArgument& a) {
 
 }  // namespace
 
-const startup::RangeEntry* knownRange(Machine& m) {
+const expr::RangeEntry* knownRange(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
-    startup::RangeEntry& e = m.ranges.entries[at & (startup::RangeCache::kSize - 1)];
+    expr::RangeEntry& e = m.ranges.entries[at & (expr::RangeCache::kSize - 1)];
     if (e.generation != m.ranges.generation || e.position != at) [[unlikely]] compileRange(m, e, at);
-    return e.shape == startup::RangeShape::None ? nullptr : &e;
+    return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 
 // As quickArgument and the general path read such an argument: a scalar in
 // place, a literal as literalArgument has it (the general path takes it
 // where that will not do).
-std::uint16_t fetchKnownUnsigned(Machine& m, const startup::RangeArgument& a) {
+std::uint16_t fetchKnownUnsigned(Machine& m, const expr::RangeArgument& a) {
     if (a.letter != 0) {
         m.program.textPointer = a.end;
         return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), scalarNumber(m, a.letter, a.attribute)));
@@ -206,6 +206,20 @@ void assignStringLiteral(Machine& m, const vars::StringRef& target) {
     const std::uint16_t length = pushStringLiteral(m);
     m.stack.top = start;
     vars::storeString(m, target, {vars::Area::Data, start, length});
+}
+
+std::uint16_t numericTarget(Machine& m) {
+    const std::uint8_t letter = peekToken(m);
+    if (core::isLetter(letter)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            return scalarNumber(m, letter, attribute);
+        }
+    }
+    const vars::VariableReference target = vars::readVariableReference(m);
+    if (target.isString()) raise(ErrorCode::Type);
+    return target.number;
 }
 
 }  // namespace expr

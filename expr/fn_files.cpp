@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "console/text.h"
-#include "exec/errors.h"
+#include "core/errors.h"
+#include "expr/text.h"
 #include "expr/expr.h"
 #include "expr/internal.h"
 #include "files/files.h"
@@ -11,15 +11,15 @@
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
+using core::ErrorCode;
+using core::raise;
 using program::Token;
 using program::tokenByte;
-using startup::Machine;
+using core::Machine;
 
 void parseNameExpression(Machine& m, std::uint16_t fcb) {
     std::array<std::uint8_t, files::kNameTextLimit + 1> text{};
-    if (console::textFromExpression(m, text, files::kNameTextLimit) == 0) raise(ErrorCode::File);
+    if (expr::textFromExpression(m, text, files::kNameTextLimit) == 0) raise(ErrorCode::File);
     files::parseFileName(m, text, fcb);
 }
 

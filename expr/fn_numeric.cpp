@@ -4,15 +4,15 @@
 #include <array>
 
 #include "decimal/math.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <array>
 
 #include "console/console.h"
-#include "console/print.h"
-#include "exec/errors.h"
+#include "console/format.h"
+#include "core/errors.h"
 #include "files/files.h"
 #include "expr/internal.h"
 
 namespace expr {
 
 using decimal::Decimal;
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 using vars::StringLocation;
 
 namespace {
@@ -161,8 +161,24 @@ void searchFunction(Machine& m) {
     pushUnsigned(m, within == 0 ? 0 : static_cast<std::uint16_t>(within + offset));
 }
 
+vars::BitField readBitField(Machine& m) {
+    const vars::VariableReference s = vars::readVariableReference(m);
+    if (!s.isString()) raise(ErrorCode::Type);
+    expectComma(m);
+    const std::uint32_t position = fetchUnsigned(m);
+    std::uint32_t width = 1;
+    if (matchToken(m, ':')) {
+        width = fetchUnsigned(m);
+        if (width < 1 || width > 16) raise(ErrorCode::OutOfBounds);
+    }
+    expectCloseParen(m);
+    if (position + width - 1 > 0xFFFF) raise(ErrorCode::OutOfBounds);
+    if (s.string.length < 8192 && position + width > 8u * s.string.length) raise(ErrorCode::OutOfBounds);
+    return {s.string.data, static_cast<std::uint16_t>(position), static_cast<std::uint8_t>(width)};
+}
+
 void bitsFunction(Machine& m) {
-    const vars::BitField f = vars::readBitField(m);
+    const vars::BitField f = readBitField(m);
     pushUnsigned(m, vars::readBits(m, f));
 }
 

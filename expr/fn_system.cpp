@@ -1,15 +1,15 @@
 // Bodies of the numeric functions that read the machine and the
 // interpreter's settings: PEEK, SYSTEM, POS and LINES.
 #include "decimal/math.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 #include "files/files.h"
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -38,7 +38,7 @@ void linesFunction(Machine& m) { pushUnsigned(m, m.console.lineCount[channelArgu
 
 void systemFunction(Machine& m) {
     // A fixed place in the interpreter's own stack area: the stack's sentinel.
-    constexpr std::uint16_t kOwnStackAddress = kStackSentinel;
+    constexpr std::uint16_t kOwnStackAddress = core::kStackSentinel;
     const std::uint16_t n = popUnsigned(m);
     switch (n) {
     case 0: pushDecimal(m, decimal::kVersionNumber); return;

@@ -1,14 +1,14 @@
 // The two 75-entry function tables, indexed by token - 0xB5, and the
 // templates that read a function's arguments before its body runs.
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 
 namespace expr {
 
-using exec::ErrorCode;
-using exec::raise;
+using core::ErrorCode;
+using core::raise;
 using program::Token;
-using startup::Machine;
+using core::Machine;
 
 namespace {
 

@@ -7,9 +7,22 @@
 #include <cstring>
 
 #include "expr/expr.h"
+#include "program/reader.h"
 #include "program/tokens.h"
 
 namespace expr {
+
+// The parsers of expr/ read the text with the token primitives, unqualified.
+using program::expectCloseParen;
+using program::expectComma;
+using program::expectOpenParen;
+using program::expectToken;
+using program::matchComma;
+using program::matchOpenParen;
+using program::matchToken;
+using program::nextToken;
+using program::peekToken;
+using program::unexpectedToken;
 
 // Where an operand stands, for the rules that let a string turn up in a
 // numeric expression.
@@ -31,59 +44,32 @@ struct [[nodiscard]] Result {
 };
 
 // Precedence climbing with the place of the first operand.
-Result climb(startup::Machine& m, std::uint8_t base, Place place);
+Result climb(core::Machine& m, std::uint8_t base, Place place);
 // Steps 3-4 of the climb: the left operand is on the stack.
-void continueNumeric(startup::Machine& m, std::uint8_t base);
-Result operand(startup::Machine& m, Place place);
+void continueNumeric(core::Machine& m, std::uint8_t base);
+Result operand(core::Machine& m, Place place);
 // The string-in-numeric rules, the text pointer at a string operand.
-Result stringInNumeric(startup::Machine& m, Place place);
+Result stringInNumeric(core::Machine& m, Place place);
 // The same with the first operand already pushed from start.
-Result finishStringTerm(startup::Machine& m, std::uint16_t start, Place place);
+Result finishStringTerm(core::Machine& m, std::uint16_t start, Place place);
 // String climbing, the left operand pushed from start.
-void continueString(startup::Machine& m, std::uint16_t start, std::uint8_t base);
+void continueString(core::Machine& m, std::uint16_t start, std::uint8_t base);
 // A quoted literal at the text pointer, pushed; returns its length.
-std::uint16_t pushStringLiteral(startup::Machine& m);
+std::uint16_t pushStringLiteral(core::Machine& m);
 
 // ---- hot paths ----
 
-// An entry's key and link, then its 8 value bytes: the top byte's distance.
-inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
-
-// A plain numeric scalar's value, by its top byte: the lookup cache's hit
-// inline, anything else through the full lookup.
-[[gnu::always_inline]] inline std::uint16_t scalarNumber(startup::Machine& m, std::uint8_t letter,
-                                                         std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
-    if (e != nullptr) [[likely]]
-        return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
-    return vars::numericVariable(m, letter, attribute);
-}
-
-// Numbers by their top byte as one 8-byte host copy. A block's base plus any
-// 16-bit offset lies inside the address space, so no wrap test is needed.
-[[nodiscard]] inline decimal::Decimal blockNumber(const startup::Machine& m, std::uint32_t base, std::uint16_t top) {
-    decimal::Decimal d;
-    std::memcpy(d.bytes.data(), m.space.data(base + top - 7), kNumberSize);
-    return d;
-}
-inline void setBlockNumber(startup::Machine& m, std::uint32_t base, std::uint16_t top, const decimal::Decimal& d) {
-    std::memcpy(m.space.data(base + top - 7), d.bytes.data(), kNumberSize);
-}
-
 // pushDecimal with the host copy; the address is taken after the
 // reservation, which may move the block.
-inline void pushValue(startup::Machine& m, const decimal::Decimal& d) {
+inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
     const std::uint16_t at = reserve(m, kNumberSize);
     setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), d);
 }
 
-// The value of a numeric expression (evaluateNumericValue, read at once).
-[[nodiscard]] decimal::Decimal numericValue(startup::Machine& m);
-
 // The end of a plain operand at p, a numeric scalar or a literal, as the
 // climb's operand would read it; 0 for anything else. A literal's value is
 // given, and put into the literal cache as the climb's operand would.
-std::uint16_t plainOperandEnd(startup::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
+std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
 
 // ---- operator tables ----
 
@@ -117,7 +103,7 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] decimal::Decimal signTransfer(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
-                                  const startup::Machine& m);
+                                  const core::Machine& m);
 
 enum class StringOperation : std::uint8_t {
     None, Replicate, Concatenate, Delete, Min, Max, Match, And, Or, Xor, Eqv,
@@ -132,7 +118,7 @@ extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStri
 // Whether the byte at the text pointer ends a string term whose operators
 // must bind above base: the test continueString makes first, inline where
 // nearly every term ends at once.
-[[nodiscard]] inline bool endsStringTerm(const startup::Machine& m, std::uint8_t base) {
+[[nodiscard]] inline bool endsStringTerm(const core::Machine& m, std::uint8_t base) {
     const std::uint8_t t = peekToken(m);
     if (t < kFirstStringOperator) return true;
     const std::uint8_t precedence = kStringOperatorTable[t - kFirstStringOperator].precedence;
@@ -160,7 +146,7 @@ enum class NumericTemplate : std::uint8_t {
 };
 
 // A numeric body works on the arguments the template left on the stack.
-using NumericBody = void (*)(startup::Machine& m);
+using NumericBody = void (*)(core::Machine& m);
 
 struct NumericFunctionRecord {
     program::Token token;
@@ -179,7 +165,7 @@ enum class StringTemplate : std::uint8_t {
 
 // A string body reads its own arguments and leaves its result from the
 // stack top it found; it returns the result's length.
-using StringBody = std::uint16_t (*)(startup::Machine& m);
+using StringBody = std::uint16_t (*)(core::Machine& m);
 
 struct StringFunctionRecord {
     program::Token token;
@@ -189,62 +175,62 @@ struct StringFunctionRecord {
 
 // ---- function bodies (expr/fn_numeric.cpp, expr/fn_string.cpp, expr/fn_system.cpp) ----
 
-void sqrFunction(startup::Machine& m);
-void logFunction(startup::Machine& m);
-void lnFunction(startup::Machine& m);
-void expFunction(startup::Machine& m);
-void sinFunction(startup::Machine& m);
-void cosFunction(startup::Machine& m);
-void tanFunction(startup::Machine& m);
-void atnFunction(startup::Machine& m);
-void asnFunction(startup::Machine& m);
-void acsFunction(startup::Machine& m);
-void piFunction(startup::Machine& m);
-void intFunction(startup::Machine& m);
-void ceilFunction(startup::Machine& m);
-void fixFunction(startup::Machine& m);
-void fracFunction(startup::Machine& m);
-void absFunction(startup::Machine& m);
-void modFunction(startup::Machine& m);
-void roundFunction(startup::Machine& m);
-void sgnFunction(startup::Machine& m);
-void minFunction(startup::Machine& m);
-void maxFunction(startup::Machine& m);
-void indexFunction(startup::Machine& m);
-void rndFunction(startup::Machine& m);
-void polyFunction(startup::Machine& m);
-void inpFunction(startup::Machine& m);
-void varptrFunction(startup::Machine& m);
-void freeFunction(startup::Machine& m);
-void fileFunction(startup::Machine& m);
-void typFunction(startup::Machine& m);
-void diskFreeFunction(startup::Machine& m);
+void sqrFunction(core::Machine& m);
+void logFunction(core::Machine& m);
+void lnFunction(core::Machine& m);
+void expFunction(core::Machine& m);
+void sinFunction(core::Machine& m);
+void cosFunction(core::Machine& m);
+void tanFunction(core::Machine& m);
+void atnFunction(core::Machine& m);
+void asnFunction(core::Machine& m);
+void acsFunction(core::Machine& m);
+void piFunction(core::Machine& m);
+void intFunction(core::Machine& m);
+void ceilFunction(core::Machine& m);
+void fixFunction(core::Machine& m);
+void fracFunction(core::Machine& m);
+void absFunction(core::Machine& m);
+void modFunction(core::Machine& m);
+void roundFunction(core::Machine& m);
+void sgnFunction(core::Machine& m);
+void minFunction(core::Machine& m);
+void maxFunction(core::Machine& m);
+void indexFunction(core::Machine& m);
+void rndFunction(core::Machine& m);
+void polyFunction(core::Machine& m);
+void inpFunction(core::Machine& m);
+void varptrFunction(core::Machine& m);
+void freeFunction(core::Machine& m);
+void fileFunction(core::Machine& m);
+void typFunction(core::Machine& m);
+void diskFreeFunction(core::Machine& m);
 // expr/fn_system.cpp
-void peekFunction(startup::Machine& m);
-void posFunction(startup::Machine& m);
-void linesFunction(startup::Machine& m);
-void systemFunction(startup::Machine& m);
+void peekFunction(core::Machine& m);
+void posFunction(core::Machine& m);
+void linesFunction(core::Machine& m);
+void systemFunction(core::Machine& m);
 
-void ascFunction(startup::Machine& m);
-void lenFunction(startup::Machine& m);
-void valFunction(startup::Machine& m);
-void matchFunction(startup::Machine& m);
-void searchFunction(startup::Machine& m);
-void bitsFunction(startup::Machine& m);
+void ascFunction(core::Machine& m);
+void lenFunction(core::Machine& m);
+void valFunction(core::Machine& m);
+void matchFunction(core::Machine& m);
+void searchFunction(core::Machine& m);
+void bitsFunction(core::Machine& m);
 
-std::uint16_t chrFunction(startup::Machine& m);
-std::uint16_t strFunction(startup::Machine& m);
-std::uint16_t inputFunction(startup::Machine& m);
-std::uint16_t reverseFunction(startup::Machine& m);
-std::uint16_t trimFunction(startup::Machine& m);
-std::uint16_t xlateFunction(startup::Machine& m);
-std::uint16_t inpStringFunction(startup::Machine& m);
-std::uint16_t rotateFunction(startup::Machine& m);
+std::uint16_t chrFunction(core::Machine& m);
+std::uint16_t strFunction(core::Machine& m);
+std::uint16_t inputFunction(core::Machine& m);
+std::uint16_t reverseFunction(core::Machine& m);
+std::uint16_t trimFunction(core::Machine& m);
+std::uint16_t xlateFunction(core::Machine& m);
+std::uint16_t inpStringFunction(core::Machine& m);
+std::uint16_t rotateFunction(core::Machine& m);
 
 extern const std::array<NumericFunctionRecord, kFunctionCount> kNumericFunctionTable;
 extern const std::array<StringFunctionRecord, kFunctionCount> kStringFunctionTable;
 
-Result dispatchNumericFunction(startup::Machine& m, std::uint8_t token, Place place);
-std::uint16_t dispatchStringFunction(startup::Machine& m, std::uint8_t token);
+Result dispatchNumericFunction(core::Machine& m, std::uint8_t token, Place place);
+std::uint16_t dispatchStringFunction(core::Machine& m, std::uint8_t token);
 
 }  // namespace expr

@@ -2,25 +2,25 @@
 #include <algorithm>
 
 #include "decimal/math.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/internal.h"
 
 namespace expr {
 
 using decimal::Decimal;
 using decimal::Ordering;
-using exec::ErrorCode;
+using core::ErrorCode;
 using program::Token;
 
 void raiseOnStatus(decimal::DecStatus status) {
     switch (status) {
     case decimal::DecStatus::Ok: return;
-    case decimal::DecStatus::Overflow: exec::raise(ErrorCode::NumericOverflow);
-    case decimal::DecStatus::DivisionByZero: exec::raise(ErrorCode::DivisionByZero);
-    case decimal::DecStatus::OutOfBounds: exec::raise(ErrorCode::OutOfBounds);
-    case decimal::DecStatus::Format: exec::raise(ErrorCode::Format);
+    case decimal::DecStatus::Overflow: core::raise(ErrorCode::NumericOverflow);
+    case decimal::DecStatus::DivisionByZero: core::raise(ErrorCode::DivisionByZero);
+    case decimal::DecStatus::OutOfBounds: core::raise(ErrorCode::OutOfBounds);
+    case decimal::DecStatus::Format: core::raise(ErrorCode::Format);
     }
-    exec::raise(ErrorCode::InternalSystem);
+    core::raise(ErrorCode::InternalSystem);
 }
 
 Decimal powerOperation(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
@@ -83,7 +83,7 @@ bool isComparison(std::uint8_t t) {
 }
 
 bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
-                    const startup::Machine& m) {
+                    const core::Machine& m) {
     // Both runs lie inside one block each, so host pointers reach every byte;
     // memcmp orders bytes as unsigned, as the comparison does.
     const std::uint8_t* l = m.space.data(vars::linearOf(m, left.area, left.offset));
@@ -98,7 +98,7 @@ bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::St
     case Token::Greater: return order > 0;
     case Token::LessEqual: return order <= 0;
     case Token::GreaterEqual: return order >= 0;
-    default: exec::raise(ErrorCode::InternalSystem);
+    default: core::raise(ErrorCode::InternalSystem);
     }
 }
 

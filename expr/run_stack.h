@@ -1,126 +1,89 @@
-// expr/run_stack.h: the run-time stack in the data segment, and the token
-// primitives every parser uses (part of expr/, whose front header is expr.h).
+// expr/run_stack.h: the run-time stack in the data segment (part of expr/,
+// whose front header is expr.h).
 // Owns:   Machine::stack (StackTop, StackMark) and Machine::expr.
-// Offers: resetRunStack, reserve, the number pushes and pops, the frame
-//         walker relocateLoopFrames; peekToken ... expectCloseParen; the
-//         expression-depth guard.
+// Offers: reserve, the number pushes and pops; the expression-depth guard.
+//         The stack's fixed places, its reset and its frames' layouts are
+//         core/frames.h's.
 // Raises: "Memory Full" when the stack cannot grow (after giving up every
-//         frame, and in the stopped state the variables too); "Syntax" from
-//         the expect primitives; "Internal System" from the walker on a
-//         damaged frame; "Exprn-Depth" from the depth guard.
+//         frame, and in the stopped state the variables too); "Exprn-Depth"
+//         from the depth guard.
 #pragma once
 
 #include <cstdint>
 
 #include "decimal/decimal.h"
-#include "startup/machine.h"
+#include "core/frames.h"
+#include "core/machine.h"
 
 namespace expr {
 
-inline constexpr std::uint16_t kStackSentinel = 5152;
-inline constexpr std::uint16_t kStackBase = kStackSentinel + 1;
 inline constexpr std::uint16_t kNumberSize = 8;
 
-// Frame type bytes.
-inline constexpr std::uint8_t kFrameBottom = 0;
-inline constexpr std::uint8_t kFrameFor = 1;
-inline constexpr std::uint8_t kFrameGosub = 2;
-inline constexpr std::uint8_t kFrameResume = 3;
-inline constexpr std::uint8_t kFrameWhile = 4;
-inline constexpr std::uint8_t kFrameFunction = 5;
-inline constexpr std::uint8_t kFrameLocal = 6;
-inline constexpr std::uint8_t kFrameFunctionLocal = 7;
-
-void resetRunStack(startup::Machine& m);
 
 // Raises StackTop by n and returns the old top, where the caller writes.
-[[nodiscard]] std::uint16_t reserveSlow(startup::Machine& m, std::uint32_t n);
-[[nodiscard]] inline std::uint16_t reserve(startup::Machine& m, std::uint32_t n) {
+[[nodiscard]] std::uint16_t reserveSlow(core::Machine& m, std::uint32_t n);
+[[nodiscard]] inline std::uint16_t reserve(core::Machine& m, std::uint32_t n) {
     const std::uint16_t old = m.stack.top;
     const std::uint32_t newTop = std::uint32_t{old} + n;
     if (newTop > m.memory.stackLimit()) return reserveSlow(m, n);
     m.stack.top = static_cast<std::uint16_t>(newTop);
     return old;
 }
-[[nodiscard]] inline std::uint16_t reserveNumber(startup::Machine& m) { return reserve(m, kNumberSize); }
+[[nodiscard]] inline std::uint16_t reserveNumber(core::Machine& m) { return reserve(m, kNumberSize); }
 
 // Numbers are designated by the offset of their top byte. These run for
 // nearly every operand and operator, so they live here, inline, and move a
 // number as one 8-byte copy.
-[[nodiscard]] inline decimal::Decimal numberAtLinear(const startup::Machine& m, std::uint32_t linearTop) {
+[[nodiscard]] inline decimal::Decimal numberAtLinear(const core::Machine& m, std::uint32_t linearTop) {
     decimal::Decimal d;
     m.space.read(linearTop - 7, d.bytes.data(), kNumberSize);
     return d;
 }
-inline void setNumberAtLinear(startup::Machine& m, std::uint32_t linearTop, const decimal::Decimal& d) {
+inline void setNumberAtLinear(core::Machine& m, std::uint32_t linearTop, const decimal::Decimal& d) {
     m.space.write(linearTop - 7, d.bytes.data(), kNumberSize);
 }
-[[nodiscard]] inline decimal::Decimal dataNumber(const startup::Machine& m, std::uint16_t top) {
+[[nodiscard]] inline decimal::Decimal dataNumber(const core::Machine& m, std::uint16_t top) {
     return numberAtLinear(m, m.memory.dataBase() + top);
 }
-inline void setDataNumber(startup::Machine& m, std::uint16_t top, const decimal::Decimal& d) {
+inline void setDataNumber(core::Machine& m, std::uint16_t top, const decimal::Decimal& d) {
     setNumberAtLinear(m, m.memory.dataBase() + top, d);
 }
-[[nodiscard]] inline decimal::Decimal variableNumber(const startup::Machine& m, std::uint16_t top) {
+[[nodiscard]] inline decimal::Decimal variableNumber(const core::Machine& m, std::uint16_t top) {
     return numberAtLinear(m, m.memory.variablesBase() + top);
 }
-inline void setVariableNumber(startup::Machine& m, std::uint16_t top, const decimal::Decimal& d) {
+inline void setVariableNumber(core::Machine& m, std::uint16_t top, const decimal::Decimal& d) {
     setNumberAtLinear(m, m.memory.variablesBase() + top, d);
 }
 
-inline void pushDecimal(startup::Machine& m, const decimal::Decimal& d) {
+inline void pushDecimal(core::Machine& m, const decimal::Decimal& d) {
     const std::uint16_t at = reserve(m, kNumberSize);
     setDataNumber(m, static_cast<std::uint16_t>(at + 7), d);
 }
-inline void pushNumber(startup::Machine& m, std::uint16_t dataTop) {
+inline void pushNumber(core::Machine& m, std::uint16_t dataTop) {
     // Read first: the source may be the popped slot the reservation reuses.
     pushDecimal(m, dataNumber(m, dataTop));
 }
-inline void pushVariableNumber(startup::Machine& m, std::uint16_t variableTop) {
+inline void pushVariableNumber(core::Machine& m, std::uint16_t variableTop) {
     pushDecimal(m, variableNumber(m, variableTop));
 }
-inline void duplicateTop(startup::Machine& m) { pushNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
+inline void duplicateTop(core::Machine& m) { pushNumber(m, static_cast<std::uint16_t>(m.stack.top - 1)); }
 // Lowers StackTop by 8; returns the popped number's top byte.
-inline std::uint16_t popNumber(startup::Machine& m) {
+inline std::uint16_t popNumber(core::Machine& m) {
     const std::uint16_t top = static_cast<std::uint16_t>(m.stack.top - 1);
     m.stack.top = static_cast<std::uint16_t>(m.stack.top - kNumberSize);
     return top;
 }
 // The number on top, left in place.
-[[nodiscard]] inline decimal::Decimal topNumber(const startup::Machine& m) {
+[[nodiscard]] inline decimal::Decimal topNumber(const core::Machine& m) {
     return dataNumber(m, static_cast<std::uint16_t>(m.stack.top - 1));
 }
-inline void popNumberToVariable(startup::Machine& m, std::uint16_t variableTop) {
+inline void popNumberToVariable(core::Machine& m, std::uint16_t variableTop) {
     setVariableNumber(m, variableTop, dataNumber(m, popNumber(m)));
 }
-inline void popNumberToData(startup::Machine& m, std::uint16_t dataTop) {
+inline void popNumberToData(core::Machine& m, std::uint16_t dataTop) {
     setDataNumber(m, dataTop, dataNumber(m, popNumber(m)));
 }
 
-// Every FOR frame whose loop variable lies at or above the removed start is
-// lowered by the removed size.
-void relocateLoopFrames(startup::Machine& m, std::uint16_t removedStart, std::uint16_t removedSize);
-
-// ---- token primitives, over the TextPointer ----
-
-[[nodiscard]] inline std::uint8_t peekToken(const startup::Machine& m) { return m.text(m.program.textPointer); }
-inline std::uint8_t nextToken(startup::Machine& m) { return m.text(m.program.textPointer++); }
-[[nodiscard]] inline bool matchToken(startup::Machine& m, std::uint8_t b) {
-    if (peekToken(m) != b) return false;
-    ++m.program.textPointer;
-    return true;
-}
-[[nodiscard]] inline bool matchComma(startup::Machine& m) { return matchToken(m, ','); }
-[[nodiscard]] inline bool matchOpenParen(startup::Machine& m) { return matchToken(m, 0xE0); }
-// The token is taken before the test, so a "Syntax" error finds the
-// TextPointer past it.
-[[noreturn]] void unexpectedToken();
-inline void expectToken(startup::Machine& m, std::uint8_t b) {
-    if (nextToken(m) != b) [[unlikely]] unexpectedToken();
-}
-inline void expectComma(startup::Machine& m) { expectToken(m, ','); }
-inline void expectOpenParen(startup::Machine& m) { expectToken(m, 0xE0); }
-inline void expectCloseParen(startup::Machine& m) { expectToken(m, ')'); }
 
 // ---- expression depth ----
 
@@ -137,7 +100,7 @@ inline constexpr std::uint16_t kOperatorDepth = 2;   // a pending binary operato
 
 class DepthGuard {
 public:
-    DepthGuard(startup::Machine& m, std::uint16_t cost) : m_machine(m), m_cost(cost) {
+    DepthGuard(core::Machine& m, std::uint16_t cost) : m_machine(m), m_cost(cost) {
         if (kStatementDepth + m.expr.depthUsed + cost > kDepthBudget) depthExceeded();
         m.expr.depthUsed = static_cast<std::uint16_t>(m.expr.depthUsed + cost);
     }
@@ -147,7 +110,7 @@ public:
 
 private:
     [[noreturn]] static void depthExceeded();
-    startup::Machine& m_machine;
+    core::Machine& m_machine;
     std::uint16_t m_cost;
 };
 

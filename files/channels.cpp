@@ -9,16 +9,16 @@
 #include <cstring>
 #include <optional>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 
 namespace files {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::BufferSlot;
-using startup::ChannelEntry;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+
+
+using core::Machine;
 
 namespace {
 
@@ -80,7 +80,7 @@ void resetFcbFields(Machine& m, std::uint16_t fcb) {
 // ---- the pool ----
 
 std::uint16_t slotCount(const Machine& m) {
-    return static_cast<std::uint16_t>(std::min<std::size_t>(m.memory.bufferCount(), startup::kMostBuffers));
+    return static_cast<std::uint16_t>(std::min<std::size_t>(m.memory.bufferCount(), kMostBuffers));
 }
 
 std::uint8_t* bufferAt(Machine& m, std::uint16_t slot) {
@@ -91,8 +91,8 @@ ChannelEntry& fileChannel(Machine& m) { return m.files.channels[m.files.fileChan
 
 void detach(Machine& m, std::uint8_t channel) {
     ChannelEntry& c = m.files.channels[channel];
-    if ((c.flags & startup::kBufferAttached) == 0) return;
-    c.flags &= static_cast<std::uint8_t>(~startup::kBufferAttached);
+    if ((c.flags & kBufferAttached) == 0) return;
+    c.flags &= static_cast<std::uint8_t>(~kBufferAttached);
     BufferSlot& s = m.files.slots[c.attachedBuffer];
     s.attachedChannel = 0;
     c.previousBlock = s.block;
@@ -216,7 +216,7 @@ void attachBuffer(Machine& m) {
         }
     }
     BufferSlot& s = m.files.slots[slot];
-    c.flags |= startup::kBufferAttached;
+    c.flags |= kBufferAttached;
     c.attachedBuffer = slot;
     s.attachedChannel = static_cast<std::uint16_t>(channel + 1);
     if (block == static_cast<std::uint16_t>(c.previousBlock + 2)) {
@@ -234,7 +234,7 @@ void attachBuffer(Machine& m) {
 // The byte at FileChannel's position, in its attached buffer.
 std::uint8_t* cursor(Machine& m) {
     ChannelEntry& c = fileChannel(m);
-    if ((c.flags & startup::kBufferAttached) == 0) attachBuffer(m);
+    if ((c.flags & kBufferAttached) == 0) attachBuffer(m);
     return bufferAt(m, c.attachedBuffer) + (c.position & (kBlockBytes - 1));
 }
 
@@ -258,7 +258,7 @@ bool sameFile(const Machine& m, std::uint16_t record, std::uint16_t fcb) {
 
 void freeRecordIfUnused(Machine& m, std::uint16_t record) {
     for (const ChannelEntry& c : m.files.channels)
-        if ((c.flags & startup::kChannelOpen) != 0 && c.fileRecord == record) return;
+        if ((c.flags & kChannelOpen) != 0 && c.fileRecord == record) return;
     for (BufferSlot& s : m.files.slots) {
         if (s.owner != record) continue;
         const std::uint16_t place = s.place;
@@ -289,7 +289,7 @@ void requireOpenChannel(Machine& m, std::uint16_t channel) {
 }
 
 bool channelOpen(const Machine& m, std::uint8_t channel) {
-    return (m.files.channels[channel & 15].flags & startup::kChannelOpen) != 0;
+    return (m.files.channels[channel & 15].flags & kChannelOpen) != 0;
 }
 
 void openChannel(Machine& m, std::uint8_t channel) {
@@ -308,7 +308,7 @@ void openChannel(Machine& m, std::uint8_t channel) {
     }
     std::uint16_t record = 0;
     for (const ChannelEntry& c : m.files.channels) {
-        if ((c.flags & startup::kChannelOpen) != 0 && sameFile(m, c.fileRecord, kNameFcb)) {
+        if ((c.flags & kChannelOpen) != 0 && sameFile(m, c.fileRecord, kNameFcb)) {
             record = c.fileRecord;
             break;
         }
@@ -331,7 +331,7 @@ void openChannel(Machine& m, std::uint8_t channel) {
         handleOf(m, record) = opened.handle;
     }
     ChannelEntry& c = m.files.channels[channel];
-    c.flags = startup::kChannelOpen;
+    c.flags = kChannelOpen;
     c.sequenceScore = kStartScore;
     c.previousBlock = kNoPreviousBlock;
     c.position = 0;
@@ -503,7 +503,7 @@ void setFileSize(Machine& m, std::uint8_t channel, std::uint32_t size) {
 }
 
 void releaseBuffers(Machine& m, std::uint16_t from, std::uint16_t to) {
-    to = static_cast<std::uint16_t>(std::min<std::size_t>(to, startup::kMostBuffers));
+    to = static_cast<std::uint16_t>(std::min<std::size_t>(to, kMostBuffers));
     for (std::uint16_t i = from; i < to; ++i) {
         const std::uint16_t attached = m.files.slots[i].attachedChannel;
         if (attached != 0) detach(m, static_cast<std::uint8_t>(attached - 1));

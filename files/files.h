@@ -20,7 +20,7 @@
 
 #include "decimal/decimal.h"
 #include "host/host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace files {
 
@@ -43,95 +43,95 @@ inline constexpr std::uint16_t kRecordRandom = 0x21;
 
 // Fills the FCB at data-segment offset `fcb` from a name text; the text ends
 // at a CR or at the end of the span.
-void parseFileName(startup::Machine& m, std::span<const std::uint8_t> text, std::uint16_t fcb);
-[[nodiscard]] host::DosName fcbName(const startup::Machine& m, std::uint16_t fcb);
+void parseFileName(core::Machine& m, std::span<const std::uint8_t> text, std::uint16_t fcb);
+[[nodiscard]] host::DosName fcbName(const core::Machine& m, std::uint16_t fcb);
 // A directory listing's extension filter, by the rules of a name's fields:
 // at most 3 characters, upper case, space-filled; "File" for wildcards.
 void parseExtensionField(std::span<const std::uint8_t> text, std::array<std::uint8_t, 3>& field);
 // Whether a directory search finds a file of the FCB's name.
-[[nodiscard]] bool fileExists(startup::Machine& m, std::uint16_t fcb);
+[[nodiscard]] bool fileExists(core::Machine& m, std::uint16_t fcb);
 
-[[nodiscard]] std::uint8_t currentDrive(startup::Machine& m);
-void selectDrive(startup::Machine& m, std::uint8_t drive);
+[[nodiscard]] std::uint8_t currentDrive(core::Machine& m);
+void selectDrive(core::Machine& m, std::uint8_t drive);
 
 enum class Opened : std::uint8_t { No, Yes };
 // The first word of the text names the program; "ZBA" is supplied.
-[[nodiscard]] Opened openProgramFile(startup::Machine& m, std::span<const std::uint8_t> text);
+[[nodiscard]] Opened openProgramFile(core::Machine& m, std::span<const std::uint8_t> text);
 // Reads the opened program file into the program segment at loadOffset.
-void readProgramFile(startup::Machine& m, std::uint16_t loadOffset);
+void readProgramFile(core::Machine& m, std::uint16_t loadOffset);
 
 // ---- channels and the buffer pool (files/channels.cpp) ----
 
 enum class ChannelState : std::uint8_t { Closed, Open };
 // n of 16 or more: "Out of Bounds"; FileChannel := n.
-ChannelState selectFileChannel(startup::Machine& m, std::uint16_t channel);
+ChannelState selectFileChannel(core::Machine& m, std::uint16_t channel);
 // selectFileChannel, and "File" when the channel holds no open file.
-void requireOpenChannel(startup::Machine& m, std::uint16_t channel);
-[[nodiscard]] bool channelOpen(const startup::Machine& m, std::uint8_t channel);
+void requireOpenChannel(core::Machine& m, std::uint16_t channel);
+[[nodiscard]] bool channelOpen(const core::Machine& m, std::uint8_t channel);
 
 // Opens the file NameFCB names on the channel ("File" if the channel is open
 // or the file missing); channels on one file share its record.
-void openChannel(startup::Machine& m, std::uint8_t channel);
+void openChannel(core::Machine& m, std::uint8_t channel);
 
 // Byte access at FileChannel's position.
-[[nodiscard]] std::uint8_t peekByte(startup::Machine& m);
-[[nodiscard]] std::uint8_t readByte(startup::Machine& m);
-void putByte(startup::Machine& m, std::uint8_t b);
-void storeByte(startup::Machine& m, std::uint8_t b);
-void writeBytes(startup::Machine& m, std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::uint8_t peekByte(core::Machine& m);
+[[nodiscard]] std::uint8_t readByte(core::Machine& m);
+void putByte(core::Machine& m, std::uint8_t b);
+void storeByte(core::Machine& m, std::uint8_t b);
+void writeBytes(core::Machine& m, std::span<const std::uint8_t> bytes);
 // Into host memory (the caller copies on into the variables block).
-void readBytes(startup::Machine& m, std::span<std::uint8_t> into);
-void skipBytes(startup::Machine& m, std::uint32_t n);
-void setPosition(startup::Machine& m, std::uint32_t position);
-[[nodiscard]] std::uint32_t channelPosition(const startup::Machine& m, std::uint8_t channel);
-[[nodiscard]] std::uint32_t logicalSize(const startup::Machine& m, std::uint8_t channel);
+void readBytes(core::Machine& m, std::span<std::uint8_t> into);
+void skipBytes(core::Machine& m, std::uint32_t n);
+void setPosition(core::Machine& m, std::uint32_t position);
+[[nodiscard]] std::uint32_t channelPosition(const core::Machine& m, std::uint8_t channel);
+[[nodiscard]] std::uint32_t logicalSize(const core::Machine& m, std::uint8_t channel);
 
 // The mark byte after the data just written, unless marks are off.
-void placeMark(startup::Machine& m);
+void placeMark(core::Machine& m);
 // A character PRINT writes to a file channel, with its mark.
-void putFileChar(startup::Machine& m, std::uint8_t c);
+void putFileChar(core::Machine& m, std::uint8_t c);
 
-void syncSize(startup::Machine& m, std::uint8_t channel);
-void syncAllSizes(startup::Machine& m);
-void flushFile(startup::Machine& m, std::uint8_t channel);
-void flushAll(startup::Machine& m);
-void closeChannel(startup::Machine& m, std::uint8_t channel);
+void syncSize(core::Machine& m, std::uint8_t channel);
+void syncAllSizes(core::Machine& m);
+void flushFile(core::Machine& m, std::uint8_t channel);
+void flushAll(core::Machine& m);
+void closeChannel(core::Machine& m, std::uint8_t channel);
 // Every open channel, 15 down to 0.
-void closeAllChannels(startup::Machine& m);
+void closeAllChannels(core::Machine& m);
 // Closes every channel whose file has the FCB's drive, name and extension.
-void closeChannelsOn(startup::Machine& m, std::uint16_t fcb);
-void resetFileTables(startup::Machine& m);
+void closeChannelsOn(core::Machine& m, std::uint16_t fcb);
+void resetFileTables(core::Machine& m);
 // FILE SIZE(n) = s: the next flush cuts or extends the disk file to s.
-void setFileSize(startup::Machine& m, std::uint8_t channel, std::uint32_t size);
+void setFileSize(core::Machine& m, std::uint8_t channel, std::uint32_t size);
 // Buffers from..to-1 are given up (the pool shrinks): written back, freed.
-void releaseBuffers(startup::Machine& m, std::uint16_t from, std::uint16_t to);
+void releaseBuffers(core::Machine& m, std::uint16_t from, std::uint16_t to);
 
 // "Disk", with the end-of-run rule: during the final flush the data of the
 // failing file (the record given, else FileChannel's) are given up first, so
 // the flush that runs again after the report cannot fail on them forever.
-[[noreturn]] void raiseDisk(startup::Machine& m, std::uint16_t record = 0);
+[[noreturn]] void raiseDisk(core::Machine& m, std::uint16_t record = 0);
 
 // ---- typed records and text lines (files/records.cpp) ----
 
-void writeNumberRecord(startup::Machine& m, const decimal::Decimal& value);
-[[nodiscard]] decimal::Decimal readNumberRecord(startup::Machine& m);
-void writeStringRecord(startup::Machine& m, std::span<const std::uint8_t> characters);
+void writeNumberRecord(core::Machine& m, const decimal::Decimal& value);
+[[nodiscard]] decimal::Decimal readNumberRecord(core::Machine& m);
+void writeStringRecord(core::Machine& m, std::span<const std::uint8_t> characters);
 // The record's length after its type byte; "Type" when the next record is no
 // string. The characters follow at the position.
-[[nodiscard]] std::uint16_t readStringHeader(startup::Machine& m);
+[[nodiscard]] std::uint16_t readStringHeader(core::Machine& m);
 // What TYP reports for the channel: 0 end of data, 1 string, 2 number, 3
 // anything else.
-[[nodiscard]] std::uint8_t recordType(startup::Machine& m, std::uint8_t channel);
+[[nodiscard]] std::uint8_t recordType(core::Machine& m, std::uint8_t channel);
 
 // One text line from FileChannel, as INPUT from a file reads it; returns its
 // length (at most 256; the rest of a longer line is read next).
 inline constexpr std::size_t kLineLimit = 256;
-[[nodiscard]] std::size_t readTextLine(startup::Machine& m, std::array<std::uint8_t, kLineLimit>& into);
+[[nodiscard]] std::size_t readTextLine(core::Machine& m, std::array<std::uint8_t, kLineLimit>& into);
 
 // ---- settings ----
 
-void setMarkByte(startup::Machine& m, std::uint8_t value);
+void setMarkByte(core::Machine& m, std::uint8_t value);
 // SYSTEM(11) = digits; "Out of Bounds" when no record size 2-10 results.
-void setNumberRecordDigits(startup::Machine& m, std::uint8_t digits);
+void setNumberRecordDigits(core::Machine& m, std::uint8_t digits);
 
 }  // namespace files

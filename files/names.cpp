@@ -2,14 +2,14 @@
 #include <array>
 #include <vector>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 
 namespace files {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -123,7 +123,7 @@ void readProgramFile(Machine& m, std::uint16_t loadOffset) {
     }
     try {
         m.memory.fitProgramBlock(end - m.program.programEnd);
-    } catch (const exec::BasicError&) {
+    } catch (const core::BasicError&) {
         close();
         throw;
     }

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <array>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 
 namespace files {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "memory/memory.h"
 
 #include <algorithm>
-
-#include "exec/errors.h"
+#include <cstdlib>
 
 namespace memory {
 
-using exec::ErrorCode;
-using exec::raise;
+void MemoryManager::fail(Failure failure) const {
+    m_hooks.fail(m_hooks.context, failure);
+    std::abort();   // the hook raises the interpreter's error and never returns
+}
 
 const SegmentDescriptor& MemoryManager::descriptor(BlockType type) const {
     return m_descriptors[m_byType[static_cast<std::size_t>(type)]];
@@ -51,7 +52,7 @@ void MemoryManager::initMemory(std::uint16_t topParagraph, std::uint16_t bufferC
 }
 
 std::uint16_t MemoryManager::takeSpare() {
-    if (m_spare == kNoBlock) raise(ErrorCode::InternalSystem);
+    if (m_spare == kNoBlock) fail(Failure::InternalSystem);
     std::uint16_t index = m_spare;
     m_spare = m_descriptors[index].next;
     m_descriptors[index] = SegmentDescriptor{};
@@ -92,7 +93,7 @@ void MemoryManager::splitInto(std::uint16_t found, std::uint16_t fresh) {
 
 std::uint16_t MemoryManager::allocateBlock(std::uint16_t paragraphs) {
     std::uint16_t found = findFreeBlock(paragraphs);
-    if (found == kNoBlock) raise(ErrorCode::MemoryFull);
+    if (found == kNoBlock) fail(Failure::MemoryFull);
     std::uint16_t block = found;
     if (m_descriptors[found].free != m_descriptors[found].size) {
         block = takeSpare();
@@ -158,7 +159,7 @@ void MemoryManager::growBlock(std::uint16_t block, std::uint16_t paragraphs) {
     }
     const std::uint32_t shortfall = paragraphs - b->free;
     const std::uint32_t target = std::uint32_t{b->used()} + paragraphs;
-    if (target > kMaxBlockParagraphs) raise(ErrorCode::MemoryFull);
+    if (target > kMaxBlockParagraphs) fail(Failure::MemoryFull);
 
     bool gatherBelow = false;
     if (block != m_firstBlock) {
@@ -185,7 +186,7 @@ void MemoryManager::growBlock(std::uint16_t block, std::uint16_t paragraphs) {
                 b->free = static_cast<std::uint16_t>(b->size - used);
                 refreshSegments();
             } else if (paragraphs > totalFreeParagraphs()) {
-                raise(ErrorCode::MemoryFull);
+                fail(Failure::MemoryFull);
             } else {
                 gatherBelow = true;
             }
@@ -219,9 +220,9 @@ void MemoryManager::growBlock(std::uint16_t block, std::uint16_t paragraphs) {
         for (std::uint16_t d = highest; d != kNoBlock && d != block; d = m_descriptors[d].previous) moveBlockUp(d);
         refreshSegments();
         b = &m_descriptors[block];
-        if (b->size < target) raise(ErrorCode::MemoryFull);
+        if (b->size < target) fail(Failure::MemoryFull);
     }
-    if (b->size < target) raise(ErrorCode::InternalSystem);
+    if (b->size < target) fail(Failure::InternalSystem);
     b->free = static_cast<std::uint16_t>(b->size - target);
 }
 
@@ -237,17 +238,15 @@ void MemoryManager::refreshSegments() {
     m_variablesBytes = m_space.data(variablesBase());
 }
 
-namespace {
 // Sets a block's used part to hold offsets up to `top` and returns the
 // paragraphs that this gave back to its free tail.
-std::uint16_t shrinkTo(SegmentDescriptor& d, std::uint32_t top) {
+std::uint16_t MemoryManager::shrinkTo(SegmentDescriptor& d, std::uint32_t top) const {
     std::uint32_t used = top / 16 + 1;
-    if (used > d.size) raise(ErrorCode::InternalSystem);
+    if (used > d.size) fail(Failure::InternalSystem);
     std::uint16_t before = d.free;
     d.free = static_cast<std::uint16_t>(d.size - used);
     return static_cast<std::uint16_t>(d.free > before ? d.free - before : 0);
 }
-}  // namespace
 
 void MemoryManager::setDataLimit() {
     const SegmentDescriptor& d = descriptor(BlockType::Data);
@@ -279,7 +278,7 @@ void MemoryManager::shrinkProgramBlock() {
 
 void MemoryManager::fitProgramBlock(std::uint32_t bytes) {
     std::uint32_t end = m_hooks.programEnd ? m_hooks.programEnd(m_hooks.context) : 0;
-    if (end + bytes > 0xFFFF) raise(ErrorCode::MemoryFull);
+    if (end + bytes > 0xFFFF) fail(Failure::MemoryFull);
     const std::uint32_t needed = (end + bytes) / 16 + 1;
     const std::uint16_t program = m_byType[1];
     SegmentDescriptor& d = m_descriptors[program];
@@ -302,9 +301,9 @@ void MemoryManager::freeForProgram(std::int32_t paragraphs) {
         paragraphs -= descriptor(BlockType::Data).free - before;
     }
     if (paragraphs <= 0) return;
-    if (m_hooks.programRunning && m_hooks.programRunning(m_hooks.context)) raise(ErrorCode::MemoryFull);
+    if (m_hooks.programRunning && m_hooks.programRunning(m_hooks.context)) fail(Failure::MemoryFull);
     std::int32_t spare = static_cast<std::int32_t>(m_variablesLimit) - 514;
-    if (spare < 0 || spare / 16 <= paragraphs) raise(ErrorCode::MemoryFull);
+    if (spare < 0 || spare / 16 <= paragraphs) fail(Failure::MemoryFull);
     if (m_hooks.clearVariables) m_hooks.clearVariables(m_hooks.context);
 }
 

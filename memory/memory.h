@@ -4,8 +4,9 @@
 // Offers: MemoryManager: initMemory, allocateBlock, growBlock, the shrink
 //         operations, fitProgramBlock, growth of the data and variables
 //         blocks, setBufferCount.
-// Raises: "Memory Full" when growth cannot be met, "Internal System" when the
-//         descriptors run out or a block would shrink below its use.
+// Fails:  MemoryFull ("Memory Full") when growth cannot be met,
+//         InternalSystem when the descriptors run out or a block would
+//         shrink below its use; through Hooks::fail, which raises it.
 // Blocks are addressed by paragraph; any block but the data segment may move
 // whenever another grows, so nobody keeps a linear address across a growth.
 #pragma once
@@ -42,11 +43,15 @@ inline constexpr std::uint16_t kFixedStateParagraphs = 322;
 inline constexpr std::uint16_t kMinTopParagraph = 0x1800;   // 96 KB
 inline constexpr std::uint16_t kMaxTopParagraph = 0xF000;   // 960 KB
 
+// What the manager cannot do. The interpreter's errors sit above memory/, so
+// the owner turns a failure into its error through the fail hook.
+enum class Failure : std::uint8_t { MemoryFull, InternalSystem };
+
 class MemoryManager {
 public:
     // Hooks into the owners of the blocks' contents: releasing the run-time
     // stack, clearing the variables, and the notion of a running program all
-    // belong to other subsystems.
+    // belong to other subsystems; so does raising an error. fail never returns.
     struct Hooks {
         void* context = nullptr;
         void (*resetRunStack)(void*) = nullptr;
@@ -55,6 +60,7 @@ public:
         std::uint16_t (*stackTop)(void*) = nullptr;
         std::uint16_t (*programEnd)(void*) = nullptr;
         void (*releaseBuffers)(void*, std::uint16_t from, std::uint16_t to) = nullptr;
+        void (*fail)(void*, Failure) = nullptr;
     };
 
     MemoryManager(AddressSpace& space, Hooks hooks) : m_space(space), m_hooks(hooks) {}
@@ -104,6 +110,8 @@ public:
     [[nodiscard]] bool growVariablesTo(std::uint32_t newTop);
 
 private:
+    [[noreturn]] void fail(Failure failure) const;
+    std::uint16_t shrinkTo(SegmentDescriptor& d, std::uint32_t top) const;
     [[nodiscard]] std::uint16_t takeSpare();
     [[nodiscard]] std::uint16_t findFreeBlock(std::uint16_t paragraphs);
     void splitInto(std::uint16_t found, std::uint16_t fresh);

@@ -1,15 +1,15 @@
 #include <span>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 #include "program/program.h"
 #include "program/scramble.h"
 
 namespace program {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr std::uint8_t kNext = 0x83;
 constexpr std::uint8_t kFn = 0x90;
 constexpr std::uint8_t kOpenParen = 0xE0;
 
-[[nodiscard]] bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Converts records read at r into the program text written at w, in the same
 // segment. The write position must stay below the next unread byte, checked
@@ -58,7 +57,7 @@ private:
 
     std::uint8_t attributeAfterName() {
         std::uint8_t attribute = 0x0F;
-        if (r < end && isDigit(peek())) attribute = static_cast<std::uint8_t>(take() - '0');
+        if (r < end && core::isDigit(peek())) attribute = static_cast<std::uint8_t>(take() - '0');
         if (r < end && peek() == '$') {
             take();
             attribute |= 0x80;
@@ -78,9 +77,9 @@ private:
         while (at(i) != kCR && at(i) <= 0x20) ++i;
         std::uint8_t b = at(i);
         if (b == '$' || b == '"' || b == '\'' || b >= 0x80) return false;
-        if (isLetter(b)) {
+        if (core::isLetter(b)) {
             if (at(i + 1) == '$') return false;
-            if (isDigit(at(i + 1)) && at(i + 2) == '$') return false;
+            if (core::isDigit(at(i + 1)) && at(i + 2) == '$') return false;
         }
         return true;
     }
@@ -143,11 +142,11 @@ private:
             switch (state) {
             case 0:
                 if (b == kPrint || b == kQuestion) { state = 3; verbatim = true; }
-                else if (b == '.' || isDigit(b)) { state = 1; verbatim = true; }
+                else if (b == '.' || core::isDigit(b)) { state = 1; verbatim = true; }
                 break;
             case 1:
                 if (b == 'E') { state = 0; verbatim = true; }
-                else if (b == '.' || isDigit(b)) verbatim = true;
+                else if (b == '.' || core::isDigit(b)) verbatim = true;
                 else state = 0;
                 break;
             case 3:
@@ -162,10 +161,10 @@ private:
             }
             if (verbatim) {
                 put(b);
-            } else if (b == kFn && r < end && isLetter(peek())) {
+            } else if (b == kFn && r < end && core::isLetter(peek())) {
                 put(take());
                 put(static_cast<std::uint8_t>(attributeAfterName() | 0x40));
-            } else if (isLetter(b)) {
+            } else if (core::isLetter(b)) {
                 put(b);
                 put(attributeAfterName());
             } else {

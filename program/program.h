@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "startup/machine.h"
+#include "core/bytes.h"
+#include "core/machine.h"
 
 namespace program {
 
@@ -32,8 +33,6 @@ inline constexpr std::uint8_t kUnresolvedRef = 0xFF;
 inline constexpr std::uint8_t kElse = 0xB4;
 inline constexpr std::uint8_t kRem = 0x8F;
 
-[[nodiscard]] constexpr bool isLetter(std::uint8_t b) { return b >= 'A' && b <= 'Z'; }
-
 // A byte that ends a statement can never be a name's attribute byte; the
 // scanners rely on this to see the end of a print format item whose last
 // character is a letter, which carries no attribute byte.
@@ -41,10 +40,10 @@ inline constexpr std::uint8_t kRem = 0x8F;
     return b == kCR || b == kSeparator || b == kCloseBracket || b == kElse;
 }
 
-void setProgramEnd(startup::Machine& m, std::uint16_t end);
-void clearProgram(startup::Machine& m);
+void setProgramEnd(core::Machine& m, std::uint16_t end);
+void clearProgram(core::Machine& m);
 
-[[nodiscard]] inline bool atEndOfStatement(const startup::Machine& m) {
+[[nodiscard]] inline bool atEndOfStatement(const core::Machine& m) {
     return endsStatement(m.text(m.program.textPointer));
 }
 
@@ -53,25 +52,35 @@ struct [[nodiscard]] LineFound {
     LineSearch result;
     std::uint16_t record;   // the record, the first greater one, or the end marker
 };
-[[nodiscard]] LineFound findLine(const startup::Machine& m, std::uint16_t number);
+[[nodiscard]] LineFound findLine(const core::Machine& m, std::uint16_t number);
 
 // The line whose record holds position p (p == record end counts as inside).
-[[nodiscard]] std::optional<std::uint16_t> lineContaining(const startup::Machine& m, std::uint16_t position);
+[[nodiscard]] std::optional<std::uint16_t> lineContaining(const core::Machine& m, std::uint16_t position);
 
 // At the TextPointer: a 0x9A and its word, taken; nothing otherwise.
-[[nodiscard]] std::optional<std::uint16_t> readLineReference(startup::Machine& m);
+// With the TextPointer at a 0x9A: its word, taken with it.
+[[nodiscard]] inline std::uint16_t takeLineReference(core::Machine& m) {
+    const std::uint16_t p = m.program.textPointer;
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    return m.textWord(static_cast<std::uint16_t>(p + 1));
+}
+[[nodiscard]] inline bool atLineReference(const core::Machine& m) { return m.text(m.program.textPointer) == kLineRef; }
+[[nodiscard]] inline std::optional<std::uint16_t> readLineReference(core::Machine& m) {
+    if (!atLineReference(m)) return std::nullopt;
+    return takeLineReference(m);
+}
 // The record a reference word designates.
-[[nodiscard]] std::uint16_t resolveLineReference(const startup::Machine& m, std::uint16_t word);
+[[nodiscard]] std::uint16_t resolveLineReference(const core::Machine& m, std::uint16_t word);
 
-void linkProgram(startup::Machine& m);
-void unlinkProgram(startup::Machine& m);
+void linkProgram(core::Machine& m);
+void unlinkProgram(core::Machine& m);
 
 // ---- loading (program/loader.cpp) ----
 // Reads, unscrambles, checks and converts the opened program file; the text
 // is appended at ProgramEnd.
-void loadProgramFile(startup::Machine& m);
+void loadProgramFile(core::Machine& m);
 // Checks records from p up to the limit; returns the end marker's offset.
-std::uint16_t checkRecords(startup::Machine& m, std::uint16_t p, std::uint32_t limit);
-void putLinesInOrder(startup::Machine& m);
+std::uint16_t checkRecords(core::Machine& m, std::uint16_t p, std::uint32_t limit);
+void putLinesInOrder(core::Machine& m);
 
 }  // namespace program

@@ -1,13 +1,14 @@
 #include <array>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "program/program.h"
+#include "program/reader.h"
 
 namespace program {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 void setProgramEnd(Machine& m, std::uint16_t end) {
     // Every change of the text's extent comes through here.
@@ -55,7 +56,7 @@ void scanReferences(Machine& m, OnReference onReference) {
                 ++p;
                 while (p < end && m.text(static_cast<std::uint16_t>(p)) != b) ++p;
                 ++p;
-            } else if (isLetter(b)) {
+            } else if (core::isLetter(b)) {
                 p += endsStatement(m.text(static_cast<std::uint16_t>(p + 1))) ? 1 : 2;
             } else if (b == kLineRef || b == kUnresolvedRef) {
                 if (p + 2 < end) onReference(static_cast<std::uint16_t>(p));
@@ -82,13 +83,6 @@ std::optional<std::uint16_t> lineContaining(const Machine& m, std::uint16_t posi
         if (std::uint32_t{r} + length > 0xFFFF) return std::nullopt;
         r = static_cast<std::uint16_t>(r + length);
     }
-}
-
-std::optional<std::uint16_t> readLineReference(Machine& m) {
-    const std::uint16_t p = m.program.textPointer;
-    if (m.text(p) != kLineRef) return std::nullopt;
-    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
-    return m.textWord(static_cast<std::uint16_t>(p + 1));
 }
 
 std::uint16_t resolveLineReference(const Machine& m, std::uint16_t word) {
@@ -153,5 +147,7 @@ void unlinkProgram(Machine& m) {
     });
     m.program.referencesLinked = false;
 }
+
+void unexpectedToken() { raise(ErrorCode::Syntax); }
 
 }  // namespace program

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "startup/startup.h"
 
 namespace {
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     if (tail.size() > startup::kCommandTailLimit) return usage("the program name and its words exceed 127 characters");
 
     auto host = host::makePosixHost(hostOptions);
-    auto machine = std::make_unique<startup::Machine>(*host);
+    auto machine = std::make_unique<core::Machine>(*host);
     startup::StartOptions options;
     options.commandTail = tail;
     options.memoryKilobytes = static_cast<std::uint16_t>(memoryKilobytes);

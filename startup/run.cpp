@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/frames.h"
 #include "console/console.h"
-#include "console/print.h"
+#include "console/format.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
@@ -13,10 +14,11 @@
 
 namespace startup {
 
-using exec::BasicError;
-using exec::ErrorCode;
+using core::BasicError;
+using core::ErrorCode;
 using exec::Flow;
-using exec::raise;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -85,7 +87,7 @@ bool loadFromCommandLine(Machine& m) {
 void clearAll(Machine& m) {
     program::clearProgram(m);
     vars::clearVariables(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
 }
 
 Phase afterLoading(Machine& m, bool loaded) {
@@ -101,7 +103,7 @@ Phase afterLoading(Machine& m, bool loaded) {
         m.memory.shrinkProgramBlock();
         if (m.run.keepVariables == 0) {
             vars::clearVariables(m);
-            expr::resetRunStack(m);
+            core::resetRunStack(m);
         }
     } else {
         clearAll(m);
@@ -142,7 +144,7 @@ void runFromFirstLine(Machine& m) {
     m.context.functionContext = 0;
     disarm(m);
     decimal::resetRandom(m.functions.random);
-    m.loopEnds = LoopEndCache{};
+    m.loopEnds = exec::LoopEndCache{};
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
@@ -162,12 +164,12 @@ void exitToShell(Machine& m) {
 int runInterpreter(Machine& m, const StartOptions& options) {
     const std::uint16_t top = static_cast<std::uint16_t>(
         std::clamp<std::uint32_t>(options.memoryKilobytes * 64u, memory::kMinTopParagraph, memory::kMaxTopParagraph));
-    m.memory.initMemory(top, kBufferCountSetting);
+    m.memory.initMemory(top, core::kBufferCountSetting);
     prepareBasePage(m, options, top);
-    m.run = RunState{};
+    m.run = startup::RunState{};
     m.run.pendingCommandLine = kCommandTail;
-    m.console.breakDisabled = kBreakSetting;
-    m.files.markByte = kMarkByteSetting;
+    m.console.breakDisabled = core::kBreakSetting;
+    m.files.markByte = core::kMarkByteSetting;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
@@ -195,7 +197,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 } else if (flow == Flow::Restart) {
                     phase = Phase::RunFromFirstLine;
                 } else {
-                    expr::resetRunStack(m);
+                    core::resetRunStack(m);
                     phase = Phase::EndOfRun;
                 }
                 break;
@@ -206,7 +208,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 return m.run.exitStatus;
             }
         } catch (const BasicError& error) {
-            if (error.origin == exec::ErrorOrigin::InputEnded) {
+            if (error.origin == core::ErrorOrigin::InputEnded) {
                 phase = Phase::Exit;
                 continue;
             }

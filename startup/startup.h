@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "startup/machine.h"
+#include "core/machine.h"
 
 namespace startup {
 
@@ -20,6 +20,6 @@ struct StartOptions {
 };
 
 // Runs the named program (or AUTORUN) to its end; returns the exit status.
-[[nodiscard]] int runInterpreter(Machine& m, const StartOptions& options);
+[[nodiscard]] int runInterpreter(core::Machine& m, const StartOptions& options);
 
 }  // namespace startup

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 
-#include "exec/errors.h"
-#include "expr/expr.h"
+#include "core/errors.h"
+#include "core/frames.h"
+#include "expr/recursion.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -68,10 +70,10 @@ namespace {
         if (count != 0) {
             index *= count;
             if (index > 0xFFFF) raise(ErrorCode::OutOfBounds);
-            expr::expectComma(m);
+            program::expectComma(m);
         }
     }
-    expr::expectCloseParen(m);
+    program::expectCloseParen(m);
     return {index, static_cast<std::uint16_t>(at + 2)};
 }
 
@@ -128,6 +130,92 @@ void reinitializeVariable(Machine& m, std::uint8_t key, std::uint16_t data) {
     }
 }
 
+namespace {
+
+namespace frames = core::frames;
+
+std::uint16_t dataWord(const Machine& m, std::uint16_t at) {
+    return static_cast<std::uint16_t>(m.data(at) | (m.data(static_cast<std::uint16_t>(at + 1)) << 8));
+}
+
+[[noreturn]] void damagedFrame(Machine& m) {
+    core::resetRunStack(m);
+    raise(ErrorCode::InternalSystem);
+}
+
+// Steps down over a saved-item list whose zero tag ends just below p + 1;
+// returns the position of the byte below the zero tag. A walk that would
+// leave the stack is a damaged frame.
+std::uint16_t skipSavedItems(Machine& m, std::uint16_t p) {
+    for (;;) {
+        if (p < core::kStackBase + 1) damagedFrame(m);
+        const std::uint16_t tag = dataWord(m, static_cast<std::uint16_t>(p - 1));
+        p = static_cast<std::uint16_t>(p - 2);
+        if (tag == 0) return p;
+        // The tag is stored attribute byte first: the low byte is the attribute.
+        std::uint16_t size = frames::kNumberItemValue;
+        if ((tag & 0x80) != 0) {
+            if (p < core::kStackBase) damagedFrame(m);
+            size = static_cast<std::uint16_t>(1 + m.data(p));
+        }
+        if (p < core::kStackBase - 1 + size) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - size);
+    }
+}
+
+}  // namespace
+
+void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t removedSize) {
+    if (m.stack.top <= core::kStackBase) return;
+    std::uint16_t p = static_cast<std::uint16_t>(m.stack.top - 1);
+    if (m.data(p) > frames::kLastType) return;   // an expression temporary is on top
+    for (;;) {
+        if (p < core::kStackSentinel) damagedFrame(m);
+        const std::uint8_t type = m.data(p);
+        if (type == frames::kBottom) {
+            if (p != core::kStackSentinel) damagedFrame(m);
+            return;
+        }
+        if (type > frames::kLastType) damagedFrame(m);
+        std::uint16_t extent = 0;
+        switch (type) {
+        case frames::kFor: {
+            extent = frames::kForSize - 1;
+            if (p < core::kStackBase + extent) damagedFrame(m);
+            const std::uint16_t at = static_cast<std::uint16_t>(p - frames::kForType + frames::kForVariable);
+            const std::uint16_t variable = dataWord(m, at);
+            if (variable >= removedStart) {
+                const std::uint16_t lowered = static_cast<std::uint16_t>(variable - removedSize);
+                m.setData(at, static_cast<std::uint8_t>(lowered));
+                m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(lowered >> 8));
+            }
+            break;
+        }
+        case frames::kGosub:
+        case frames::kResume:
+            extent = frames::kContextFrameSize - 1;
+            break;
+        case frames::kWhile:
+            extent = frames::kWhileSize - 1;
+            break;
+        default: {
+            std::uint16_t below = skipSavedItems(m, static_cast<std::uint16_t>(p - 1));
+            if (type == frames::kFunction) {
+                if (below < core::kStackBase) damagedFrame(m);
+                const std::uint16_t count = m.data(below);
+                if (below < core::kStackBase + count) damagedFrame(m);
+                below = static_cast<std::uint16_t>(below - 1 - count);
+            }
+            p = below;
+            continue;
+        }
+        }
+        if (p < core::kStackBase + extent) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - extent - 1);
+    }
+}
+
+
 void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
     const std::uint16_t top = m.memory.variablesTop;
     if (std::uint32_t{start} + size > top) raise(ErrorCode::InternalSystem);
@@ -147,7 +235,7 @@ void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
             link = static_cast<std::uint16_t>(entry + kLink);
         }
     }
-    expr::relocateLoopFrames(m, start, size);
+    relocateLoopFrames(m, start, size);
     // The creation marks of this statement move with their entries.
     if (m.vars.variableCreated) {
         m.vars.lastCreatedEntry = lowered(m.vars.lastCreatedEntry);
@@ -158,33 +246,9 @@ void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
     m.memory.variablesTop = static_cast<std::uint16_t>(top - size);
 }
 
-namespace {
-
-// Bounds of one declaration. An element area of 65,535 bytes holds at most
-// 16 dimensions of two or more elements; the rest of the room is for
-// dimensions of one element, which nobody writes in numbers.
-constexpr std::size_t kMaxBounds = 64;
-constexpr std::uint16_t kMaxBound = 65500;
-
-void dimDeclaration(Machine& m) {
-    const std::uint8_t letter = expr::nextToken(m);
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
-    const std::uint8_t attribute = expr::nextToken(m);
+void dimension(Machine& m, std::uint8_t letter, std::uint8_t attribute, std::span<const std::uint16_t> bounds) {
     const std::uint8_t key = variableKey(attribute);
-    if (isFunctionKey(key) || (attribute & kParenFollows) == 0) raise(ErrorCode::Syntax);
-
-    std::array<std::uint16_t, kMaxBounds> bounds{};
-    std::size_t n = 0;
-    for (;;) {
-        const std::uint16_t bound = expr::fetchUnsigned(m);
-        if (bound > kMaxBound) raise(ErrorCode::OutOfBounds);
-        if (n == bounds.size()) raise(ErrorCode::OutOfBounds);
-        bounds[n++] = bound;
-        if (expr::matchComma(m)) continue;
-        expr::expectCloseParen(m);
-        break;
-    }
-
+    std::size_t n = bounds.size();
     VariableSlot slot = findVariable(m, letter, attribute);
     if (slot.creation == Creation::Existing) {
         // A running function holds offsets into the table in its frame.
@@ -217,14 +281,6 @@ void dimDeclaration(Machine& m) {
     if (area > kAreaLimit) raise(ErrorCode::OutOfBounds);
     (void)allocateVariableSpace(m, static_cast<std::uint16_t>(area));
     reinitializeVariable(m, key, slot.data);
-}
-
-}  // namespace
-
-void dimStatement(Machine& m) {
-    do {
-        dimDeclaration(m);
-    } while (expr::matchComma(m));
 }
 
 }  // namespace vars

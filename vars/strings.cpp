@@ -1,15 +1,16 @@
 // String records, substring ranges, subscripts and the resolution of a name
 // in program text to its storage.
-#include "exec/errors.h"
-#include "expr/expr.h"
+#include "core/errors.h"
+#include "expr/recursion.h"
 #include "program/program.h"
+#include "program/reader.h"
 #include "vars/vars.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr std::uint8_t kColon = ':';
 
 // A range of a shape read before: the same fetches and checks as below, the
 // text pointer where the reading below has it at each.
-void knownOffsetAndCount(Machine& m, const startup::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
-    using startup::RangeShape;
+void knownOffsetAndCount(Machine& m, const expr::RangeEntry& e, std::uint32_t& offset, std::uint32_t& count) {
+    using expr::RangeShape;
     const std::uint16_t first = expr::fetchKnownUnsigned(m, e.first);
     if (first == 0) raise(ErrorCode::OutOfBounds);
     offset = first - 1u;
@@ -44,15 +45,15 @@ void knownOffsetAndCount(Machine& m, const startup::RangeEntry& e, std::uint32_t
 SubstringRange oneRange(Machine& m, std::uint16_t length) {
     std::uint32_t offset = 0;
     std::uint32_t count = 0;
-    if (const startup::RangeEntry* known = expr::knownRange(m)) {
+    if (const expr::RangeEntry* known = expr::knownRange(m)) {
         knownOffsetAndCount(m, *known, offset, count);
-    } else if (expr::matchToken(m, kColon)) {
-        if (expr::matchToken(m, ')')) {
+    } else if (program::matchToken(m, kColon)) {
+        if (program::matchToken(m, ')')) {
             offset = length == 0 ? 0 : length - 1u;
             count = 1;
         } else {
             const std::uint16_t n = expr::fetchUnsigned(m);
-            expr::expectCloseParen(m);
+            program::expectCloseParen(m);
             offset = n > length ? 0 : length - n;
             count = n;
         }
@@ -60,19 +61,19 @@ SubstringRange oneRange(Machine& m, std::uint16_t length) {
         const std::uint16_t first = expr::fetchUnsigned(m);
         if (first == 0) raise(ErrorCode::OutOfBounds);
         offset = first - 1u;
-        const std::uint8_t separator = expr::nextToken(m);
+        const std::uint8_t separator = program::nextToken(m);
         if (separator == ')') {
             count = 0x10000;   // to the end
         } else if (separator == ',') {
             const std::uint16_t last = expr::fetchUnsigned(m);
-            expr::expectCloseParen(m);
+            program::expectCloseParen(m);
             count = last < first ? 0 : last - first + 1u;
         } else if (separator == kColon) {
-            if (expr::matchToken(m, ')')) {
+            if (program::matchToken(m, ')')) {
                 count = 1;
             } else {
                 count = expr::fetchUnsigned(m);
-                expr::expectCloseParen(m);
+                program::expectCloseParen(m);
             }
         } else {
             raise(ErrorCode::Syntax);
@@ -84,26 +85,24 @@ SubstringRange oneRange(Machine& m, std::uint16_t length) {
 }
 
 void checkName(std::uint8_t letter) {
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(letter)) raise(ErrorCode::Syntax);
 }
 
 }  // namespace
 
 SubstringRange parseSubstringRange(Machine& m, std::uint16_t length, bool firstOpenTaken) {
-    if (!firstOpenTaken) expr::expectOpenParen(m);
+    if (!firstOpenTaken) program::expectOpenParen(m);
     std::uint16_t offset = 0;
     std::uint16_t count = length;
     do {
         const SubstringRange r = oneRange(m, count);
         offset = static_cast<std::uint16_t>(offset + r.offset);
         count = r.count;
-    } while (expr::matchOpenParen(m));
+    } while (program::matchOpenParen(m));
     return {offset, count};
 }
 
-namespace {
-
-[[gnu::noinline]] void createDefaultString(Machine& m) {
+void createDefaultString(Machine& m) {
     const std::uint16_t record = allocateVariableSpace(m, 6 + kDefaultCapacity, m.vars.fillCharacter);
     m.setVarWord(record, kDefaultCapacity);
     m.setVarWord(static_cast<std::uint16_t>(record + 2), 0);
@@ -111,7 +110,7 @@ namespace {
 }
 
 // The element of a string array the subscripts at the text pointer choose.
-[[gnu::noinline]] std::uint16_t subscriptedElement(Machine& m, std::uint16_t counts, std::uint16_t capacity,
+std::uint16_t subscriptedElement(Machine& m, std::uint16_t counts, std::uint16_t capacity,
                                                    bool parenthesis) {
     if (!parenthesis) raise(ErrorCode::Syntax);
     const Subscripted s = readSubscripts(m, counts);
@@ -119,42 +118,6 @@ namespace {
     if (at > 0xFFFF) raise(ErrorCode::OutOfBounds);
     return static_cast<std::uint16_t>(s.elements + at);
 }
-
-}  // namespace
-
-namespace {
-
-// The reader behind readStringVariable and pushStringOperand, inline in both.
-[[gnu::always_inline]] inline StringRef readString(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const VariableSlot slot = findVariable(m, letter, attribute);
-    if (slot.creation == Creation::Created) [[unlikely]]
-        createDefaultString(m);
-    const std::uint16_t capacity = m.varWord(slot.data);
-    const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
-    const bool parenthesis = (attribute & kParenFollows) != 0;
-    std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
-    bool range = parenthesis;
-    if (m.varWord(counts) != 0) {
-        element = subscriptedElement(m, counts, capacity, parenthesis);
-        range = expr::matchOpenParen(m);
-    }
-    StringRef ref;
-    ref.lengthWord = element;
-    ref.data = static_cast<std::uint16_t>(element + 2);
-    ref.capacity = ref.wholeCapacity = capacity;
-    // A damaged length word (POKE can write one) reads as the capacity.
-    const std::uint16_t length = m.varWord(element);
-    ref.length = length > capacity ? capacity : length;
-    if (range) {
-        const SubstringRange r = parseSubstringRange(m, ref.length, true);
-        ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
-        ref.capacity = ref.length = r.count;
-        ref.slice = true;
-    }
-    return ref;
-}
-
-}  // namespace
 
 StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     return readString(m, letter, attribute);
@@ -166,22 +129,8 @@ void storeString(Machine& m, const StringRef& target, const StringLocation& sour
     m.space.move(linearOf(m, target.area, target.data), linearOf(m, source.area, source.offset), n);
 }
 
-std::uint16_t pushStringVariable(Machine& m, const StringRef& s) {
-    const std::uint16_t at = expr::reserve(m, s.length);
-    // The reservation may have moved the variables block: address it after.
-    m.space.move(linearOf(m, Area::Data, at), linearOf(m, s.area, s.data), s.length);
-    return s.length;
-}
-
-std::uint16_t pushStringOperand(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const StringRef s = readString(m, letter, attribute);
-    const std::uint16_t at = expr::reserve(m, s.length);
-    m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
-    return s.length;
-}
-
 VariableReference readVariableReference(Machine& m) {
-    const std::uint8_t letter = expr::peekToken(m);
+    const std::uint8_t letter = program::peekToken(m);
     checkName(letter);
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
@@ -195,13 +144,52 @@ VariableReference readVariableReference(Machine& m) {
 }
 
 NameListItem readNameListItem(Machine& m) {
-    const std::uint8_t letter = expr::nextToken(m);
+    const std::uint8_t letter = program::nextToken(m);
     checkName(letter);
-    const std::uint8_t attribute = expr::nextToken(m);
+    const std::uint8_t attribute = program::nextToken(m);
     (void)variableKey(attribute);
     if ((attribute & kFunctionName) != 0) raise(ErrorCode::Syntax);
-    if ((attribute & kParenFollows) != 0) expr::expectCloseParen(m);
+    if ((attribute & kParenFollows) != 0) program::expectCloseParen(m);
     return {letter, attribute};
+}
+
+// ---- BITS fields ----
+
+namespace {
+
+// The up to three bytes the field touches, most significant first.
+struct FieldBytes {
+    std::uint16_t first;
+    std::uint8_t count;
+    unsigned shift;   // bits right of the field in those bytes
+};
+
+FieldBytes fieldBytes(const BitField& f) {
+    const std::uint32_t last = std::uint32_t{f.position} + f.width - 1;
+    const std::uint16_t firstByte = static_cast<std::uint16_t>(f.position / 8);
+    const auto count = static_cast<std::uint8_t>(last / 8 - firstByte + 1);
+    return {static_cast<std::uint16_t>(f.data + firstByte), count, static_cast<unsigned>(7 - last % 8)};
+}
+
+}  // namespace
+
+std::uint16_t readBits(const Machine& m, const BitField& f) {
+    const FieldBytes b = fieldBytes(f);
+    std::uint32_t bits = 0;
+    for (std::uint8_t i = 0; i < b.count; ++i) bits = (bits << 8) | m.var(static_cast<std::uint16_t>(b.first + i));
+    return static_cast<std::uint16_t>((bits >> b.shift) & ((1u << f.width) - 1));
+}
+
+void writeBits(Machine& m, const BitField& f, std::uint16_t value) {
+    const FieldBytes b = fieldBytes(f);
+    std::uint32_t bits = 0;
+    for (std::uint8_t i = 0; i < b.count; ++i) bits = (bits << 8) | m.var(static_cast<std::uint16_t>(b.first + i));
+    const std::uint32_t mask = ((1u << f.width) - 1) << b.shift;
+    bits = (bits & ~mask) | ((std::uint32_t{value} << b.shift) & mask);
+    for (std::uint8_t i = b.count; i-- > 0;) {
+        m.setVar(static_cast<std::uint16_t>(b.first + i), static_cast<std::uint8_t>(bits));
+        bits >>= 8;
+    }
 }
 
 }  // namespace vars

@@ -2,14 +2,14 @@
 // creation and its rollback, clearing, and the user-function names.
 #include "vars/vars.h"
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "program/program.h"
 
 namespace vars {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
 
 namespace {
 
@@ -42,11 +42,11 @@ std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(k
 // The walk: the entry of the name with its link, moved to the front when it
 // stands third or further; a bare entry created at the end when absent.
 VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    if (!program::isLetter(letter)) raise(ErrorCode::Syntax);
+    if (!core::isLetter(letter)) raise(ErrorCode::Syntax);
     const std::uint8_t key = variableKey(attribute);
     const std::size_t chain = chainIndex(letter, key);
     const std::uint16_t head = chainHead(chain);
-    startup::VariableLookupCache& cache = m.variableLookup;
+    vars::VariableLookupCache& cache = m.variableLookup;
     std::uint16_t linkWord = head;
     std::uint16_t entry = m.varWord(head);
     // A chain can never hold more entries than the table has bytes.
@@ -151,7 +151,7 @@ void registerFunctions(Machine& m) {
         m.program.textPointer = name;
         const std::uint8_t letter = m.text(name);
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
-        if (!program::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
+        if (!core::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
         m.program.textPointer = static_cast<std::uint16_t>(name + 2);
         const VariableSlot slot = findVariable(m, letter, attribute);
         if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);
@@ -163,6 +163,52 @@ void registerFunctions(Machine& m) {
 
 std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {
     return {m.space.data(linearOf(m, s.area, s.offset)), s.length};
+}
+
+namespace {
+
+// The word that points at an entry, found by walking its chain as it is now.
+std::uint16_t linkTo(const Machine& m, std::uint16_t head, std::uint16_t entry) {
+    std::uint16_t link = head;
+    for (int position = 0; position < 0x10000 / 4; ++position) {
+        const std::uint16_t next = m.varWord(link);
+        if (next == entry) return link;
+        if (next == 0 || next < kFirstEntry || next >= m.memory.variablesTop) break;
+        link = static_cast<std::uint16_t>(next + kLink);
+    }
+    raise(ErrorCode::InternalSystem);
+}
+
+std::uint16_t chainHeadOf(std::uint8_t letter, std::uint8_t key) {
+    const std::uint16_t chain = static_cast<std::uint16_t>(letter - 'A' + ((key & 0xF0) != 0 ? 0 : 26));
+    return static_cast<std::uint16_t>(kChainHeads + 2 * chain);
+}
+
+}  // namespace
+
+void exchangeEntries(Machine& m, NameListItem a, NameListItem b) {
+    if ((a.attribute & 0xF0) != (b.attribute & 0xF0)) raise(ErrorCode::Type);
+    const VariableSlot sa = findVariable(m, a.letter, a.attribute);
+    if (sa.creation == Creation::Created) raise(ErrorCode::Syntax);
+    const VariableSlot sb = findVariable(m, b.letter, b.attribute);
+    if (sb.creation == Creation::Created) raise(ErrorCode::Syntax);
+    const std::uint16_t ea = static_cast<std::uint16_t>(sa.data - kData);
+    const std::uint16_t eb = static_cast<std::uint16_t>(sb.data - kData);
+    if (ea == eb) return;
+    const std::uint8_t keyA = m.var(ea);
+    const std::uint8_t keyB = m.var(eb);
+    // The second lookup may have moved its entry to the front: find both
+    // links afresh.
+    const std::uint16_t la = linkTo(m, chainHeadOf(a.letter, keyA), ea);
+    const std::uint16_t lb = linkTo(m, chainHeadOf(b.letter, keyB), eb);
+    m.variableLookup.invalidateAll();
+    m.setVarWord(la, eb);
+    m.setVarWord(lb, ea);
+    const std::uint16_t nextA = m.varWord(static_cast<std::uint16_t>(ea + kLink));
+    m.setVarWord(static_cast<std::uint16_t>(ea + kLink), m.varWord(static_cast<std::uint16_t>(eb + kLink)));
+    m.setVarWord(static_cast<std::uint16_t>(eb + kLink), nextA);
+    m.setVar(ea, keyB);
+    m.setVar(eb, keyA);
 }
 
 }  // namespace vars

@@ -6,11 +6,11 @@
 // Offers: findVariable, numericVariable, readVariableReference,
 //         readNameListItem, allocateVariableSpace, clearVariables,
 //         rollBackCreation, clearFunctionDefinitions, registerFunctions;
-//         StringRef, readStringVariable, parseSubstringRange, storeString,
-//         pushStringVariable; the byte access of a StringLocation;
+//         StringRef, readStringVariable, parseSubstringRange, storeString;
+//         the byte access of a StringLocation;
 //         arrays: arrayElement, readSubscripts, variableDataSize,
-//         reinitializeVariable, removeVariableBlock, dimStatement; the
-//         variable statements SWAP, BITS, LEN and CALL (vars/stmt_vars.cpp).
+//         reinitializeVariable, removeVariableBlock, dimension;
+//         exchangeEntries; the bit fields' readBits and writeBits.
 // Raises: "Syntax" for a byte that names no variable kind, "Out of Bounds"
 //         for subscripts, ranges and bounds, "Memory Full" when the block
 //         cannot grow, "Double FN Def" while registering functions,
@@ -22,7 +22,8 @@
 #include <cstdint>
 #include <span>
 
-#include "startup/machine.h"
+#include "core/machine.h"
+#include "program/reader.h"
 
 namespace vars {
 
@@ -64,12 +65,12 @@ struct [[nodiscard]] VariableSlot {
 };
 
 // The walk along the name's chain behind findVariable.
-VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // Looks the name up, creating a bare entry (no data yet) when it is absent;
 // a created entry's data must be allocated by the caller at once. The lookup
 // cache's hit is inline: it gives what the walk would.
-[[gnu::always_inline]] inline VariableSlot findVariable(startup::Machine& m, std::uint8_t letter,
+[[gnu::always_inline]] inline VariableSlot findVariable(core::Machine& m, std::uint8_t letter,
                                                         std::uint8_t attribute) {
     const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
     if (e != nullptr) [[likely]]
@@ -78,23 +79,23 @@ VariableSlot walkVariableChain(startup::Machine& m, std::uint8_t letter, std::ui
 }
 
 // The top byte of a numeric scalar's Decimal; created with 0 when absent.
-[[nodiscard]] std::uint16_t numericVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] std::uint16_t numericVariable(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // Takes n bytes at VariablesTop, filled with the byte given.
-[[nodiscard]] std::uint16_t allocateVariableSpace(startup::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
+[[nodiscard]] std::uint16_t allocateVariableSpace(core::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
 
-void clearVariables(startup::Machine& m);
-void rollBackCreation(startup::Machine& m);
+void clearVariables(core::Machine& m);
+void rollBackCreation(core::Machine& m);
 // Forget every user function's definition (the program text changed).
-void clearFunctionDefinitions(startup::Machine& m);
+void clearFunctionDefinitions(core::Machine& m);
 // Record where each user function is defined, once per program.
-void registerFunctions(startup::Machine& m);
+void registerFunctions(core::Machine& m);
 // The definition position of a user function, 0 while it has none.
 struct [[nodiscard]] FunctionDefinition {
     std::uint16_t position;
     Creation creation;
 };
-FunctionDefinition functionDefinition(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+FunctionDefinition functionDefinition(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- where bytes lie ----
 
@@ -108,11 +109,11 @@ struct StringLocation {
     std::uint16_t length = 0;
 };
 
-[[nodiscard]] inline std::uint32_t linearOf(const startup::Machine& m, Area area, std::uint16_t offset) {
+[[nodiscard]] inline std::uint32_t linearOf(const core::Machine& m, Area area, std::uint16_t offset) {
     return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
 }
 // A host view of the bytes, valid until the next allocation in either block.
-[[nodiscard]] std::span<const std::uint8_t> bytesOf(const startup::Machine& m, const StringLocation& s);
+[[nodiscard]] std::span<const std::uint8_t> bytesOf(const core::Machine& m, const StringLocation& s);
 
 // ---- strings ----
 
@@ -134,7 +135,7 @@ struct StringRef {
 };
 
 // With the text pointer after the name: subscripts and ranges are read.
-[[nodiscard]] StringRef readStringVariable(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] StringRef readStringVariable(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 struct [[nodiscard]] SubstringRange {
     std::uint16_t offset;
@@ -142,16 +143,47 @@ struct [[nodiscard]] SubstringRange {
 };
 // Reads one or more ranges; the first '(' is already taken when the caller
 // says so (it was part of the name).
-SubstringRange parseSubstringRange(startup::Machine& m, std::uint16_t length, bool firstOpenTaken);
+SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool firstOpenTaken);
+
+// The cold paths of readString: a created name's default string, and the
+// element of a string array its subscripts at the text pointer choose.
+[[gnu::noinline]] void createDefaultString(core::Machine& m);
+[[gnu::noinline]] std::uint16_t subscriptedElement(core::Machine& m, std::uint16_t counts, std::uint16_t capacity,
+                                                   bool parenthesis);
+
+// readStringVariable inline, for the string operand's hot path.
+[[gnu::always_inline]] inline StringRef readString(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const VariableSlot slot = findVariable(m, letter, attribute);
+    if (slot.creation == Creation::Created) [[unlikely]]
+        createDefaultString(m);
+    const std::uint16_t capacity = m.varWord(slot.data);
+    const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
+    const bool parenthesis = (attribute & kParenFollows) != 0;
+    std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
+    bool range = parenthesis;
+    if (m.varWord(counts) != 0) {
+        element = subscriptedElement(m, counts, capacity, parenthesis);
+        range = program::matchOpenParen(m);
+    }
+    StringRef ref;
+    ref.lengthWord = element;
+    ref.data = static_cast<std::uint16_t>(element + 2);
+    ref.capacity = ref.wholeCapacity = capacity;
+    // A damaged length word (POKE can write one) reads as the capacity.
+    const std::uint16_t length = m.varWord(element);
+    ref.length = length > capacity ? capacity : length;
+    if (range) {
+        const SubstringRange r = parseSubstringRange(m, ref.length, true);
+        ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
+        ref.capacity = ref.length = r.count;
+        ref.slice = true;
+    }
+    return ref;
+}
 
 // Copies min(capacity, source length) bytes, overlap-safe; a whole string
 // takes the new length, a slice keeps its element's length. Never fails.
-void storeString(startup::Machine& m, const StringRef& target, const StringLocation& source);
-// Copies the string's current value onto the run-time stack; returns its length.
-std::uint16_t pushStringVariable(startup::Machine& m, const StringRef& s);
-// readStringVariable then pushStringVariable, for a name the text pointer has
-// just passed.
-std::uint16_t pushStringOperand(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+void storeString(core::Machine& m, const StringRef& target, const StringLocation& source);
 
 // ---- references ----
 
@@ -165,20 +197,20 @@ struct [[nodiscard]] VariableReference {
 };
 
 // Takes the VarRef at the TextPointer with its subscripts and ranges.
-VariableReference readVariableReference(startup::Machine& m);
+VariableReference readVariableReference(core::Machine& m);
 
 struct [[nodiscard]] NameListItem {
     std::uint8_t letter;
     std::uint8_t attribute;
 };
 // One name of a LOCAL, RESTORE, CHAIN or SWAP list; an array as "A()".
-NameListItem readNameListItem(startup::Machine& m);
+NameListItem readNameListItem(core::Machine& m);
 
 // ---- arrays (vars/arrays.cpp) ----
 
 // The top byte of a numeric array element; reads the subscripts (the '(' is
 // part of the name). An array used before any DIM gets 11 elements.
-[[nodiscard]] std::uint16_t arrayElement(startup::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+[[nodiscard]] std::uint16_t arrayElement(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 struct [[nodiscard]] Subscripted {
     std::uint32_t index;      // row-major linear index
@@ -186,7 +218,7 @@ struct [[nodiscard]] Subscripted {
 };
 // One subscript per element count of the header at counts (the 0 word ends
 // them), separated by ',', then ')'.
-Subscripted readSubscripts(startup::Machine& m, std::uint16_t counts);
+Subscripted readSubscripts(core::Machine& m, std::uint16_t counts);
 
 struct [[nodiscard]] DataSize {
     std::uint32_t elementArea;
@@ -194,20 +226,27 @@ struct [[nodiscard]] DataSize {
 };
 // By the entry's key: 8 for a number, 2 for a function name, header and
 // elements for arrays and strings.
-DataSize variableDataSize(const startup::Machine& m, std::uint8_t key, std::uint16_t data);
+DataSize variableDataSize(const core::Machine& m, std::uint8_t key, std::uint16_t data);
 // Numbers 0, strings every element full length of FillCharacter.
-void reinitializeVariable(startup::Machine& m, std::uint8_t key, std::uint16_t data);
+void reinitializeVariable(core::Machine& m, std::uint8_t key, std::uint16_t data);
 // Removes an unlinked block and closes the gap: chain links, FOR frames and
 // this statement's creation marks above it move down with it.
-void removeVariableBlock(startup::Machine& m, std::uint16_t start, std::uint16_t size);
-// DIM's declarations at the TextPointer; an existing name is created afresh
-// ("Re-Dimension" while a user function runs).
-void dimStatement(startup::Machine& m);
+void removeVariableBlock(core::Machine& m, std::uint16_t start, std::uint16_t size);
+// Every FOR frame whose loop variable lies at or above the removed start is
+// lowered by the removed size; "Internal System" after a reset of the stack
+// for a damaged frame.
+void relocateLoopFrames(core::Machine& m, std::uint16_t removedStart, std::uint16_t removedSize);
+// DIM of one array: the name's entry (created afresh when it exists, "Re-
+// Dimension" while a user function runs) with one element count per bound
+// plus one; a string array's last bound is its capacity.
+void dimension(core::Machine& m, std::uint8_t letter, std::uint8_t attribute, std::span<const std::uint16_t> bounds);
 
-// ---- variable statements (vars/stmt_vars.cpp) ----
+// ---- whole entries and bit fields ----
 
-// SWAP a, b, ... exchanges values; SWAP DEF a, b, ... whole variables.
-void swapStatement(startup::Machine& m);
+// SWAP DEF: the two entries exchange their places in their chains, their keys
+// and their links; "Type" for names of different kinds, "Syntax" for a name
+// that has no entry.
+void exchangeEntries(core::Machine& m, NameListItem a, NameListItem b);
 
 // A BITS field: width bits from bit position of the string at data, bit 0
 // being the top bit of its first byte.
@@ -216,15 +255,8 @@ struct [[nodiscard]] BitField {
     std::uint16_t position;
     std::uint8_t width;   // 1..16
 };
-// "s, p [: w] )" after BITS and its '(', checked against the string's length.
-BitField readBitField(startup::Machine& m);
-[[nodiscard]] std::uint16_t readBits(const startup::Machine& m, const BitField& f);
+[[nodiscard]] std::uint16_t readBits(const core::Machine& m, const BitField& f);
 // Only the low width bits of the value are used; all other bits stay.
-void writeBits(startup::Machine& m, const BitField& f, std::uint16_t value);
-void bitsStatement(startup::Machine& m);
-// LEN(s) = n sets a string's length without touching its bytes.
-void lenStatement(startup::Machine& m);
-// CALL address [, registers [, result]] through the host's far call.
-void callStatement(startup::Machine& m);
+void writeBits(core::Machine& m, const BitField& f, std::uint16_t value);
 
 }  // namespace vars

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "support/test_machine.h"
@@ -51,7 +52,7 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
         if (!file.ok()) continue;
         ++programs;
         TestMachine t;
-        startup::Machine& m = t.m;
+        core::Machine& m = t.m;
         try {
             t.load(std::string(file.file.begin(), file.file.end()));
             t.prepareRun();
@@ -63,10 +64,10 @@ TEST(ControlRandom, EveryRunEndsInTheSystemsOwnTerms) {
                     break;
                 }
             }
-        } catch (const exec::BasicError&) {
+        } catch (const core::BasicError&) {
             // The system's own end of a bad program.
         }
-        ASSERT_GE(m.stack.top, expr::kStackBase) << text;
+        ASSERT_GE(m.stack.top, core::kStackBase) << text;
     }
     EXPECT_GT(programs, 2000);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "support/test_machine.h"
@@ -21,7 +22,7 @@ void run(TestMachine& t, const std::string& text) {
 }
 
 // Where the n-th FOR or WHILE token of the text lies, counting from 0.
-std::uint16_t loopToken(const startup::Machine& m, int n) {
+std::uint16_t loopToken(const core::Machine& m, int n) {
     for (std::uint16_t p = program::kFirstStatement; p < m.program.programEnd; ++p) {
         const std::uint8_t b = m.text(p);
         if ((b == 0x80 || b == 0x81) && n-- == 0) return p;
@@ -37,7 +38,7 @@ TEST(LoopEndCache, FillsEntriesOneTwoThreeZeroAndThenReplacesInTurn) {
         "30 WHILE 0 \\ NEXT\n"
         "40 FOR C = 1 TO 0 \\ NEXT\n"
         "50 FOR D = 1 TO 0 \\ NEXT\n");
-    const startup::LoopEndCache& cache = t.m.loopEnds;
+    const exec::LoopEndCache& cache = t.m.loopEnds;
     // Keys: a FOR's body start (after the separator that ends the FOR), a
     // WHILE's condition (just after its token).
     const std::uint16_t forA = static_cast<std::uint16_t>(loopToken(t.m, 0) + 8);
@@ -65,9 +66,9 @@ TEST(LoopFrames, ForAndWhileFramesHaveTheirSizesAndTypes) {
     TestMachine t;
     // Leave both loops by GOTO so their frames stay on the stack.
     run(t, "10 FOR I = 1 TO 9 STEP 2 \\ WHILE 1 \\ GOTO 20 \\ NEXT \\ NEXT\n20 REM\n");
-    startup::Machine& m = t.m;
-    ASSERT_EQ(m.stack.top, expr::kStackBase + 33 + 5);
-    const std::uint16_t forFrame = expr::kStackBase;
+    core::Machine& m = t.m;
+    ASSERT_EQ(m.stack.top, core::kStackBase + 33 + 5);
+    const std::uint16_t forFrame = core::kStackBase;
     const std::uint16_t whileFrame = forFrame + 33;
     EXPECT_EQ(m.data(forFrame + 32), 1);
     EXPECT_EQ(m.data(whileFrame + 4), 4);
@@ -95,8 +96,8 @@ TEST(LoopFrames, ForAndWhileFramesHaveTheirSizesAndTypes) {
 TEST(SubroutineFrames, GosubAndLocalFramesHaveTheirLayouts) {
     TestMachine t;
     run(t, "10 A = 5 \\ B$ = \"hi\" \\ GOSUB 100\n100 LOCAL A, B$ \\ GOTO 200\n200 REM\n");
-    startup::Machine& m = t.m;
-    const std::uint16_t gosub = expr::kStackBase;
+    core::Machine& m = t.m;
+    const std::uint16_t gosub = core::kStackBase;
     const std::uint16_t local = gosub + 17;
     ASSERT_EQ(m.stack.top, local + 18);
     EXPECT_EQ(m.data(gosub + 16), 2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
@@ -30,7 +31,7 @@ struct Outcome {
 Outcome runWith(const std::string& text, bool cached) {
     host::FakeHost h;
     h.writeHostFile(1, "PROG.ZBA", tokenized(text));
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     machine->variableLookup.enabled = cached;
     machine->expressions.enabled = cached;
     startup::StartOptions options;
@@ -40,7 +41,7 @@ Outcome runWith(const std::string& text, bool cached) {
     for (std::uint32_t i = 0; i < machine->memory.variablesTop; ++i)
         o.variables.push_back(static_cast<char>(machine->var(static_cast<std::uint16_t>(i))));
     for (std::uint16_t i = 0; i < 256; ++i)
-        o.stack.push_back(static_cast<char>(machine->data(static_cast<std::uint16_t>(expr::kStackBase + i))));
+        o.stack.push_back(static_cast<char>(machine->data(static_cast<std::uint16_t>(core::kStackBase + i))));
     return o;
 }
 
@@ -167,7 +168,7 @@ void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
     (void)exec::runStatements(t.m);
 }
 
-std::uint16_t numberOf(startup::Machine& m, std::uint8_t letter) {
+std::uint16_t numberOf(core::Machine& m, std::uint8_t letter) {
     return decimal::decimalToUnsigned(expr::variableNumber(m, vars::numericVariable(m, letter, vars::kNoDigit))).value;
 }
 

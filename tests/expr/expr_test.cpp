@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
 #include "support/test_machine.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-using exec::ErrorCode;
+using core::ErrorCode;
 using testing_support::TestMachine;
 
 struct Outcome {
@@ -25,12 +26,12 @@ Outcome run(TestMachine& t, const std::string& text) {
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     Outcome o;
     try {
         t.prepareRun();
         (void)exec::runStatements(m);
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         if (m.vars.variableCreated) vars::rollBackCreation(m);
         o.error = e.error;
         auto line = program::lineContaining(m, m.context.statementStart);
@@ -80,9 +81,9 @@ class Values : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(Values, Hold) {
     TestMachine t;
     const Outcome o = run(t, GetParam().program);
-    ASSERT_FALSE(o.error) << exec::errorMessage(*o.error) << " in line " << o.line;
+    ASSERT_FALSE(o.error) << core::errorMessage(*o.error) << " in line " << o.line;
     EXPECT_EQ(value(t, GetParam().name), GetParam().expected) << GetParam().program;
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase) << "the statements left values on the stack";
+    EXPECT_EQ(t.m.stack.top, core::kStackBase) << "the statements left values on the stack";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,7 +215,7 @@ TEST_P(Errors, Raised) {
     TestMachine t;
     const Outcome o = run(t, GetParam().program);
     ASSERT_TRUE(o.error) << GetParam().program;
-    EXPECT_EQ(exec::errorMessage(*o.error), exec::errorMessage(GetParam().error)) << GetParam().program;
+    EXPECT_EQ(core::errorMessage(*o.error), core::errorMessage(GetParam().error)) << GetParam().program;
     EXPECT_EQ(o.line, GetParam().line) << GetParam().program;
 }
 
@@ -299,13 +300,13 @@ TEST(Functions, DefinitionsAreRegisteredOnce) {
 
 TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     TestMachine t;
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     // A FOR frame whose variable sits at 0x0200, under a LOCAL frame holding
     // one string item and one numeric item.
     std::uint16_t at = expr::reserve(m, 33);
     m.setData(static_cast<std::uint16_t>(at + 30), 0x00);
     m.setData(static_cast<std::uint16_t>(at + 31), 0x02);
-    m.setData(static_cast<std::uint16_t>(at + 32), expr::kFrameFor);
+    m.setData(static_cast<std::uint16_t>(at + 32), core::frames::kFor);
     at = expr::reserve(m, 2);   // end of saved items
     m.setData(at, 0);
     m.setData(static_cast<std::uint16_t>(at + 1), 0);
@@ -317,31 +318,31 @@ TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     m.setData(static_cast<std::uint16_t>(at + 8), 0x0F);
     m.setData(static_cast<std::uint16_t>(at + 9), 'N');
     at = expr::reserve(m, 1);
-    m.setData(at, expr::kFrameLocal);
-    expr::relocateLoopFrames(m, 0x0100, 0x20);
-    const std::uint16_t forFrame = expr::kStackBase;
+    m.setData(at, core::frames::kLocal);
+    vars::relocateLoopFrames(m, 0x0100, 0x20);
+    const std::uint16_t forFrame = core::kStackBase;
     EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
-    expr::relocateLoopFrames(m, 0x0300, 0x20);
+    vars::relocateLoopFrames(m, 0x0300, 0x20);
     EXPECT_EQ(m.data(forFrame + 30) | (m.data(forFrame + 31) << 8), 0x01E0);
     m.setData(at, 9);   // an expression temporary on top: nothing is walked
-    expr::relocateLoopFrames(m, 0x0100, 0x20);
+    vars::relocateLoopFrames(m, 0x0100, 0x20);
     m.setData(forFrame + 32, 9);   // a damaged frame
-    m.setData(at, expr::kFrameLocal);
-    EXPECT_THROW(expr::relocateLoopFrames(m, 0x0100, 0x20), exec::BasicError);
-    EXPECT_EQ(m.stack.top, expr::kStackBase);
+    m.setData(at, core::frames::kLocal);
+    EXPECT_THROW(vars::relocateLoopFrames(m, 0x0100, 0x20), core::BasicError);
+    EXPECT_EQ(m.stack.top, core::kStackBase);
 }
 
 TEST(RunStack, ReservationPastTheSegmentIsMemoryFull) {
     TestMachine t;
-    EXPECT_EQ(expr::reserve(t.m, 0), expr::kStackBase);
+    EXPECT_EQ(expr::reserve(t.m, 0), core::kStackBase);
     try {
-        (void)expr::reserve(t.m, 0x10000 - expr::kStackBase);
+        (void)expr::reserve(t.m, 0x10000 - core::kStackBase);
         FAIL();
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         EXPECT_EQ(e.error, ErrorCode::MemoryFull);
     }
-    EXPECT_EQ(t.m.stack.top, expr::kStackBase);
-    EXPECT_EQ(expr::reserve(t.m, 0xFFFF - expr::kStackBase), expr::kStackBase);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
+    EXPECT_EQ(expr::reserve(t.m, 0xFFFF - core::kStackBase), core::kStackBase);
 }
 
 }  // namespace
@@ -360,7 +361,7 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
     };
     for (int round = 0; round < 4000; ++round) {
         TestMachine t;
-        startup::Machine& m = t.m;
+        core::Machine& m = t.m;
         std::uint16_t p = program::kFirstRecord;
         const int lines = 1 + next() % 3;
         for (int line = 0; line < lines; ++line) {
@@ -387,7 +388,7 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
             program::linkProgram(m);
             m.program.textPointer = program::kFirstStatement;
             (void)exec::runStatements(m);
-        } catch (const exec::BasicError&) {
+        } catch (const core::BasicError&) {
             if (m.vars.variableCreated) vars::rollBackCreation(m);
         }
         EXPECT_LE(m.memory.variablesTop, m.memory.variablesLimit() + 1u);

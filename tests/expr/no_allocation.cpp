@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -58,7 +59,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
     ASSERT_TRUE(file.ok()) << file.error;
     testing_support::TestMachine t;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     m.run.programRunning = true;
     m.setText(program::kLineStart, 0x0D);
     program::linkProgram(m);
@@ -72,7 +73,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
 
     EXPECT_EQ(flow, exec::Flow::EndRun);
     EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(m.stack.top, expr::kStackBase);
+    EXPECT_EQ(m.stack.top, core::kStackBase);
     // The statements really ran: the last Y is a sum of every X.
     EXPECT_GT(m.memory.variablesTop, vars::kFirstEntry);
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "support/test_machine.h"
 
 using testing_support::TestMachine;
@@ -26,8 +26,8 @@ TEST_P(FileNames, Parse) {
         try {
             files::parseFileName(t.m, span, files::kNameFcb);
             FAIL() << "parsed";
-        } catch (const exec::BasicError& e) {
-            EXPECT_EQ(e.error, exec::ErrorCode::File);
+        } catch (const core::BasicError& e) {
+            EXPECT_EQ(e.error, core::ErrorCode::File);
         }
         return;
     }
@@ -68,8 +68,8 @@ TEST(ProgramFiles, ExtensionIsRefused) {
     try {
         (void)files::openProgramFile(t.m, name);
         FAIL() << "opened";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::Type);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::Type);
     }
 }
 

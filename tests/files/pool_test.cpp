@@ -14,7 +14,7 @@ using Transfer = host::FakeHost::Transfer;
 
 struct Pool : ::testing::Test {
     testing_support::TestMachine t;
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
 
     void SetUp() override {
         files::resetFileTables(m);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decimal/decimal.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "files/files.h"
 #include "support/test_machine.h"
 
@@ -32,7 +32,7 @@ std::string hex(const std::string& bytes) {
 
 struct Files {
     testing_support::TestMachine t;
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
 
     Files() { files::resetFileTables(m); }
     void open(std::uint8_t channel, const std::string& hostName) {
@@ -91,8 +91,8 @@ TEST(NumberRecordRounding, ACarryPastTheLargestExponentIsOutOfBounds) {
         try {
             files::writeNumberRecord(f.m, number(value));
             ADD_FAILURE() << value << " was written";
-        } catch (const exec::BasicError& e) {
-            EXPECT_EQ(e.error, exec::ErrorCode::OutOfBounds) << value;
+        } catch (const core::BasicError& e) {
+            EXPECT_EQ(e.error, core::ErrorCode::OutOfBounds) << value;
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(NumberRecordRounding, ALongRecordIsRoundedByItsEighthByte) {
 TEST(NumberRecordSize, DigitsOutsideTwoToTenBytesAreRefused) {
     Files f;
     for (int digits : {0, 19, 255}) {
-        EXPECT_THROW(files::setNumberRecordDigits(f.m, static_cast<std::uint8_t>(digits)), exec::BasicError) << digits;
+        EXPECT_THROW(files::setNumberRecordDigits(f.m, static_cast<std::uint8_t>(digits)), core::BasicError) << digits;
     }
     EXPECT_EQ(f.m.files.numberRecordSize, 8);
 }

@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "exec/errors.h"
+#include "core/frames.h"
+#include "core/errors.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "host/fake_host.h"
 #include "program/program.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "vars/vars.h"
 
 namespace fuzzing {
@@ -25,12 +26,12 @@ inline void loadImage(host::FakeHost& host, const std::uint8_t* data, std::size_
         ++data;
         --size;
     }
-    auto machine = std::make_unique<startup::Machine>(host);
-    startup::Machine& m = *machine;
+    auto machine = std::make_unique<core::Machine>(host);
+    core::Machine& m = *machine;
     m.memory.initMemory(640 * 64, 0);
     program::clearProgram(m);
     vars::clearVariables(m);
-    expr::resetRunStack(m);
+    core::resetRunStack(m);
     try {
         if (merge) {
             const std::uint8_t resident[] = {0x08, 0x0A, 0x00, 0x88, 0x9A, 0x14, 0x00, 0x0D,
@@ -52,7 +53,7 @@ inline void loadImage(host::FakeHost& host, const std::uint8_t* data, std::size_
         m.memory.shrinkProgramBlock();
         program::linkProgram(m);
         program::unlinkProgram(m);
-    } catch (const exec::BasicError&) {
+    } catch (const core::BasicError&) {
         // The system's own error: what every damaged file must get.
     }
 }

@@ -2,7 +2,7 @@
 // the buffer count.
 #include <gtest/gtest.h>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "support/test_machine.h"
 
 using memory::BlockType;
@@ -12,7 +12,7 @@ namespace {
 
 // Every block's end is the next one's start, and the cached segments follow
 // the descriptors.
-void expectConsistent(const startup::Machine& m) {
+void expectConsistent(const core::Machine& m) {
     const auto& d = m.memory.descriptors();
     std::uint16_t b = m.memory.firstBlock();
     while (d[b].next != memory::kNoBlock) {
@@ -106,8 +106,8 @@ TEST(Memory, ProgramBlockFitsTheFileOrFails) {
     try {
         t.m.memory.fitProgramBlock(65535);
         FAIL() << "fitted";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::MemoryFull);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::MemoryFull);
     }
     expectConsistent(t.m);
 }

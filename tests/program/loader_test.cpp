@@ -2,7 +2,7 @@
 // in order.
 #include <gtest/gtest.h>
 
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "program/scramble.h"
 #include "support/test_machine.h"
 
@@ -25,15 +25,15 @@ std::string record(int line, const std::string& statement) {
     return r;
 }
 
-exec::ErrorCode loadError(const std::string& file) {
+core::ErrorCode loadError(const std::string& file) {
     TestMachine t;
     try {
         t.load(file);
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         return e.error;
     }
     ADD_FAILURE() << "no error";
-    return exec::ErrorCode::Argument;
+    return core::ErrorCode::Argument;
 }
 
 TEST(Loader, ConvertsTheTwoLineExample) {
@@ -88,7 +88,7 @@ TEST(Loader, UnterminatedLiteralEndsTheRecord) {
 }
 
 TEST(Loader, DamagedFilesGetTheSystemsErrors) {
-    using exec::ErrorCode;
+    using core::ErrorCode;
     EXPECT_EQ(loadError(""), ErrorCode::Loading);                                  // empty
     EXPECT_EQ(loadError(record(10, "X")), ErrorCode::Loading);                     // no end marker
     EXPECT_EQ(loadError(record(10, "X").substr(0, 4)), ErrorCode::Loading);        // cut short
@@ -107,7 +107,7 @@ TEST(Loader, GrowthNeverOverwritesUnreadText) {
     std::string file;
     for (int line = 1; line <= 60; ++line) file += record(line, std::string(120, 'A'));
     file += "\x01";
-    EXPECT_EQ(loadError(file), exec::ErrorCode::Translator);
+    EXPECT_EQ(loadError(file), core::ErrorCode::Translator);
 }
 
 TEST(Loader, ScrambledFileLoadsAsPlain) {
@@ -143,8 +143,8 @@ TEST(Linking, MissingLinesNameTheLastReference) {
     try {
         program::linkProgram(t.m);
         FAIL() << "linked";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::LineNumber);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::LineNumber);
     }
     EXPECT_EQ(program::lineContaining(t.m, t.m.context.statementStart), 20);
     EXPECT_FALSE(t.m.program.referencesLinked);
@@ -200,7 +200,7 @@ TEST(Startup, LoadErrorsAreReportedWithoutALine) {
 TEST(Startup, NamedProgramRunsAndAutorunIsNotTried) {
     host::FakeHost h;
     h.writeHostFile(1, "AUTORUN.ZBA", record(10, "\x8C") + "\x01");
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     startup::StartOptions options;
     options.commandTail = "  MISSING WORDS";
     EXPECT_EQ(startup::runInterpreter(*machine, options), 1);
@@ -210,7 +210,7 @@ TEST(Startup, NamedProgramRunsAndAutorunIsNotTried) {
 TEST(Startup, AutorunWithoutATail) {
     host::FakeHost h;
     h.writeHostFile(1, "autorun.zba", record(10, "\x88\x9A\x14\x00"s) + record(20, "\x8C\\\x8D") + "\x01");
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     startup::StartOptions options;
     options.commandTail = "   ";
     EXPECT_EQ(startup::runInterpreter(*machine, options), 0);
@@ -227,7 +227,7 @@ TEST(Startup, BreakKeyStopsWithTheLine) {
     // Over a terminal a typed Ctrl-C reaches the break test before a statement.
     host::FakeHost h("\x03", host::KeySource::Terminal);
     h.writeHostFile(1, "PROG.ZBA", record(10, "\x88\x9A\x0A\x00"s) + "\x01");
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     startup::StartOptions options;
     options.commandTail = "PROG";
     EXPECT_EQ(startup::runInterpreter(*machine, options), 1);

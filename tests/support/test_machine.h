@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "host/fake_host.h"
 #include "program/program.h"
-#include "startup/machine.h"
+#include "core/machine.h"
 #include "startup/startup.h"
 #include "tools/tools.h"
 #include "vars/vars.h"
@@ -25,14 +26,14 @@ inline std::string bytes(std::initializer_list<int> values) {
 
 struct TestMachine {
     host::FakeHost host;
-    std::unique_ptr<startup::Machine> machine = std::make_unique<startup::Machine>(host);
-    startup::Machine& m = *machine;
+    std::unique_ptr<core::Machine> machine = std::make_unique<core::Machine>(host);
+    core::Machine& m = *machine;
 
     TestMachine() {
         m.memory.initMemory(640 * 64, 0);
         program::clearProgram(m);
         vars::clearVariables(m);
-        expr::resetRunStack(m);
+        core::resetRunStack(m);
     }
 
     void putProgram(const std::string& fileBytes, const std::string& hostName = "PROG.ZBA") {
@@ -86,7 +87,7 @@ inline RunResult runProgram(const std::string& fileBytes, const std::string& tai
                             const std::string& keys = {}) {
     host::FakeHost h(keys);
     h.writeHostFile(1, "PROG.ZBA", fileBytes);
-    auto machine = std::make_unique<startup::Machine>(h);
+    auto machine = std::make_unique<core::Machine>(h);
     startup::StartOptions options;
     options.commandTail = tail;
     int status = startup::runInterpreter(*machine, options);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
 #include "support/test_machine.h"
@@ -13,29 +14,29 @@
 
 namespace {
 
-using exec::ErrorCode;
+using core::ErrorCode;
 using testing_support::TestMachine;
 
 std::optional<ErrorCode> run(TestMachine& t, const std::string& text) {
     const tools::TokenizeResult file = tools::tokenizeProgram(text);
     EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
-    startup::Machine& m = t.m;
+    core::Machine& m = t.m;
     try {
         t.prepareRun();
         (void)exec::runStatements(m);
-    } catch (const exec::BasicError& e) {
+    } catch (const core::BasicError& e) {
         if (m.vars.variableCreated) vars::rollBackCreation(m);
         return e.error;
     }
     return std::nullopt;
 }
 
-std::uint16_t word(const startup::Machine& m, std::uint16_t at) {
+std::uint16_t word(const core::Machine& m, std::uint16_t at) {
     return static_cast<std::uint16_t>(m.var(at) | (m.var(static_cast<std::uint16_t>(at + 1)) << 8));
 }
 
-std::vector<std::uint8_t> varBytes(const startup::Machine& m, std::uint16_t at, std::uint16_t n) {
+std::vector<std::uint8_t> varBytes(const core::Machine& m, std::uint16_t at, std::uint16_t n) {
     std::vector<std::uint8_t> v;
     for (std::uint16_t i = 0; i < n; ++i) v.push_back(m.var(static_cast<std::uint16_t>(at + i)));
     return v;
@@ -107,7 +108,7 @@ TEST(Arrays, ForFrameFollowsItsVariableWhenABlockBelowIsRemoved) {
     ASSERT_FALSE(run(t, "10 DIM A(9)\n20 FOR I = 1 TO 5\n30 DIM A(9)\n40 IF I = 3 THEN 60\n50 NEXT I\n60 REM\n"));
     // The FOR frame is the top frame; its loop-variable word sits below the type.
     const std::uint16_t type = static_cast<std::uint16_t>(t.m.stack.top - 1);
-    ASSERT_EQ(t.m.data(type), expr::kFrameFor);
+    ASSERT_EQ(t.m.data(type), core::frames::kFor);
     const std::uint16_t offset =
         static_cast<std::uint16_t>(t.m.data(type - 2) | (t.m.data(static_cast<std::uint16_t>(type - 1)) << 8));
     EXPECT_EQ(offset, vars::numericVariable(t.m, 'I', 0x0F));

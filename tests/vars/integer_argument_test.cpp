@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "decimal/decimal.h"
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "support/test_machine.h"
 
@@ -41,7 +41,7 @@ std::optional<std::uint16_t> fetchAt(TestMachine& t, std::uint16_t at) {
     t.m.program.textPointer = at;
     try {
         return expr::fetchUnsigned(t.m);
-    } catch (const exec::BasicError&) {
+    } catch (const core::BasicError&) {
         return std::nullopt;
     }
 }
@@ -115,8 +115,8 @@ TEST(IntegerArgument, AKnownLiteralIsRefusedAtTheDepthLimitAsTheGeneralWayRefuse
     try {
         (void)expr::fetchUnsigned(t.m);
         ADD_FAILURE() << "no depth error";
-    } catch (const exec::BasicError& e) {
-        EXPECT_EQ(e.error, exec::ErrorCode::ExpressionDepth);
+    } catch (const core::BasicError& e) {
+        EXPECT_EQ(e.error, core::ErrorCode::ExpressionDepth);
     }
 }
 

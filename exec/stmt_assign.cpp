@@ -1,14 +1,24 @@
 // The assignment statement: "=" and the splice operator ":=".
-#include "exec/errors.h"
+#include "core/errors.h"
 #include "exec/statements.h"
-#include "expr/internal.h"
+#include "expr/expr.h"
 #include "program/program.h"
+#include "program/reader.h"
 
-namespace expr {
+namespace exec {
 
-using exec::ErrorCode;
-using exec::raise;
-using startup::Machine;
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
+using expr::evaluateString;
+using expr::evaluateStringValue;
+using program::nextToken;
+using expr::numericValue;
+using program::peekToken;
+using expr::scalarNumber;
+using expr::setBlockNumber;
+using expr::setVariableNumber;
+using expr::StringTemp;
 using vars::StringRef;
 
 namespace {
@@ -94,7 +104,7 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
 // The statement itself, inline in the statement table's entry.
 [[gnu::always_inline]] inline void assign(Machine& m) {
     const std::uint8_t letter = peekToken(m);
-    if (program::isLetter(letter)) {
+    if (core::isLetter(letter)) {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
@@ -127,28 +137,8 @@ void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute)
 
 }  // namespace
 
-void assignStatement(Machine& m) { assign(m); }
-
-std::uint16_t numericTarget(Machine& m) {
-    const std::uint8_t letter = peekToken(m);
-    if (program::isLetter(letter)) {
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
-        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
-            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            return scalarNumber(m, letter, attribute);
-        }
-    }
-    const vars::VariableReference target = vars::readVariableReference(m);
-    if (target.isString()) raise(ErrorCode::Type);
-    return target.number;
-}
-
-}  // namespace expr
-
-namespace exec {
-
-Flow assignmentStatement(startup::Machine& m) {
-    expr::assign(m);
+Flow assignmentStatement(Machine& m) {
+    assign(m);
     return Flow::Next;
 }
 

@@ -1,4 +1,4 @@
-// exec/errors.h: the interpreter's errors.
+// core/errors.h: the interpreter's errors.
 // Owns:   the message table and every error's code byte.
 // Offers: ErrorCode (one enumerator per message), BasicError (the only
 //         exception the interpreter throws), raise(), errorMessage(),
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace exec {
+namespace core {
 
 enum class ErrorCode : std::uint8_t {
     Argument,
@@ -135,4 +135,4 @@ struct BasicError {
     throw BasicError{ErrorCode::Stop, 0x8F, ErrorOrigin::BreakKey};
 }
 
-}  // namespace exec
+}  // namespace core

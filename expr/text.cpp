@@ -1,4 +1,4 @@
-#include "console/text.h"
+#include "expr/text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,11 +6,11 @@
 #include "expr/expr.h"
 #include "vars/vars.h"
 
-namespace console {
+namespace expr {
 
-std::size_t textFromExpression(startup::Machine& m, std::span<std::uint8_t> buffer, std::size_t maximum) {
+std::size_t textFromExpression(core::Machine& m, std::span<std::uint8_t> buffer, std::size_t maximum) {
     assert(buffer.size() > maximum);
-    const vars::StringLocation where = expr::evaluateStringValue(m);
+    const vars::StringLocation where = evaluateStringValue(m);
     const auto bytes = vars::bytesOf(m, where);
     const std::size_t n = std::min(bytes.size(), maximum);
     std::copy_n(bytes.begin(), n, buffer.begin());
@@ -18,4 +18,4 @@ std::size_t textFromExpression(startup::Machine& m, std::span<std::uint8_t> buff
     return n;
 }
 
-}  // namespace console
+}  // namespace expr

@@ -1,0 +1,114 @@
+// The format texts of PRINT and FORMAT$: their parser and the reset of the
+// formats at the start of a run.
+#include "console/format.h"
+
+#include "core/bytes.h"
+#include "core/errors.h"
+#include "program/tokens.h"
+
+namespace console {
+
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
+using program::Token;
+using program::tokenByte;
+
+namespace {
+
+constexpr std::uint8_t kFlagDefault = decimal::kFormatMakeDefault;
+
+// Reads a format text from wherever it lies; a CR ends it.
+class FormatReader {
+public:
+    explicit FormatReader(std::span<const std::uint8_t> text) : m_text(text) {}
+    [[nodiscard]] std::uint8_t peek() const { return m_next < m_text.size() ? m_text[m_next] : 0x0D; }
+    void take() { ++m_next; }
+    [[nodiscard]] std::size_t taken() const { return m_next; }
+    void skipSpaces() {
+        while (peek() == ' ') take();
+    }
+    // Decimal digits as a number; "Out of Bounds" past 65535.
+    [[nodiscard]] std::uint32_t digits() {
+        std::uint32_t value = 0;
+        while (core::isDigit(peek())) {
+            value = value * 10 + (peek() - '0');
+            if (value > 0xFFFF) raise(ErrorCode::OutOfBounds);
+            take();
+        }
+        return value;
+    }
+
+private:
+    std::span<const std::uint8_t> m_text;
+    std::size_t m_next = 0;
+};
+
+}  // namespace
+
+std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
+    decimal::NumberFormat& f = m.console.currentFormat;
+    FormatReader in(text);
+    f.flags = 0;
+    f.kind = '#';
+    std::uint8_t kind = 0;
+    for (;;) {
+        in.skipSpaces();
+        const std::uint8_t c = in.peek();
+        if (core::isDigit(c)) {
+            const std::uint32_t width = in.digits();
+            if (width >= 33) raise(ErrorCode::Format);
+            f.flags |= decimal::kFormatWidthGiven;
+            f.width = static_cast<std::uint8_t>(width);
+            kind = in.peek();
+            in.take();
+            if (kind != 'I' && kind != 'F' && kind != 'E') raise(ErrorCode::Format);
+            break;
+        }
+        if (c == 'D') {
+            f = m.console.defaultFormat;
+            in.take();
+        } else if (c == 'Z' || c == 'C' || c == '+' || c == tokenByte(Token::Plus) || c == 'T' || c == '#' ||
+                   c == '$') {
+            f.flags |= c == 'Z' ? decimal::kFormatStripZeros
+                     : c == 'C' ? decimal::kFormatCommas
+                     : c == 'T' ? decimal::kFormatTrailingSign
+                     : c == '#' ? kFlagDefault
+                     : c == '$' ? decimal::kFormatDollar
+                                : decimal::kFormatPlus;
+            in.take();
+        } else if (c == 'I' || c == 'F' || c == 'E') {
+            f.width = 32;
+            kind = c;
+            in.take();
+            break;
+        } else {
+            f.kind = '#';
+            kind = 0;
+            break;
+        }
+    }
+    if (kind == 'I') {
+        f.kind = 'I';
+    } else if (kind == 'F' || kind == 'E') {
+        if (kind == 'E') f.flags &= static_cast<std::uint8_t>(~decimal::kFormatTrailingSign);
+        in.skipSpaces();
+        if (!core::isDigit(in.peek())) raise(ErrorCode::Format);
+        const std::uint32_t decimals = in.digits();
+        if (decimals >= f.width) raise(ErrorCode::Format);
+        f.decimals = static_cast<std::uint8_t>(decimals);
+        f.kind = kind;
+    }
+    if (f.flags & kFlagDefault) {
+        f.flags &= static_cast<std::uint8_t>(~kFlagDefault);
+        m.console.defaultFormat = f;
+    }
+    return in.taken();
+}
+
+void resetPrintFormat(Machine& m) {
+    m.console.currentFormat.flags = m.console.defaultFormat.flags = 0;
+    m.console.currentFormat.kind = m.console.defaultFormat.kind = '#';
+}
+
+}  // namespace console

@@ -1,0 +1,26 @@
+// console/format.h: the number formats of PRINT.
+// Owns:   Machine::console.currentFormat and defaultFormat.
+// Offers: parseFormatText, resetPrintFormat, kFormatTextLimit.
+// Raises: "Out of Bounds" and "Format" for a bad format text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "core/machine.h"
+
+namespace console {
+
+// The most bytes of a string value that are read as a format text.
+inline constexpr std::uint8_t kFormatTextLimit = 20;
+
+// Parses a format text (a CR or the span's end ends it) into CurrentFormat;
+// returns how many bytes it took.
+std::size_t parseFormatText(core::Machine& m, std::span<const std::uint8_t> text);
+
+// Flags 0 and the free kind, for CurrentFormat and DefaultFormat; width and
+// decimals stay as they are.
+void resetPrintFormat(core::Machine& m);
+
+}  // namespace console

@@ -1,0 +1,30 @@
+// core/console_state.h: the character channels' state.
+// Gathered by Machine (core/machine.h); kept here, at the bottom, so that the
+// Machine can hold it by value for the hot paths.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "decimal/decimal.h"
+
+namespace console {
+
+// Character channels.
+struct ConsoleState {
+    std::uint8_t currentChannel = 0;
+    std::uint8_t defaultChannel = 0;
+    std::array<std::uint8_t, 16> column{};
+    std::array<std::uint8_t, 16> lineCount{};
+    std::uint8_t breakDisabled = 0;
+    // Set once the console input has ended, so a second wait ends the
+    // interpreter instead of spinning.
+    bool inputEnded = false;
+    std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
+    // The number format of the PRINT in progress, and the one every PRINT
+    // starts with.
+    decimal::NumberFormat currentFormat{0, '#', 0, 0};
+    decimal::NumberFormat defaultFormat{0, '#', 0, 0};
+};
+
+}  // namespace console

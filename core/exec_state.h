@@ -1,0 +1,57 @@
+// core/exec_state.h: the statement loop's state: the ExecutionContext that frames save whole, and the loop-end and scan caches.
+// Gathered by Machine (core/machine.h); kept here, at the bottom, so that the
+// Machine can hold it by value for the hot paths.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/text_cache.h"
+
+namespace exec {
+
+// The state that GOSUB, resume and function frames save and restore whole,
+// so that a subroutine's trap, DATA position and IF state are its own. Its
+// 16-byte image in frames has the field order given here.
+struct ExecutionContext {
+    std::uint16_t resumePointer = 0;
+    std::uint16_t statementStart = 0;
+    std::uint16_t trapPosition = 0;   // 0: no trap armed
+    std::uint16_t trapLevel = 0;
+    std::uint8_t trapContext = 0;
+    std::uint8_t functionContext = 0;
+    std::uint8_t clauseActive = 0;    // IfState, low byte
+    std::uint8_t blockDepth = 0;      // IfState, high byte
+    std::uint16_t defaultSegment = 0;
+    std::uint16_t dataPointer = 0;
+};
+inline constexpr std::size_t kContextSize = 16;
+
+// Where the NEXT of a recently entered loop lies, so that entering the same
+// inner loops again does not scan the text. Keys are a FOR's body start or
+// a WHILE's condition position, never 0, so empty entries never match.
+// Emptied whenever a run starts and whenever the text changes.
+struct LoopEndCache {
+    struct Entry {
+        std::uint16_t key = 0;
+        std::uint16_t end = 0;   // just after the loop's NEXT token
+    };
+    std::uint8_t insertion = 0;   // the entry last written; the next goes one further
+    std::array<Entry, 4> entries{};
+};
+
+// Where the scan for the end of a statement, or for the ELSE that matches an
+// IF, came out from a given offset: the scans run whenever an IF is false or
+// a clause is skipped, and depend on the text alone. Only scans that raise
+// nothing are kept.
+struct ScanEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t end = 0;          // where the scan left the TextPointer
+    std::uint8_t counter = 0;       // which scan: the ELSEs it counts down from
+    bool elseFound = false;
+};
+struct ScanCache : core::TextTable<ScanEntry, 512> {};
+
+}  // namespace exec

@@ -1,0 +1,105 @@
+// core/expr_state.h: the evaluator's state: the run-time stack's levels, the depth budget, the built-in functions' state and the expression, literal and range caches.
+// Gathered by Machine (core/machine.h); kept here, at the bottom, so that the
+// Machine can hold it by value for the hot paths.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/text_cache.h"
+#include "decimal/decimal.h"
+#include "decimal/math.h"
+
+namespace expr {
+
+// The run-time stack's levels, offsets in the data segment.
+struct StackState {
+    std::uint16_t top = 0;
+    std::uint16_t mark = 0;
+};
+
+// Expression evaluation: how much of the depth budget the evaluations in
+// progress hold (expr/run_stack.h).
+struct ExpressionState {
+    std::uint16_t depthUsed = 0;
+};
+
+// The built-in functions' own state: the random generator's three bytes
+// (reset when a run starts) and the position INDEX reports, which MIN, MAX
+// and SEARCH set.
+struct FunctionState {
+    decimal::RandomState random = decimal::kRandomStart;
+    std::uint16_t lastPosition = 0;
+};
+
+// The value of each numeric literal the evaluator has read, by the literal's
+// offset in the program text, with the offset just after it.
+struct LiteralEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t next = 0;
+    decimal::Decimal value{};
+};
+struct LiteralCache : core::TextTable<LiteralEntry, 4096> {};
+
+// Numeric expressions already read once, by the offset where they start: those
+// made only of plain numeric scalars, numeric literals, elements of numeric
+// arrays by one plain subscript, one-argument functions of one plain operand
+// in parentheses, and binary operators that the climb applies from left to
+// right, each at once (no operator binds tighter than the one before it). An
+// entry keeps the operands in order, each with the offset just after it, and
+// the operations between them; an entry of no operands marks a text that does
+// not have that form. The evaluator runs an entry with the same variable
+// lookups, operations and stack bytes as the climb.
+enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
+struct ExpressionOperand {
+    decimal::Decimal value{};   // a literal's value, or a function's literal argument
+    std::uint16_t after = 0;    // the text offset just after the operand
+    std::uint16_t inner = 0;    // where an element's subscript or a function's argument starts
+    ExpressionKind kind = ExpressionKind::Literal;
+    std::uint8_t name = 0;        // a variable's letter, or a function's token
+    std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
+    std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
+    std::uint8_t argumentAttribute = 0;
+};
+inline constexpr std::size_t kMostCachedOperands = 6;
+struct ExpressionEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint8_t count = 0;          // operands; 0: not of this form
+    bool loneVariable = false;       // one operand, a scalar or an element
+    std::array<std::uint8_t, kMostCachedOperands - 1> operations{};
+    std::array<ExpressionOperand, kMostCachedOperands> operands{};
+};
+struct ExpressionCache : core::TextTable<ExpressionEntry, 2048> {
+    using Kind = ExpressionKind;
+    using Operand = ExpressionOperand;
+    static constexpr std::size_t kMostOperands = kMostCachedOperands;
+    bool enabled = true;   // off only in tests that compare runs with and without it
+};
+
+// Substring ranges already read once, by the offset just after their '(':
+// those of the shapes "a:b)", "a,b)", "a:)" and "a)", a and b plain numeric
+// scalars or literals. The range reader runs an entry with the same fetches,
+// the same text pointer at each one and the same bytes left above the stack
+// as its own reading of the text.
+struct RangeArgument {
+    decimal::Decimal value{};   // a literal's value
+    std::uint16_t end = 0;      // the text offset just after the argument
+    std::uint16_t whole = 0;    // a literal's value as an unsigned, when it has one
+    bool hasWhole = false;
+    std::uint8_t letter = 0;    // a scalar's name; 0 for a literal
+    std::uint8_t attribute = 0;
+};
+enum class RangeShape : std::uint8_t { None, Count, Last, One, ToEnd };
+struct RangeEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    RangeShape shape = RangeShape::None;   // None: not of these shapes
+    RangeArgument first;
+    RangeArgument second;   // Count and Last only
+};
+struct RangeCache : core::TextTable<RangeEntry, 1024> {};
+
+}  // namespace expr

@@ -1,0 +1,107 @@
+// core/machine.h: the one interpreter state.
+// Owns:   every mutable field of the interpreter, grouped by the subsystem
+//         that owns it; built once by startup/ (which wires its memory
+//         manager to the subsystems, startup/machine.cpp) and passed by
+//         reference.
+// Offers: Machine, with short accessors for the program text and the data
+//         and variables segments, which every subsystem reads.
+// Nothing mutable lives at namespace scope anywhere else.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/console_state.h"
+#include "core/exec_state.h"
+#include "core/expr_state.h"
+#include "core/files_state.h"
+#include "core/program_state.h"
+#include "core/run_state.h"
+#include "core/vars_state.h"
+#include "host/host.h"
+#include "memory/address_space.h"
+#include "memory/memory.h"
+
+namespace core {
+
+// Installation settings, fixed at build time.
+inline constexpr std::uint8_t kBreakSetting = 0x00;
+inline constexpr std::uint8_t kMarkByteSetting = 0x01;
+inline constexpr std::uint16_t kBufferCountSetting = 0;
+
+struct Machine {
+    Machine(host::Host& h);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    host::Host& host;
+    memory::AddressSpace space;
+    memory::MemoryManager memory;
+
+    startup::RunState run;
+    program::ProgramState program;
+    exec::ExecutionContext context;
+    console::ConsoleState console;
+    expr::StackState stack;
+    expr::ExpressionState expr;
+    vars::VariableState vars;
+    files::FilesState files;
+    exec::LoopEndCache loopEnds;
+    vars::VariableLookupCache variableLookup;
+    expr::LiteralCache literals;
+    expr::ExpressionCache expressions;
+    exec::ScanCache scans;
+    expr::RangeCache ranges;
+    expr::FunctionState functions;
+
+    // Forgets everything remembered about the program text: the literals'
+    // values, the expressions' and ranges' forms, the scans' ends and the
+    // loops' ends. Whatever changes the text calls it: loading and setting the
+    // program end, linking and unlinking, and so must program switching
+    // (CHAIN, MERGE, DELETE) and a POKE into the program block.
+    void invalidateTextCaches() {
+        literals.invalidate();
+        expressions.invalidate();
+        scans.invalidate();
+        ranges.invalidate();
+        loopEnds = exec::LoopEndCache{};
+    }
+
+    // ---- program text (offsets into the program segment) ----
+    // Through the blocks' host pointers: a block's start plus a 16-bit offset
+    // (plus one, for a word's high byte) never reaches the end of memory, so
+    // this reads the very byte the masked address would.
+    [[nodiscard]] std::uint8_t text(std::uint16_t offset) const { return memory.programBytes()[offset]; }
+    void setText(std::uint16_t offset, std::uint8_t value) { memory.programBytes()[offset] = value; }
+    [[nodiscard]] std::uint16_t textWord(std::uint16_t offset) const {
+        const std::uint8_t* t = memory.programBytes() + offset;
+        return static_cast<std::uint16_t>(t[0] | (t[1] << 8));
+    }
+    void setTextWord(std::uint16_t offset, std::uint16_t value) {
+        std::uint8_t* t = memory.programBytes() + offset;
+        t[0] = static_cast<std::uint8_t>(value);
+        t[1] = static_cast<std::uint8_t>(value >> 8);
+    }
+
+    // ---- data segment ----
+    [[nodiscard]] std::uint8_t data(std::uint16_t offset) const { return memory.dataBytes()[offset]; }
+    void setData(std::uint16_t offset, std::uint8_t value) { memory.dataBytes()[offset] = value; }
+
+    // ---- variables segment ----
+    [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return memory.variablesBytes()[offset]; }
+    void setVar(std::uint16_t offset, std::uint8_t value) { memory.variablesBytes()[offset] = value; }
+    // Words in the variables block, low byte first; the offset wraps inside
+    // the block's 64 KB as the 8086's did.
+    [[nodiscard]] std::uint16_t varWord(std::uint16_t offset) const {
+        return static_cast<std::uint16_t>(var(offset) | (var(static_cast<std::uint16_t>(offset + 1)) << 8));
+    }
+    void setVarWord(std::uint16_t offset, std::uint16_t value) {
+        setVar(offset, static_cast<std::uint8_t>(value));
+        setVar(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+    }
+};
+
+}  // namespace core

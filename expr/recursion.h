@@ -1,0 +1,22 @@
+// expr/recursion.h: where the language recurses below the evaluator.
+// A variable reference holds expressions, its subscripts and its substring
+// ranges, so the readers in vars/ call up into the evaluator; they do it
+// through this header and no other. (expr.h offers the same to the folders
+// above.)
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace expr {
+
+// The unsigned value of the numeric expression at the TextPointer.
+[[nodiscard]] std::uint16_t fetchUnsigned(core::Machine& m);
+// The substring range at the TextPointer (just after its '('), when it has
+// one of the shapes the range cache keeps: its entry, else null.
+[[nodiscard]] const expr::RangeEntry* knownRange(core::Machine& m);
+// fetchUnsigned of a known range's argument, the TextPointer at it.
+[[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const expr::RangeArgument& a);
+
+}  // namespace expr
