@@ -31,7 +31,7 @@ inline constexpr std::size_t kContextSize = 16;
 // Where the NEXT of a recently entered loop lies, so that entering the same
 // inner loops again does not scan the text. Keys are a FOR's body start or
 // a WHILE's condition position, never 0, so empty entries never match.
-// Emptied whenever a run starts and whenever the text changes.
+// Emptied whenever a run starts; forgotten whenever the text changes.
 struct LoopEndCache {
     struct Entry {
         std::uint16_t key = 0;
@@ -39,6 +39,29 @@ struct LoopEndCache {
     };
     std::uint8_t insertion = 0;   // the entry last written; the next goes one further
     std::array<Entry, 4> entries{};
+    // The text generation the entries were filled in (core/text_cache.h).
+    std::uint32_t generation = 0;
+    bool enabled = true;   // off only in tests that compare runs with and without it
+
+    [[nodiscard]] const Entry* lookup(std::uint16_t key, std::uint32_t textGeneration) const {
+        if (generation != textGeneration) return nullptr;
+        for (const auto& e : entries)
+            if (e.key == key) return &e;
+        return nullptr;
+    }
+    void store(std::uint16_t key, std::uint16_t end, std::uint32_t textGeneration) {
+        if (!enabled) return;
+        if (generation != textGeneration) {
+            clear();
+            generation = textGeneration;
+        }
+        insertion = static_cast<std::uint8_t>((insertion + 1) % entries.size());
+        entries[insertion] = {key, end};
+    }
+    void clear() {
+        insertion = 0;
+        entries = {};
+    }
 };
 
 // Where the scan for the end of a statement, or for the ELSE that matches an

@@ -57,33 +57,38 @@ struct Machine {
     expr::RangeCache ranges;
     expr::FunctionState functions;
 
-    // Forgets everything remembered about the program text: the literals'
-    // values, the expressions' and ranges' forms, the scans' ends and the
-    // loops' ends. Whatever changes the text calls it: loading and setting the
-    // program end, linking and unlinking, and so must program switching
-    // (CHAIN, MERGE, DELETE) and a POKE into the program block.
-    void invalidateTextCaches() {
-        literals.invalidate();
-        expressions.invalidate();
-        scans.invalidate();
-        ranges.invalidate();
-        loopEnds = exec::LoopEndCache{};
+    // Every cache at once: off only in tests, which compare runs with and
+    // without them byte for byte.
+    void enableCaches(bool on) {
+        literals.enabled = on;
+        expressions.enabled = on;
+        scans.enabled = on;
+        ranges.enabled = on;
+        loopEnds.enabled = on;
+        variableLookup.enabled = on;
+    }
+
+    // After 2^32 writes to the program text its generation starts again at
+    // the first (program::textChanged): every entry of an old one must go.
+    void forgetTextCaches() {
+        literals.forget();
+        expressions.forget();
+        scans.forget();
+        ranges.forget();
+        loopEnds.generation = 0;
+        program.textGeneration = kFirstTextGeneration;
     }
 
     // ---- program text (offsets into the program segment) ----
+    // Read here; written only by program/ (program::setText), which keeps the
+    // text caches true.
     // Through the blocks' host pointers: a block's start plus a 16-bit offset
     // (plus one, for a word's high byte) never reaches the end of memory, so
     // this reads the very byte the masked address would.
     [[nodiscard]] std::uint8_t text(std::uint16_t offset) const { return memory.programBytes()[offset]; }
-    void setText(std::uint16_t offset, std::uint8_t value) { memory.programBytes()[offset] = value; }
     [[nodiscard]] std::uint16_t textWord(std::uint16_t offset) const {
         const std::uint8_t* t = memory.programBytes() + offset;
         return static_cast<std::uint16_t>(t[0] | (t[1] << 8));
-    }
-    void setTextWord(std::uint16_t offset, std::uint16_t value) {
-        std::uint8_t* t = memory.programBytes() + offset;
-        t[0] = static_cast<std::uint8_t>(value);
-        t[1] = static_cast<std::uint8_t>(value >> 8);
     }
 
     // ---- data segment ----

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/text_cache.h"
+
 namespace program {
 
 // Program text position and linking.
@@ -12,6 +14,8 @@ struct ProgramState {
     std::uint16_t textPointer = 0;
     std::uint16_t programEnd = 0x010B;
     bool referencesLinked = false;
+    // Bumped by every write to the text (core/text_cache.h).
+    std::uint32_t textGeneration = core::kFirstTextGeneration;
 };
 
 }  // namespace program

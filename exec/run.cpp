@@ -1,5 +1,6 @@
 // The statement loop: fetch, record the position, dispatch, advance.
 #include <array>
+#include <cassert>
 
 #include "console/console.h"
 #include "exec/exec.h"
@@ -156,18 +157,36 @@ namespace {
 
 // scanForward, answered from the scan cache when the same scan ran from here
 // before: the same TextPointer, StatementStart and result.
-ScanResult scanCached(Machine& m, std::uint8_t counter) {
+// Debug builds check each hit against the scan itself: the scan reads only
+// the text, so an entry of the current generation must agree with it.
+[[maybe_unused]] bool scanAgrees(Machine& m, const exec::ScanEntry& e) {
+    const std::uint16_t textPointer = m.program.textPointer;
+    const std::uint16_t statementStart = m.context.statementStart;
+    const ScanResult r = scanForward(m, e.counter);
+    const bool agrees = m.program.textPointer == e.end && (r == ScanResult::ElseFound) == e.elseFound &&
+                        (e.elseFound || m.context.statementStart == e.end);
+    m.program.textPointer = textPointer;
+    m.context.statementStart = statementStart;
+    return agrees;
+}
+
+[[gnu::always_inline]] inline ScanResult scanCached(Machine& m, std::uint8_t counter) {
     const std::uint16_t at = m.program.textPointer;
-    exec::ScanCache& cache = m.scans;
-    exec::ScanCache::Entry& e = cache.entries[(at ^ counter) & (exec::ScanCache::kSize - 1)];
-    if (e.generation == cache.generation && e.position == at && e.counter == counter) {
-        m.program.textPointer = e.end;
-        if (e.elseFound) return ScanResult::ElseFound;
-        m.context.statementStart = e.end;
+    const std::size_t key = at ^ counter;
+    const exec::ScanEntry* e = m.scans.lookup(key, at, m.program.textGeneration);
+    if (e != nullptr && e->counter == counter) {
+        assert(scanAgrees(m, *e));
+        m.program.textPointer = e->end;
+        if (e->elseFound) return ScanResult::ElseFound;
+        m.context.statementStart = e->end;
         return ScanResult::EndReached;
     }
     const ScanResult r = scanForward(m, counter);   // a scan that raises is not kept
-    e = {cache.generation, at, m.program.textPointer, counter, r == ScanResult::ElseFound};
+    if (exec::ScanEntry* kept = m.scans.store(key, at, m.program.textGeneration)) {
+        kept->end = m.program.textPointer;
+        kept->counter = counter;
+        kept->elseFound = r == ScanResult::ElseFound;
+    }
     return r;
 }
 

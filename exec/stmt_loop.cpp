@@ -2,6 +2,7 @@
 // search for a loop's NEXT with its small cache.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "core/frames.h"
@@ -116,12 +117,13 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
 
 // The position just after the NEXT of the loop whose key is given.
 std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
-    exec::LoopEndCache& cache = m.loopEnds;
-    for (const auto& entry : cache.entries)
-        if (entry.key == key) return entry.end;
+    if (const auto* known = m.loopEnds.lookup(key, m.program.textGeneration)) {
+        // The scan reads only the text: in this generation it ends where it did.
+        assert(scanLoopEnd(m, key) == known->end);
+        return known->end;
+    }
     const std::uint16_t end = scanLoopEnd(m, key);
-    cache.insertion = static_cast<std::uint8_t>((cache.insertion + 1) % cache.entries.size());
-    cache.entries[cache.insertion] = {key, end};
+    m.loopEnds.store(key, end, m.program.textGeneration);
     return end;
 }
 

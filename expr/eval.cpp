@@ -98,11 +98,10 @@ private:
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t b = m.text(at);
     if (b >= 0x28 && b <= 0x40) {
-        const expr::LiteralCache& cache = m.literals;
-        const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
-        if (known.generation != cache.generation || known.position != at) return false;
-        m.program.textPointer = known.next;
-        value = known.value;
+        const LiteralEntry* known = knownLiteral(m, at);
+        if (known == nullptr) return false;
+        m.program.textPointer = known->next;
+        value = known->value;
         return true;
     }
     if (!core::isLetter(b)) return false;
@@ -166,7 +165,7 @@ using Cached = expr::ExpressionCache;
 // ever, whatever the array or the argument turn out to be; here only their
 // extent matters.
 [[gnu::noinline]] [[gnu::cold]] void compileExpression(Machine& m, Cached::Entry& e, std::uint16_t at) {
-    e.generation = m.expressions.generation;
+    e.generation = m.program.textGeneration;
     e.position = at;
     e.count = 0;
     Cached::Entry form = e;
@@ -283,8 +282,8 @@ using Cached = expr::ExpressionCache;
 // climb does.
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
     const std::uint16_t at = m.program.textPointer;
-    Cached::Entry& e = m.expressions.entries[at & (Cached::kSize - 1)];
-    if (e.generation != m.expressions.generation || e.position != at) [[unlikely]] compileExpression(m, e, at);
+    Cached::Entry& e = m.expressions.slot(at);
+    if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
     if ((e.count == 0) | (e.loneVariable & !pushes) | !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
@@ -327,8 +326,7 @@ std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* lit
     if (number.outcome != decimal::ParseOutcome::Found || number.next <= p) return 0;
     if (literal != nullptr) *literal = number.value;
     const auto next = static_cast<std::uint16_t>(number.next);
-    expr::LiteralCache& cache = m.literals;
-    cache.entries[p & (expr::LiteralCache::kSize - 1)] = {cache.generation, p, next, number.value};
+    keepLiteral(m, p, next, number.value);
     return next;
 }
 
@@ -423,11 +421,9 @@ Result operand(Machine& m, Place place) {
     }
     if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        expr::LiteralCache& cache = m.literals;
-        expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
-        if (known.generation == cache.generation && known.position == at) {
-            m.program.textPointer = known.next;
-            pushValue(m, known.value);
+        if (const LiteralEntry* known = knownLiteral(m, at)) {
+            m.program.textPointer = known->next;
+            pushValue(m, known->value);
             return {Outcome::Number};
         }
         // The text from the pointer to the end marker: a number never runs
@@ -438,7 +434,7 @@ Result operand(Machine& m, Place place) {
         const decimal::ParsedNumber n = decimal::parseNumber(text, at);
         if (n.outcome != decimal::ParseOutcome::Found || n.next <= at) raise(ErrorCode::Syntax);
         m.program.textPointer = static_cast<std::uint16_t>(n.next);
-        known = {cache.generation, at, m.program.textPointer, n.value};
+        keepLiteral(m, at, m.program.textPointer, n.value);
         pushDecimal(m, n.value);
         return {Outcome::Number};
     }
@@ -555,12 +551,10 @@ Decimal numericValue(Machine& m) {
         }
     } else if (b >= 0x28 && b <= 0x40) {
         const std::uint16_t at = m.program.textPointer;
-        const expr::LiteralCache& cache = m.literals;
-        const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
-        if (known.generation == cache.generation && known.position == at) {
+        if (const LiteralEntry* known = knownLiteral(m, at)) {
             DepthGuard guard(m, kLevelDepth);
-            m.program.textPointer = known.next;
-            pushValue(m, known.value);
+            m.program.textPointer = known->next;
+            pushValue(m, known->value);
             continueNumeric(m, kExpressionBase);
             return blockNumber(m, m.memory.dataBase(), popNumber(m));
         }
@@ -707,6 +701,14 @@ StringLocation evaluateStringValue(Machine& m) {
     const StringTemp t = evaluateString(m, 0);
     m.stack.top = t.start;
     return t.location();
+}
+
+bool literalAgrees(const Machine& m, const LiteralEntry& e) {
+    const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);
+    if (e.position >= end) return false;
+    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase()), end);
+    const decimal::ParsedNumber n = decimal::parseNumber(text, e.position);
+    return n.outcome == decimal::ParseOutcome::Found && n.next == e.next && n.value.bytes == e.value.bytes;
 }
 
 }  // namespace expr

@@ -120,7 +120,7 @@ inline constexpr std::uint16_t kEntryNumberTop = 3 + 7;
 // inline, anything else through the full lookup.
 [[gnu::always_inline]] inline std::uint16_t scalarNumber(core::Machine& m, std::uint8_t letter,
                                                          std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = vars::cachedPlace(m, letter, attribute);
     if (e != nullptr) [[likely]]
         return static_cast<std::uint16_t>(e->entry + kEntryNumberTop);
     return vars::numericVariable(m, letter, attribute);

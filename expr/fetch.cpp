@@ -72,11 +72,10 @@ namespace {
         return true;
     }
     if (b < 0x28 || b > 0x40) return false;
-    const expr::LiteralCache& cache = m.literals;
-    const expr::LiteralCache::Entry& known = cache.entries[at & (expr::LiteralCache::kSize - 1)];
-    if (known.generation != cache.generation || known.position != at) return false;
-    if (m.text(known.next) >= 0x80 || !literalArgument(m, known.value, known.next)) return false;
-    value = known.value;
+    const LiteralEntry* known = knownLiteral(m, at);
+    if (known == nullptr) return false;
+    if (m.text(known->next) >= 0x80 || !literalArgument(m, known->value, known->next)) return false;
+    value = known->value;
     return true;
 }
 
@@ -119,7 +118,7 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
 [[gnu::noinline]] [[gnu::cold]] void compileRange(Machine& m, expr::RangeEntry& e, std::uint16_t at) {
     using expr::RangeShape;
     e = {};
-    e.generation = m.ranges.generation;
+    e.generation = m.program.textGeneration;
     e.position = at;
     expr::RangeEntry form = e;
     if (!rangeArgument(m, at, form.first)) return;
@@ -143,8 +142,11 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
 
 const expr::RangeEntry* knownRange(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
-    expr::RangeEntry& e = m.ranges.entries[at & (expr::RangeCache::kSize - 1)];
-    if (e.generation != m.ranges.generation || e.position != at) [[unlikely]] compileRange(m, e, at);
+    expr::RangeEntry& e = m.ranges.slot(at);
+    if (!expr::RangeCache::holds(e, at, m.program.textGeneration)) [[unlikely]] {
+        if (!m.ranges.enabled) return nullptr;
+        compileRange(m, e, at);
+    }
     return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -58,6 +59,26 @@ void continueString(core::Machine& m, std::uint16_t start, std::uint8_t base);
 std::uint16_t pushStringLiteral(core::Machine& m);
 
 // ---- hot paths ----
+
+// ---- the literal cache ----
+
+// Whether an entry gives what reading its literal from the text gives.
+[[nodiscard]] bool literalAgrees(const core::Machine& m, const LiteralEntry& e);
+
+// The literal cache's entry for a literal at the offset, or null. Debug
+// builds check a hit against the text.
+[[gnu::always_inline]] inline const LiteralEntry* knownLiteral(const core::Machine& m, std::uint16_t at) {
+    const LiteralEntry* e = m.literals.lookup(at, at, m.program.textGeneration);
+    assert(e == nullptr || literalAgrees(m, *e));
+    return e;
+}
+// Keeps a literal just read at the offset: its value and where it ends.
+inline void keepLiteral(core::Machine& m, std::uint16_t at, std::uint16_t next, const decimal::Decimal& value) {
+    if (LiteralEntry* e = m.literals.store(at, at, m.program.textGeneration)) {
+        e->next = next;
+        e->value = value;
+    }
+}
 
 // pushDecimal with the host copy; the address is taken after the
 // reservation, which may move the block.

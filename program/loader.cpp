@@ -52,7 +52,7 @@ private:
     }
     void put(std::uint8_t b) {
         if (w >= r || w > 0xFFFF) raise(ErrorCode::Translator);
-        m.setText(static_cast<std::uint16_t>(w++), b);
+        setText(m, static_cast<std::uint16_t>(w++), b);
     }
 
     std::uint8_t attributeAfterName() {
@@ -173,7 +173,7 @@ private:
         }
         const std::uint32_t length = w - start;
         if (length > 255) raise(ErrorCode::Translator);
-        m.setText(static_cast<std::uint16_t>(start), static_cast<std::uint8_t>(length));
+        setText(m, static_cast<std::uint16_t>(start), static_cast<std::uint8_t>(length));
     }
 
     Machine& m;
@@ -192,7 +192,7 @@ std::uint16_t checkRecords(Machine& m, std::uint16_t from, std::uint32_t limit) 
         if (length == 0 || p + length > 0xFFFF || p + length > limit ||
             m.text(static_cast<std::uint16_t>(p + length - 1)) != kCR) {
             const std::uint16_t cut = m.run.mergeMode ? kFirstRecord : static_cast<std::uint16_t>(std::min<std::uint32_t>(p, 0xFFFF));
-            m.setText(cut, kEndMarker);
+            setText(m, cut, kEndMarker);
             setProgramEnd(m, cut);
             raise(ErrorCode::Loading);
         }
@@ -201,7 +201,6 @@ std::uint16_t checkRecords(Machine& m, std::uint16_t from, std::uint32_t limit) 
 }
 
 void loadProgramFile(Machine& m) {
-    m.invalidateTextCaches();
     std::uint16_t load = m.run.loadAddress;
     const std::uint32_t size = m.files.programFileSize;
     files::readProgramFile(m, load);
@@ -212,6 +211,7 @@ void loadProgramFile(Machine& m) {
         unscrambleBytes(body.first(std::min<std::size_t>(header->count, body.size())), header->seed);
         load = static_cast<std::uint16_t>(load + kScrambleHeaderSize);
     }
+    textChanged(m);   // the file's bytes came in bulk, and were unscrambled in place
     checkRecords(m, load, end);
     Converter(m, load, m.program.programEnd, end).run();
 }

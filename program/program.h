@@ -13,6 +13,7 @@
 
 #include "core/bytes.h"
 #include "core/machine.h"
+#include "memory/words.h"
 
 namespace program {
 
@@ -32,6 +33,24 @@ inline constexpr std::uint8_t kLineRef = 0x9A;
 inline constexpr std::uint8_t kUnresolvedRef = 0xFF;
 inline constexpr std::uint8_t kElse = 0xB4;
 inline constexpr std::uint8_t kRem = 0x8F;
+
+// ---- the writers of the text ----
+// Every write to the program text goes through these (the loader's bulk
+// writes call textChanged when they are done), so that each one starts a new
+// generation of the text and no cache of it outlives the write.
+
+inline void textChanged(core::Machine& m) {
+    if (++m.program.textGeneration == 0) [[unlikely]]
+        m.forgetTextCaches();
+}
+inline void setText(core::Machine& m, std::uint16_t offset, std::uint8_t value) {
+    m.memory.programBytes()[offset] = value;
+    textChanged(m);
+}
+inline void setTextWord(core::Machine& m, std::uint16_t offset, std::uint16_t value) {
+    memory::storeWord(m.memory.programBytes() + offset, value);
+    textChanged(m);
+}
 
 // A byte that ends a statement can never be a name's attribute byte; the
 // scanners rely on this to see the end of a print format item whose last

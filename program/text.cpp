@@ -11,15 +11,13 @@ using core::raise;
 using core::Machine;
 
 void setProgramEnd(Machine& m, std::uint16_t end) {
-    // Every change of the text's extent comes through here.
-    m.invalidateTextCaches();
     m.program.programEnd = end;
-    m.setTextWord(kProgramEndWord, end);
+    setTextWord(m, kProgramEndWord, end);
 }
 
 void clearProgram(Machine& m) {
-    m.setTextWord(kResidentStartWord, kFirstRecord);
-    m.setText(kFirstRecord, kEndMarker);
+    setTextWord(m, kResidentStartWord, kFirstRecord);
+    setText(m, kFirstRecord, kEndMarker);
     setProgramEnd(m, kFirstRecord);
     m.program.referencesLinked = false;
 }
@@ -94,7 +92,6 @@ std::uint16_t resolveLineReference(const Machine& m, std::uint16_t word) {
 
 void linkProgram(Machine& m) {
     if (m.program.referencesLinked) return;
-    m.invalidateTextCaches();
     // An index of every 32nd record shortens each search to a short walk.
     std::array<std::uint16_t, 2048> index{};
     std::size_t count = 0;
@@ -120,9 +117,9 @@ void linkProgram(Machine& m) {
         const std::uint16_t word = static_cast<std::uint16_t>(p + 1);
         LineFound found = find(m.textWord(word));
         if (found.result == LineSearch::Found) {
-            m.setTextWord(word, found.record);
+            setTextWord(m, word, found.record);
         } else {
-            m.setText(p, kUnresolvedRef);
+            setText(m, p, kUnresolvedRef);
             lastUnresolved = p;
         }
     });
@@ -136,13 +133,12 @@ void linkProgram(Machine& m) {
 
 void unlinkProgram(Machine& m) {
     if (!m.program.referencesLinked) return;
-    m.invalidateTextCaches();
     scanReferences(m, [&](std::uint16_t p) {
         const std::uint16_t word = static_cast<std::uint16_t>(p + 1);
         if (m.text(p) == kUnresolvedRef) {
-            m.setText(p, kLineRef);
+            setText(m, p, kLineRef);
         } else {
-            m.setTextWord(word, m.textWord(static_cast<std::uint16_t>(m.textWord(word) + 1)));
+            setTextWord(m, word, m.textWord(static_cast<std::uint16_t>(m.textWord(word) + 1)));
         }
     });
     m.program.referencesLinked = false;

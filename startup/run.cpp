@@ -70,7 +70,7 @@ bool loadFromCommandLine(Machine& m) {
     std::uint16_t i = 0;
     for (;; ++i) {
         const std::uint8_t c = m.data(static_cast<std::uint16_t>(name + i));
-        m.setText(static_cast<std::uint16_t>(program::kNameText + i), c);
+        program::setText(m, static_cast<std::uint16_t>(program::kNameText + i), c);
         if (c == 0x0D || i == 0xF0) break;
     }
     m.run.loadAddress = program::kLoadOffset;
@@ -132,7 +132,7 @@ Phase endOfRun(Machine& m) {
 
 void runFromFirstLine(Machine& m) {
     if (m.text(program::kFirstRecord) == program::kEndMarker) raise(ErrorCode::NoProgram);
-    m.setText(program::kLineStart, 0x0D);
+    program::setText(m, program::kLineStart, 0x0D);
     m.context.dataPointer = program::kLineStart;
     if (m.run.keepVariables == 0) {
         m.run.mergeMode = false;
@@ -144,7 +144,7 @@ void runFromFirstLine(Machine& m) {
     m.context.functionContext = 0;
     disarm(m);
     decimal::resetRandom(m.functions.random);
-    m.loopEnds = exec::LoopEndCache{};
+    m.loopEnds.clear();
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);

@@ -39,6 +39,19 @@ std::uint16_t chainHead(std::size_t chain) { return static_cast<std::uint16_t>(k
 
 }  // namespace
 
+bool lookupAgrees(const Machine& m, std::uint8_t letter, std::uint8_t attribute, std::uint16_t entry,
+                  std::uint16_t link) {
+    const std::uint8_t key = variableKey(attribute);
+    std::uint16_t linkWord = chainHead(chainIndex(letter, key));
+    std::uint16_t at = m.varWord(linkWord);
+    for (int position = 0; position < 3 && at != 0; ++position) {
+        if (m.var(at) == key) return at == entry && linkWord == link;
+        linkWord = static_cast<std::uint16_t>(at + kLink);
+        at = m.varWord(linkWord);
+    }
+    return false;
+}
+
 // The walk: the entry of the name with its link, moved to the front when it
 // stands third or further; a bare entry created at the end when absent.
 VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
@@ -82,7 +95,7 @@ VariableSlot walkVariableChain(Machine& m, std::uint8_t letter, std::uint8_t att
 }
 
 std::uint16_t numericVariable(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = cachedPlace(m, letter, attribute);
     if (e != nullptr) return static_cast<std::uint16_t>(e->entry + kData + 7);
     const VariableSlot slot = walkVariableChain(m, letter, attribute);
     if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 8);

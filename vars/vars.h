@@ -19,6 +19,7 @@
 // allocation there: the block may move when it grows.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 
@@ -66,13 +67,28 @@ struct [[nodiscard]] VariableSlot {
 
 // The walk along the name's chain behind findVariable.
 VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+// Whether a walk would find the name's entry at `entry` through the word at
+// `link` without moving it, among the first three of its chain: what the
+// lookup cache's hit stands for (checked by debug builds at every hit).
+[[nodiscard]] bool lookupAgrees(const core::Machine& m, std::uint8_t letter, std::uint8_t attribute,
+                                std::uint16_t entry, std::uint16_t link);
 
 // Looks the name up, creating a bare entry (no data yet) when it is absent;
 // a created entry's data must be allocated by the caller at once. The lookup
 // cache's hit is inline: it gives what the walk would.
+// The lookup cache's place of the name, or null: the one way it is asked.
+// Debug builds check every hit against the chain.
+[[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
+                                                                            std::uint8_t letter,
+                                                                            std::uint8_t attribute) {
+    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
+    return e;
+}
+
 [[gnu::always_inline]] inline VariableSlot findVariable(core::Machine& m, std::uint8_t letter,
                                                         std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = cachedPlace(m, letter, attribute);
     if (e != nullptr) [[likely]]
         return {static_cast<std::uint16_t>(e->entry + 3), e->link, Creation::Existing};
     return walkVariableChain(m, letter, attribute);

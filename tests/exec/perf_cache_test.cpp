@@ -1,5 +1,5 @@
-// The run-time caches (variable lookup, numeric literals, expression forms)
-// must never show: a program runs to the same console bytes, the same
+// The run-time caches (variable lookup, numeric literals, expression forms,
+// substring ranges, scans, loop ends) must never show: a program runs to the same console bytes, the same
 // variables table and the same run-time stack bytes with them as without
 // them, also when the table or the text changes under them.
 #include <gtest/gtest.h>
@@ -32,8 +32,7 @@ Outcome runWith(const std::string& text, bool cached) {
     host::FakeHost h;
     h.writeHostFile(1, "PROG.ZBA", tokenized(text));
     auto machine = std::make_unique<core::Machine>(h);
-    machine->variableLookup.enabled = cached;
-    machine->expressions.enabled = cached;
+    machine->enableCaches(cached);
     startup::StartOptions options;
     options.commandTail = "PROG";
     (void)startup::runInterpreter(*machine, options);

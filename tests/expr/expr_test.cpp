@@ -8,6 +8,7 @@
 #include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
+#include "program/program.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
 
@@ -367,23 +368,23 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
         for (int line = 0; line < lines; ++line) {
             const int length = 2 + next() % 60;
             const std::uint16_t record = p;
-            m.setText(p++, static_cast<std::uint8_t>(length + 4));
-            m.setText(p++, static_cast<std::uint8_t>(10 * (line + 1)));
-            m.setText(p++, 0);
-            m.setText(p++, static_cast<std::uint8_t>('A' + next() % 26));
+            program::setText(m, p++, static_cast<std::uint8_t>(length + 4));
+            program::setText(m, p++, static_cast<std::uint8_t>(10 * (line + 1)));
+            program::setText(m, p++, 0);
+            program::setText(m, p++, static_cast<std::uint8_t>('A' + next() % 26));
             for (int i = 1; i < length; ++i) {
                 std::uint8_t b = next();
                 if (round % 2 == 0 && i < 8) b = static_cast<std::uint8_t>(0xDF + b % 0x21);   // dense in operators
                 if (b == 0x0D || b == '\\' || b == ']' || b == 0x9A || b == 0xFF) b = '"';
-                m.setText(p++, b);
+                program::setText(m, p++, b);
             }
-            m.setText(p++, 0x0D);
+            program::setText(m, p++, 0x0D);
             ASSERT_EQ(p, record + length + 4);
         }
-        m.setText(p, program::kEndMarker);
+        program::setText(m, p, program::kEndMarker);
         program::setProgramEnd(m, p);
         m.run.programRunning = true;
-        m.setText(program::kLineStart, 0x0D);
+        program::setText(m, program::kLineStart, 0x0D);
         try {
             program::linkProgram(m);
             m.program.textPointer = program::kFirstStatement;

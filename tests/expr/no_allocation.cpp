@@ -10,6 +10,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "program/program.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
 
@@ -61,7 +62,7 @@ TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
     t.load(std::string(file.file.begin(), file.file.end()));
     core::Machine& m = t.m;
     m.run.programRunning = true;
-    m.setText(program::kLineStart, 0x0D);
+    program::setText(m, program::kLineStart, 0x0D);
     program::linkProgram(m);
     vars::registerFunctions(m);
     m.program.textPointer = program::kFirstStatement;

@@ -37,7 +37,7 @@ inline void loadImage(host::FakeHost& host, const std::uint8_t* data, std::size_
             const std::uint8_t resident[] = {0x08, 0x0A, 0x00, 0x88, 0x9A, 0x14, 0x00, 0x0D,
                                              0x05, 0x14, 0x00, 0x8D, 0x0D, 0x01};
             for (std::size_t i = 0; i < sizeof resident; ++i)
-                m.setText(static_cast<std::uint16_t>(program::kFirstRecord + i), resident[i]);
+                program::setText(m, static_cast<std::uint16_t>(program::kFirstRecord + i), resident[i]);
             program::setProgramEnd(m, program::kFirstRecord + 13);
             m.run.mergeMode = true;
             m.run.loadAddress = static_cast<std::uint16_t>(m.program.programEnd + 0x200);

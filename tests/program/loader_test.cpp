@@ -179,8 +179,8 @@ TEST(Merging, LinesAreReplacedInsertedAndDeleted) {
     // Append merged records after the resident ones, then put them in order.
     std::string merged = record(30, "X") + record(20, "Y") + record(40, "Z") + record(50, "");
     for (std::size_t i = 0; i < merged.size(); ++i)
-        t.m.setText(static_cast<std::uint16_t>(t.m.program.programEnd + i), static_cast<std::uint8_t>(merged[i]));
-    t.m.setText(static_cast<std::uint16_t>(t.m.program.programEnd + merged.size()), 0x01);
+        program::setText(t.m, static_cast<std::uint16_t>(t.m.program.programEnd + i), static_cast<std::uint8_t>(merged[i]));
+    program::setText(t.m, static_cast<std::uint16_t>(t.m.program.programEnd + merged.size()), 0x01);
     program::setProgramEnd(t.m, static_cast<std::uint16_t>(t.m.program.programEnd + merged.size()));
     t.m.run.mergeMode = true;
     program::putLinesInOrder(t.m);

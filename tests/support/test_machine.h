@@ -61,7 +61,7 @@ struct TestMachine {
     // DATA position, linking, the user functions, the TextPointer.
     void prepareRun() {
         m.run.programRunning = true;
-        m.setText(program::kLineStart, 0x0D);
+        program::setText(m, program::kLineStart, 0x0D);
         m.context.dataPointer = program::kLineStart;
         program::linkProgram(m);
         vars::registerFunctions(m);
