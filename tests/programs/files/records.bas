@@ -39,4 +39,7 @@
 390 PRINT A, B, C, W, D
 400 W$ = "...." \ FILE POS(8) = 0 \ READ #8, &W$
 410 PRINT W$, LEN(W$)
-420 CLOSE
+420 REM TYP: 3 for a byte no record starts with, 0 at a mark inside the data
+430 FILE POS(8) = 0 \ WRITE #8, &"z" \ FILE POS(8) = 0 \ PRINT TYP(8),
+440 FILE POS(8) = 1 \ PRINT TYP(8), FILE SIZE(8) > 1
+450 CLOSE
