@@ -18,7 +18,7 @@ void deviceOut(Machine& m, std::uint8_t channel, std::uint8_t c) {
 // The console's input has ended (a pipe or file ran out). The first time
 // the program is stopped as by Ctrl-C, so a trap may still see "Stop"; a
 // program that asks again, or cannot be stopped, ends the interpreter.
-[[noreturn]] static void inputEnded(Machine& m) {
+void inputEnded(Machine& m) {
     if (!m.console.inputEnded && m.console.breakDisabled == 0) {
         m.console.inputEnded = true;
         core::raiseBreak();
@@ -30,6 +30,7 @@ std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
     switch (channel & 7) {
     case 2: {
         auto b = m.host.auxRead();
+        m.console.auxInputEnded = !b;
         return b ? *b : 0x1A;   // end of the auxiliary input reads as Ctrl-Z
     }
     case 3: {

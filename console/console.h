@@ -28,6 +28,11 @@ void printText(core::Machine& m, std::string_view text);
 void printCharacters(core::Machine& m, const std::uint8_t* bytes, std::size_t count);
 void printUnsigned(core::Machine& m, std::uint32_t value);
 
+// The console's input (a pipe or file) has ended, or the line editor met
+// the end of the auxiliary input: the program is stopped as by Ctrl-C the
+// first time; asked again, the interpreter leaves.
+[[noreturn]] void inputEnded(core::Machine& m);
+
 // 0 when no key is waiting.
 [[nodiscard]] std::uint8_t pollKey(core::Machine& m);
 [[nodiscard]] std::uint8_t waitKey(core::Machine& m);

@@ -20,11 +20,24 @@ struct ConsoleState {
     // Set once the console input has ended, so a second wait ends the
     // interpreter instead of spinning.
     bool inputEnded = false;
+    // The last read of the auxiliary input found its end (and gave Ctrl-Z).
+    bool auxInputEnded = false;
     std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.
     decimal::NumberFormat currentFormat{0, '#', 0, 0};
     decimal::NumberFormat defaultFormat{0, '#', 0, 0};
+};
+
+// The line editor's lasting state: the template the next line starts from,
+// the line just finished (parsed in place by INPUT) and the columns of the
+// line feeds typed, for backing the cursor up when one is erased.
+struct EditorState {
+    std::array<std::uint8_t, 256> line{0x0D};
+    std::uint8_t lineLength = 0;
+    std::array<std::uint8_t, 256> templateText{0x0D};
+    std::array<std::uint8_t, 32> columnRing{};
+    std::uint8_t ringIndex = 0;
 };
 
 }  // namespace console

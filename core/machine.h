@@ -45,6 +45,7 @@ struct Machine {
     program::ProgramState program;
     exec::ExecutionContext context;
     console::ConsoleState console;
+    console::EditorState editor;
     expr::StackState stack;
     expr::ExpressionState expr;
     vars::VariableState vars;

@@ -52,7 +52,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0xA9 */ {static_cast<Token>(0xA9), outOfContext},
     /* 0xAA */ {static_cast<Token>(0xAA), outOfContext},
     /* 0xAB */ {Token::Bye, byeStatement},
-    /* 0xAC */ {Token::Edit, unavailableStatement},
+    /* 0xAC */ {Token::Edit, editStatement},
     /* 0xAD */ {Token::Delete, unavailableStatement},
     /* 0xAE */ {Token::Size, outOfContext},
     /* 0xAF */ {Token::Dir, dirStatement},

@@ -57,6 +57,10 @@ Flow restoreStatement(core::Machine& m);
 Flow restoreVariables(core::Machine& m);
 // The next READ searches from the line the reference designates.
 void restoreDataToLine(core::Machine& m, std::uint16_t reference);
+
+// Typed input (exec/stmt_input.cpp).
+Flow inputStatement(core::Machine& m);
+Flow editStatement(core::Machine& m);
 // Variable statements (exec/stmt_vars.cpp).
 Flow dimStatement(core::Machine& m);
 Flow swapStatement(core::Machine& m);
@@ -76,10 +80,6 @@ Flow renameStatement(core::Machine& m);
 Flow fileStatement(core::Machine& m);
 Flow nomarkStatement(core::Machine& m);
 Flow dirStatement(core::Machine& m);
-// INPUT's items once its channel is a file channel (8-15): each a string
-// variable, after an optional prompt that is evaluated and dropped.
-Flow inputFromFile(core::Machine& m);
-Flow inputStatement(core::Machine& m);
 
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(core::Machine& m);

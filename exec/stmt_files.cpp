@@ -1,6 +1,5 @@
 // The file statements: OPEN, CLOSE, WRITE, READ #, CREATE, ERASE, RENAME,
-// FILE SIZE and FILE POS, NOMARK, DIR; and the reading side of INPUT from a
-// file channel.
+// FILE SIZE and FILE POS, NOMARK, DIR.
 #include <algorithm>
 #include <array>
 
@@ -315,39 +314,6 @@ Flow dirStatement(Machine& m) {
     }
     console::newLine(m);
     return Flow::Next;
-}
-
-Flow inputFromFile(Machine& m) {
-    do {
-        const std::uint8_t b = program::peekToken(m);
-        const bool variable = core::isLetter(b) &&
-                              (m.text(static_cast<std::uint16_t>(m.program.textPointer + 1)) & vars::kFunctionName) == 0;
-        if (!variable) {
-            const std::uint16_t before = m.stack.top;
-            (void)expr::evaluateString(m);
-            m.stack.top = before;
-            program::expectComma(m);
-        }
-        const std::uint16_t stackTop = m.stack.top;
-        const vars::VariableReference target = vars::readVariableReference(m);
-        if (!target.isString()) raise(ErrorCode::Type);
-        std::array<std::uint8_t, files::kLineLimit> line;
-        const std::size_t n = files::readTextLine(m, line);
-        const std::uint16_t at = expr::reserve(m, n);
-        std::copy_n(line.begin(), n, m.memory.dataBytes() + at);
-        expr::assignString(m, target, {vars::Area::Data, at, static_cast<std::uint16_t>(n)});
-        m.stack.top = stackTop;
-    } while (program::matchComma(m));
-    return Flow::Next;
-}
-
-// Until the line editor's INPUT takes the device channels, INPUT reads from
-// file channels only.
-Flow inputStatement(Machine& m) {
-    (void)program::matchToken(m, '1');
-    const exec::ChannelChoice choice = exec::selectChannel(m);
-    if (choice.channel < files::kFirstFileChannel) return unavailableStatement(m);
-    return inputFromFile(m);
 }
 
 }  // namespace exec

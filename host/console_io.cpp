@@ -1,20 +1,27 @@
 // host/console_io.cpp: console bytes, keys and the terminal's raw mode.
 #include "host/console_io.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/key_sequences.h"
+
 namespace host {
 
 namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
 
 // Write everything or give up on an error other than an interruption.
 // Async-signal-safe.
@@ -321,15 +328,61 @@ KeyReader::Fill KeyReader::fill(bool block) {
 }
 
 std::optional<std::uint8_t> KeyReader::nextBuffered() {
+    if (m_scanCode) return std::exchange(m_scanCode, std::nullopt);
     while (m_next < m_count) {
-        std::uint8_t byte = m_data[m_next++];
-        if (m_source == KeySource::Terminal) return byte;
-        if (auto key = m_lineEnds.feed(byte)) return key;
+        if (m_source == KeySource::Terminal) {
+            if (m_data[m_next] == kEscape) {
+                if (auto key = escapeKey()) return key;
+                continue;
+            }
+            return m_data[m_next++];
+        }
+        if (auto key = m_lineEnds.feed(m_data[m_next++])) return key;
     }
     return std::nullopt;
 }
 
+std::optional<std::uint8_t> KeyReader::escapeKey() {
+    for (;;) {
+        const SequenceResult r = matchKeySequence(
+            std::span<const std::uint8_t>(m_data.data() + m_next, m_count - m_next));
+        if (r.match == SequenceMatch::Prefix && waitForMore()) continue;
+        switch (r.match) {
+        case SequenceMatch::Key:
+            m_next += r.length;
+            m_scanCode = r.scanCode;
+            return std::uint8_t{0};
+        case SequenceMatch::Unknown:
+            m_next += r.length;
+            return std::nullopt;
+        default:
+            ++m_next;
+            return kEscape;
+        }
+    }
+}
+
+bool KeyReader::waitForMore() {
+    // A terminal sends a key's whole sequence at once; a person typing Esc
+    // and then more keys is far slower than this.
+    constexpr int kSequenceGapMs = 40;
+    if (m_next > 0) {
+        std::copy(m_data.begin() + static_cast<std::ptrdiff_t>(m_next),
+                  m_data.begin() + static_cast<std::ptrdiff_t>(m_count), m_data.begin());
+        m_count -= m_next;
+        m_next = 0;
+    }
+    if (m_count == m_data.size()) return false;
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, kSequenceGapMs) <= 0 || !(p.revents & POLLIN)) return false;
+    ssize_t n = ::read(m_fd, m_data.data() + m_count, m_data.size() - m_count);
+    if (n <= 0) return false;
+    m_count += static_cast<std::size_t>(n);
+    return true;
+}
+
 std::optional<std::uint8_t> KeyReader::pollKey() {
+    if (m_scanCode) return std::exchange(m_scanCode, std::nullopt);
     if (takeInterrupt()) return std::uint8_t{0x03};
     // Typed-ahead answers in a pipe belong to INPUT, not to the break test.
     if (m_source == KeySource::Stream) return std::nullopt;
@@ -343,6 +396,7 @@ std::optional<std::uint8_t> KeyReader::pollKey() {
 }
 
 std::optional<std::uint8_t> KeyReader::waitKey() {
+    if (m_scanCode) return std::exchange(m_scanCode, std::nullopt);
     for (;;) {
         if (takeInterrupt()) return std::uint8_t{0x03};
         if (auto key = nextBuffered()) return key;

@@ -74,7 +74,11 @@ void removeInterruptWatch();
 [[nodiscard]] bool takeInterrupt();
 
 // Keys from a file descriptor. Terminal: bytes as typed (the terminal is in
-// raw mode, so Enter is CR and Ctrl-C is 0x03), pollKey takes a waiting key.
+// raw mode, so Enter is CR and Ctrl-C is 0x03), except that the escape
+// sequences of host/key_sequences.h arrive as a PC keyboard's extended keys,
+// 0 and then the scan code, other control sequences of keys are dropped, and
+// an Esc that nothing follows within a moment is the Esc key; pollKey takes
+// a waiting key.
 // Stream: LF and CR LF become CR, pollKey never takes input. Either way a
 // pending SIGINT comes first as 0x03, and the end of input (or a read error
 // such as a hung-up terminal) gives nullopt from then on.
@@ -90,7 +94,11 @@ private:
     enum class Fill : std::uint8_t { Got, Nothing, End };
     // Reads what is available; blocks first when asked to.
     Fill fill(bool block);
+    // The one place bytes leave the buffer, as keys.
     std::optional<std::uint8_t> nextBuffered();
+    std::optional<std::uint8_t> escapeKey();
+    // More bytes after those buffered, if the terminal sends them soon.
+    bool waitForMore();
 
     int m_fd;
     KeySource m_source;
@@ -99,6 +107,7 @@ private:
     std::size_t m_next = 0;
     std::size_t m_count = 0;
     std::array<std::uint8_t, 512> m_data{};
+    std::optional<std::uint8_t> m_scanCode;   // the second half of an extended key
 };
 
 // Raw mode on the terminal at fd while the object lives, and the signal

@@ -146,16 +146,58 @@ TEST(TerminalKeys, PollTakesWaitingBytesUnchangedAndNeverBlocks) {
     Pipe input;
     KeyReader keys(input.reader(), KeySource::Terminal);
     EXPECT_EQ(keys.pollKey(), std::nullopt);
-    input.write("a\n\x1b[A");
+    input.write("a\n\x7f\x03");
     EXPECT_EQ(keys.pollKey(), 'a');
     EXPECT_EQ(keys.pollKey(), '\n');
-    EXPECT_EQ(keys.waitKey(), 0x1B);
-    EXPECT_EQ(keys.pollKey(), '[');
-    EXPECT_EQ(keys.pollKey(), 'A');
+    EXPECT_EQ(keys.waitKey(), 0x7F);
+    EXPECT_EQ(keys.pollKey(), 0x03);
     EXPECT_EQ(keys.pollKey(), std::nullopt);
     input.closeWriter();
     EXPECT_EQ(keys.waitKey(), std::nullopt);
     EXPECT_EQ(keys.pollKey(), std::nullopt);
+}
+
+// What a terminal sends, and the keys the program receives: an extended
+// key as 0 and its scan code, a lone Esc as itself, the control sequence of
+// a key the table does not know as nothing.
+TEST(TerminalKeys, EscapeSequencesArriveAsExtendedKeys) {
+    const struct {
+        std::string_view sent;
+        std::string_view keys;
+    } cases[] = {
+        {"\x1b[A\x1b[B\x1b[C\x1b[D", std::string_view("\0H\0P\0M\0K", 8)},
+        {"\x1bOA\x1bOD", std::string_view("\0H\0K", 4)},
+        {"\x1b[H\x1b[F\x1b[1~\x1b[4~", std::string_view("\0G\0O\0G\0O", 8)},
+        {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", std::string_view("\0R\0S\0I\0Q", 8)},
+        {"\x1bOP\x1b[11~\x1b[[A\x1bOS", std::string_view("\0;\0;\0;\0>", 8)},
+        {"\x1b[15~\x1b[17~\x1b[21~", std::string_view("\0?\0@\0D", 6)},
+        {"\x1b[1;5Dx", std::string_view("\0sx", 3)},
+        {"a\x1b[1;2Pb\x1b[24~c", "abc"},          // Shift-F1, F12: dropped
+        {"\x1bx", "\x1bx"},                        // Esc, then x
+        {"\x1b\x1b[A", std::string_view("\x1b\0H", 3)},
+        {"\x1b", "\x1b"},                          // Esc alone, at the end
+        {"\x1b[", "\x1b["},                        // an unfinished sequence
+    };
+    for (const auto& c : cases) {
+        Pipe input;
+        KeyReader keys(input.reader(), KeySource::Terminal);
+        input.write(c.sent);
+        input.closeWriter();
+        EXPECT_EQ(keysUntilEnd(keys), c.keys) << "sent " << testing::PrintToString(std::string(c.sent));
+    }
+}
+
+TEST(TerminalKeys, ASequenceSplitAcrossReadsIsStillOneKey) {
+    Pipe input;
+    KeyReader keys(input.reader(), KeySource::Terminal);
+    std::thread sender([&input] {
+        input.write("\x1b[");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        input.write("3~");
+    });
+    EXPECT_EQ(keys.waitKey(), 0);
+    EXPECT_EQ(keys.pollKey(), 'S');
+    sender.join();
 }
 
 TEST(FakeKeys, FollowTheSameRules) {
