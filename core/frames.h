@@ -3,7 +3,11 @@
 // Offers: the type bytes 0-7; each fixed frame's size and field offsets,
 //         from its lowest byte; the saved-item lists of types 5, 6 and 7;
 //         the ExecutionContext's 16-byte image (storeContext, loadContext);
-//         resetRunStack.
+//         resetRunStack; the walker: topType, fixedSize, walkSavedItems,
+//         frameBottom, used by RETURN, NEXT and EXIT, the relocation of FOR
+//         frames and the restore of saved items.
+// Raises: "Internal System" (after resetRunStack) from the walker, for an
+//         item list that would reach below the stack's base.
 // A frame's type byte is its highest byte, at StackTop - 1 while it is the
 // top frame; frames are pushed and popped by their owners (exec/ for GOSUB,
 // FOR, WHILE, LOCAL and the resume frame, expr/ for user-function calls).
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/errors.h"
 #include "core/machine.h"
 #include "memory/words.h"
 
@@ -146,6 +151,85 @@ inline void loadContext(exec::ExecutionContext& c, const std::uint8_t* image) {
         c.defaultSegment = memory::loadWord(image + 12);
         c.dataPointer = memory::loadWord(image + 14);
     }
+}
+
+// ---- the walker ----
+
+// The type byte of the frame on top: the sentinel's 0 on an empty stack, a
+// byte above kLastType when an expression temporary is on top.
+[[nodiscard]] inline std::uint8_t topType(const Machine& m) {
+    return m.data(static_cast<std::uint16_t>(m.stack.top - 1));
+}
+
+// The size of a frame of a fixed size, its type byte included; 0 for the
+// bottom, the item frames and bytes that are no frame type.
+[[nodiscard]] constexpr std::uint16_t fixedSize(std::uint8_t type) {
+    switch (type) {
+    case kFor: return kForSize;
+    case kGosub:
+    case kResume: return kContextFrameSize;
+    case kWhile: return kWhileSize;
+    default: return 0;
+    }
+}
+
+[[noreturn]] inline void damagedFrame(Machine& m) {
+    resetRunStack(m);
+    raise(ErrorCode::InternalSystem);
+}
+
+// A saved item as the walker finds it: the variable's name and where the
+// saved value lies.
+struct SavedItem {
+    std::uint8_t attribute;
+    std::uint8_t letter;
+    std::uint16_t value;    // the value's lowest byte
+    std::uint16_t length;   // 8 for a number, a string's length byte
+    [[nodiscard]] bool isString() const { return (attribute & kStringTag) != 0; }
+};
+
+// Walks the saved-item list that ends just below the type byte at typeByte,
+// from the top down, calling each(item) for every item before it looks at
+// the next; returns the offset of the zero tag that ends the list. A list
+// that would reach below the stack's base is a damaged frame.
+template <typename Each>
+std::uint16_t walkSavedItems(Machine& m, std::uint16_t typeByte, Each&& each) {
+    std::uint16_t p = typeByte;   // just above the next tag
+    for (;;) {
+        if (p < kStackBase + kTagSize) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - kTagSize);
+        const std::uint8_t attribute = m.data(static_cast<std::uint16_t>(p + kTagAttribute));
+        const std::uint8_t letter = m.data(static_cast<std::uint16_t>(p + kTagLetter));
+        if (attribute == 0 && letter == 0) return p;
+        std::uint16_t length = kNumberItemValue;
+        if ((attribute & kStringTag) != 0) {
+            if (p < kStackBase + kStringItemLength) damagedFrame(m);
+            p = static_cast<std::uint16_t>(p - kStringItemLength);
+            length = m.data(p);
+        }
+        if (p < kStackBase + length) damagedFrame(m);
+        p = static_cast<std::uint16_t>(p - length);
+        each(SavedItem{attribute, letter, p, length});
+    }
+}
+
+// The lowest byte of the frame whose type byte (1 to 7) lies at typeByte. A
+// fixed frame's extent is taken as its size says, which may reach below the
+// stack's base in a damaged stack: the caller sees that in the result. The
+// item frames walk their lists; a user-function frame then steps over its
+// count byte and the snapshot it counts.
+[[nodiscard]] inline std::uint16_t frameBottom(Machine& m, std::uint8_t type, std::uint16_t typeByte) {
+    if (const std::uint16_t size = fixedSize(type); size != 0)
+        return static_cast<std::uint16_t>(typeByte + 1 - size);
+    std::uint16_t bottom = walkSavedItems(m, typeByte, [](const SavedItem&) {});
+    if (type == kFunction) {
+        if (bottom < kStackBase + kCountSize) damagedFrame(m);
+        bottom = static_cast<std::uint16_t>(bottom - kCountSize);
+        const std::uint8_t count = m.data(bottom);
+        if (bottom < kStackBase + count) damagedFrame(m);
+        bottom = static_cast<std::uint16_t>(bottom - count);
+    }
+    return bottom;
 }
 
 }  // namespace frames

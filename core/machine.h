@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "memory/address_space.h"
 #include "memory/memory.h"
+#include "memory/words.h"
 
 namespace core {
 
@@ -88,13 +89,19 @@ struct Machine {
     // this reads the very byte the masked address would.
     [[nodiscard]] std::uint8_t text(std::uint16_t offset) const { return memory.programBytes()[offset]; }
     [[nodiscard]] std::uint16_t textWord(std::uint16_t offset) const {
-        const std::uint8_t* t = memory.programBytes() + offset;
-        return static_cast<std::uint16_t>(t[0] | (t[1] << 8));
+        return memory::loadWord(memory.programBytes() + offset);
     }
 
     // ---- data segment ----
     [[nodiscard]] std::uint8_t data(std::uint16_t offset) const { return memory.dataBytes()[offset]; }
     void setData(std::uint16_t offset, std::uint8_t value) { memory.dataBytes()[offset] = value; }
+    // Words wrap inside the segment's 64 KB, as in the variables block.
+    [[nodiscard]] std::uint16_t dataWord(std::uint16_t offset) const {
+        return memory::loadSegmentWord(memory.dataBytes(), offset);
+    }
+    void setDataWord(std::uint16_t offset, std::uint16_t value) {
+        memory::storeSegmentWord(memory.dataBytes(), offset, value);
+    }
 
     // ---- variables segment ----
     [[nodiscard]] std::uint8_t var(std::uint16_t offset) const { return memory.variablesBytes()[offset]; }
@@ -102,11 +109,10 @@ struct Machine {
     // Words in the variables block, low byte first; the offset wraps inside
     // the block's 64 KB as the 8086's did.
     [[nodiscard]] std::uint16_t varWord(std::uint16_t offset) const {
-        return static_cast<std::uint16_t>(var(offset) | (var(static_cast<std::uint16_t>(offset + 1)) << 8));
+        return memory::loadSegmentWord(memory.variablesBytes(), offset);
     }
     void setVarWord(std::uint16_t offset, std::uint16_t value) {
-        setVar(offset, static_cast<std::uint8_t>(value));
-        setVar(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+        memory::storeSegmentWord(memory.variablesBytes(), offset, value);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "memory/words.h"
+
 namespace vars {
 
 // Variable creation marks.
@@ -56,10 +58,7 @@ struct VariableLookupCache {
         if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)]) return nullptr;
         // The link word lies inside the block: a 16-bit offset plus one from
         // its host pointer (a little-endian word, as the table keeps it).
-        std::uint16_t linked;
-        std::memcpy(&linked, table + e.link, 2);
-        if constexpr (std::endian::native == std::endian::big) linked = static_cast<std::uint16_t>(std::rotl(linked, 8));
-        return linked == e.entry ? &e : nullptr;
+        return memory::loadWord(table + e.link) == e.entry ? &e : nullptr;
     }
 
     void invalidateChain(std::size_t chain) {

@@ -23,14 +23,9 @@ using vars::StringRef;
 
 namespace {
 
-std::uint16_t lengthOf(const Machine& m, const StringRef& s) {
-    return static_cast<std::uint16_t>(m.var(s.lengthWord) | (m.var(static_cast<std::uint16_t>(s.lengthWord + 1)) << 8));
-}
+std::uint16_t lengthOf(const Machine& m, const StringRef& s) { return m.varWord(s.lengthWord); }
 
-void setLength(Machine& m, const StringRef& s, std::uint16_t length) {
-    m.setVar(s.lengthWord, static_cast<std::uint8_t>(length));
-    m.setVar(static_cast<std::uint16_t>(s.lengthWord + 1), static_cast<std::uint8_t>(length >> 8));
-}
+void setLength(Machine& m, const StringRef& s, std::uint16_t length) { m.setVarWord(s.lengthWord, length); }
 
 // Replaces the slice by the value and moves the rest of the string, losing
 // what passes the capacity: the tail first, then the end of the value.

@@ -32,10 +32,11 @@ std::uint16_t pushByte(Machine& m, std::uint8_t value) {
     return at;
 }
 
-void pushWord(Machine& m, std::uint16_t value) {
-    const std::uint16_t at = expr::reserve(m, 2);
-    m.setData(at, static_cast<std::uint8_t>(value));
-    m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
+// A saved item's tag: the attribute byte, then the letter; 0, 0 ends a list.
+void pushTag(Machine& m, std::uint8_t attribute, std::uint8_t letter) {
+    const std::uint16_t at = expr::reserve(m, core::frames::kTagSize);
+    m.setData(static_cast<std::uint16_t>(at + core::frames::kTagAttribute), attribute);
+    m.setData(static_cast<std::uint16_t>(at + core::frames::kTagLetter), letter);
 }
 
 // GOSUB from the TextPointer just after its line reference: returns to the
@@ -78,50 +79,34 @@ Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
 }  // namespace
 
 std::uint16_t restoreSavedItems(Machine& m, std::uint16_t typeByte) {
-    std::uint16_t p = typeByte;
-    for (;;) {
-        // Items lie above the stack's base; a walk that reaches it met a
-        // damaged frame.
-        if (p < core::kStackBase + 2) {
-            core::resetRunStack(m);
-            raise(ErrorCode::InternalSystem);
-        }
-        p = static_cast<std::uint16_t>(p - 2);
-        const std::uint8_t attribute = m.data(p);
-        const std::uint8_t letter = m.data(static_cast<std::uint16_t>(p + 1));
-        if (attribute == 0 && letter == 0) return p;
-        if ((attribute & vars::kStringName) == 0) {
-            p = static_cast<std::uint16_t>(p - expr::kNumberSize);
-            const std::uint16_t variable = vars::numericVariable(m, letter, attribute);
-            expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(p + 7)));
+    return core::frames::walkSavedItems(m, typeByte, [&m](const core::frames::SavedItem& item) {
+        if (!item.isString()) {
+            const std::uint16_t variable = vars::numericVariable(m, item.letter, item.attribute);
+            expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(item.value + 7)));
         } else {
-            const std::uint8_t length = m.data(--p);
-            p = static_cast<std::uint16_t>(p - length);
-            const vars::StringRef target = vars::readStringVariable(m, letter, attribute);
-            if (length > target.capacity) raise(ErrorCode::Length);
-            vars::storeString(m, target, {vars::Area::Data, p, length});
+            const vars::StringRef target = vars::readStringVariable(m, item.letter, item.attribute);
+            if (item.length > target.capacity) raise(ErrorCode::Length);
+            vars::storeString(m, target, {vars::Area::Data, item.value, item.length});
         }
-    }
+    });
 }
 
 Flow gosubStatement(Machine& m) {
     return callSubroutine(m, requireLineReference(m));
 }
 
-Flow returnStatement(Machine& m) {
-    std::uint16_t p = m.stack.top;
-    // Mostly the GOSUB's frame is the top one: no walk.
-    if (p > core::kStackSentinel && m.data(static_cast<std::uint16_t>(p - 1)) == core::frames::kGosub) [[likely]]
-        return returnToCaller(m, p);
+namespace {
+
+// RETURN past the frames above the GOSUB's (loops, and LOCAL frames whose
+// variables it puts back), apart from the common case so that stays short.
+[[gnu::noinline]] Flow returnThroughFrames(Machine& m, std::uint16_t p) {
     for (;;) {
         if (p <= core::kStackSentinel) raise(ErrorCode::Return);
         const std::uint8_t type = m.data(static_cast<std::uint16_t>(p - 1));
         switch (type) {
         case core::frames::kFor:
-            p = static_cast<std::uint16_t>(p - core::frames::kForSize);
-            break;
         case core::frames::kWhile:
-            p = static_cast<std::uint16_t>(p - core::frames::kWhileSize);
+            p = core::frames::frameBottom(m, type, static_cast<std::uint16_t>(p - 1));
             break;
         case core::frames::kLocal:
             p = restoreSavedItems(m, static_cast<std::uint16_t>(p - 1));
@@ -137,13 +122,23 @@ Flow returnStatement(Machine& m) {
     }
 }
 
+}  // namespace
+
+Flow returnStatement(Machine& m) {
+    const std::uint16_t p = m.stack.top;
+    // Mostly the GOSUB's frame is the top one: no walk.
+    if (p > core::kStackSentinel && core::frames::topType(m) == core::frames::kGosub) [[likely]]
+        return returnToCaller(m, p);
+    return returnThroughFrames(m, p);
+}
+
 // The value-returning side belongs to user functions, which are not in this
 // build yet.
 Flow returnFromFunction(Machine&, std::uint16_t) { raise(ErrorCode::InternalSystem); }
 
 Flow localStatement(Machine& m) {
-    const std::uint8_t top = m.data(static_cast<std::uint16_t>(m.stack.top - 1));
     // On an empty stack this reads the bottom sentinel, 0.
+    const std::uint8_t top = core::frames::topType(m);
     std::uint8_t type = 0;
     if (top == core::frames::kGosub || top == core::frames::kLocal)
         type = core::frames::kLocal;
@@ -151,7 +146,7 @@ Flow localStatement(Machine& m) {
         type = core::frames::kFunctionLocal;
     else
         raise(ErrorCode::Local);
-    pushWord(m, 0);
+    pushTag(m, 0, 0);
     do {
         const vars::NameListItem name = vars::readNameListItem(m);
         if ((name.attribute & (vars::kFunctionName | vars::kParenFollows)) != 0) raise(ErrorCode::Syntax);
@@ -164,7 +159,7 @@ Flow localStatement(Machine& m) {
             const std::uint16_t length = expr::pushStringVariable(m, s);
             pushByte(m, static_cast<std::uint8_t>(length));
         }
-        pushWord(m, static_cast<std::uint16_t>(name.attribute | (name.letter << 8)));
+        pushTag(m, name.attribute, name.letter);
     } while (program::matchComma(m));
     pushByte(m, type);
     return Flow::Next;

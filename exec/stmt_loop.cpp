@@ -47,20 +47,9 @@ constexpr std::uint8_t kNextToken = 0x83;
 // beyond the digits an integer step of 1 can still count through.
 constexpr std::uint8_t kCountableExponentLimit = 0x4F;
 
-std::uint16_t dataWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.data(at) | (m.data(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-void setDataWord(Machine& m, std::uint16_t at, std::uint16_t value) {
-    m.setData(at, static_cast<std::uint8_t>(value));
-    m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
-}
-
-// Little-endian words of a frame that lies whole inside its segment.
-std::uint16_t wordAt(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-void setWordAt(std::uint8_t* p, std::uint16_t value) {
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-}
+// Words of a frame that lies whole inside its segment, at a host pointer.
+using memory::loadWord;
+using memory::storeWord;
 
 void storeIfState(Machine& m, std::uint16_t at) {
     m.setData(at, m.context.clauseActive);
@@ -142,7 +131,7 @@ RangeOutcome testRange(Machine& m) {
     const std::uint16_t afterNext = m.program.textPointer;
     const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
     const std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
-    const std::uint16_t variable = wordAt(f + kForVariable);
+    const std::uint16_t variable = loadWord(f + kForVariable);
     decimal::Decimal step;
     decimal::Decimal limit;
     std::memcpy(step.bytes.data(), f + kForStep, 8);
@@ -152,11 +141,11 @@ RangeOutcome testRange(Machine& m) {
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
     if (goesOn) {
-        m.program.textPointer = wordAt(f + kForBodyStart);
+        m.program.textPointer = loadWord(f + kForBodyStart);
         return {true, afterNext, variable};
     }
     m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart = wordAt(f + kForRangeEnd);
+    m.program.textPointer = m.context.statementStart = loadWord(f + kForRangeEnd);
     return {false, afterNext, variable};
 }
 
@@ -186,12 +175,12 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
     // The frame is whole now and nothing below moves it: its fields are
     // written through one pointer, in the order the steps can fail.
     std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
-    setWordAt(f + kForRangeEnd, m.program.textPointer);
+    storeWord(f + kForRangeEnd, m.program.textPointer);
     skipToEnd(m);
     if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::MissingNext);
     const std::uint16_t bodyStart = m.program.textPointer;
-    setWordAt(f + kForBodyStart, bodyStart);
-    setWordAt(f + kForVariable, variable);
+    storeWord(f + kForBodyStart, bodyStart);
+    storeWord(f + kForVariable, variable);
     f[kForType] = core::frames::kFor;
     decimal::Decimal start;
     std::memcpy(start.bytes.data(), f + kForStart, 8);
@@ -217,15 +206,11 @@ Flow afterRange(Machine& m, RangeOutcome outcome) {
 Flow whileTest(Machine& m) {
     const std::uint16_t afterNext = m.program.textPointer;
     const std::uint16_t frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
-    m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
+    m.program.textPointer = m.dataWord(static_cast<std::uint16_t>(frame + kWhileCondition));
     if (expr::evaluateCondition(m)) return Flow::Next;   // into the body
     m.stack.top = frame;
     m.program.textPointer = afterNext;
     return Flow::Next;
-}
-
-std::uint8_t topFrameType(const Machine& m) {
-    return m.data(static_cast<std::uint16_t>(m.stack.top - 1));
 }
 
 }  // namespace
@@ -268,7 +253,7 @@ namespace {
 [[gnu::noinline]] Flow endRange(Machine& m, std::uint16_t frame, std::uint16_t variable) {
     const std::uint16_t afterNext = m.program.textPointer;
     m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart = dataWord(m, static_cast<std::uint16_t>(frame + kForRangeEnd));
+    m.program.textPointer = m.context.statementStart = m.dataWord(static_cast<std::uint16_t>(frame + kForRangeEnd));
     return afterRange(m, {false, afterNext, variable});
 }
 
@@ -284,7 +269,7 @@ namespace {
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
     if (goesOn) {
-        m.program.textPointer = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+        m.program.textPointer = m.dataWord(static_cast<std::uint16_t>(frame + kForBodyStart));
         return Flow::Transferred;
     }
     return endRange(m, frame, variable);
@@ -296,14 +281,14 @@ namespace {
 [[gnu::noinline]] Flow nextGeneral(Machine& m) {
     const std::uint16_t top = m.stack.top;
     const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
-    const std::uint8_t type = segment[static_cast<std::uint16_t>(top - 1)];
+    const std::uint8_t type = core::frames::topType(m);
     if (type != core::frames::kFor) [[unlikely]] {
         if (type == core::frames::kWhile) return whileTest(m);
         raise(ErrorCode::Next);
     }
     const std::uint16_t frame = static_cast<std::uint16_t>(top - kForSize);
     const std::uint8_t* const f = segment + frame;
-    const std::uint16_t variable = static_cast<std::uint16_t>(f[kForVariable] | (f[kForVariable + 1] << 8));
+    const std::uint16_t variable = loadWord(f + kForVariable);
     // A variable's number lies whole inside its segment; a frame damaged to
     // point below that takes the general accessors, which wrap as the
     // machine did.
@@ -327,7 +312,7 @@ namespace {
     const bool goesOn = decimal::isNegative(step) ? order != decimal::Ordering::Below
                                                   : order != decimal::Ordering::Above;
     if (goesOn) [[likely]] {
-        m.program.textPointer = static_cast<std::uint16_t>(f[kForBodyStart] | (f[kForBodyStart + 1] << 8));
+        m.program.textPointer = loadWord(f + kForBodyStart);
         return Flow::Transferred;
     }
     return endRange(m, frame, variable);
@@ -343,7 +328,7 @@ namespace {
     std::memcpy(limit.bytes.data(), f + kForLimit, 8);
     if (static_cast<std::int64_t>(std::rotr(counterWord, 8)) <=
         static_cast<std::int64_t>(std::rotr(decimal::detail::wordOf(limit), 8))) [[likely]] {
-        m.program.textPointer = wordAt(f + kForBodyStart);
+        m.program.textPointer = loadWord(f + kForBodyStart);
         return Flow::Transferred;
     }
     return endRange(m, frame, variable);
@@ -364,7 +349,7 @@ struct TopFor {
     t.frame = static_cast<std::uint16_t>(top - kForSize);
     t.f = segment + t.frame;
     if (segment[static_cast<std::uint16_t>(top - 1)] != core::frames::kFor) [[unlikely]] return false;
-    t.variable = wordAt(t.f + kForVariable);
+    t.variable = loadWord(t.f + kForVariable);
     if (t.variable < expr::kNumberSize - 1) [[unlikely]] return false;
     t.counter = m.space.data(m.memory.variablesBase()) + (t.variable - (expr::kNumberSize - 1));
     return true;
@@ -425,22 +410,22 @@ Flow whileStatement(Machine& m) {
     const std::uint16_t condition = m.program.textPointer;
     const std::uint16_t frame = expr::reserve(m, kWhileSize);
     storeIfState(m, static_cast<std::uint16_t>(frame + kWhileIfState));
-    setDataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition), condition);
+    m.setDataWord(static_cast<std::uint16_t>(frame + kWhileCondition), condition);
     m.setData(static_cast<std::uint16_t>(frame + kWhileType), core::frames::kWhile);
     m.program.textPointer = findLoopEnd(m, condition);
     return whileTest(m);
 }
 
 Flow exitStatement(Machine& m) {
-    const std::uint8_t type = topFrameType(m);
+    const std::uint8_t type = core::frames::topType(m);
     std::uint16_t frame = 0;
     std::uint16_t key = 0;
     if (type == core::frames::kFor) {
         frame = static_cast<std::uint16_t>(m.stack.top - kForSize);
-        key = dataWord(m, static_cast<std::uint16_t>(frame + kForBodyStart));
+        key = m.dataWord(static_cast<std::uint16_t>(frame + kForBodyStart));
     } else if (type == core::frames::kWhile) {
         frame = static_cast<std::uint16_t>(m.stack.top - kWhileSize);
-        key = dataWord(m, static_cast<std::uint16_t>(frame + kWhileCondition));
+        key = m.dataWord(static_cast<std::uint16_t>(frame + kWhileCondition));
     } else {
         raise(ErrorCode::Exit);
     }

@@ -25,15 +25,6 @@ public:
     [[nodiscard]] std::uint8_t u8(std::uint32_t address) const { return m_bytes[address & kAddressMask]; }
     void setU8(std::uint32_t address, std::uint8_t value) { m_bytes[address & kAddressMask] = value; }
 
-    // Words are little-endian, as the 8086 stored them.
-    [[nodiscard]] std::uint16_t u16(std::uint32_t address) const {
-        return static_cast<std::uint16_t>(u8(address) | (u8(address + 1) << 8));
-    }
-    void setU16(std::uint32_t address, std::uint16_t value) {
-        setU8(address, static_cast<std::uint8_t>(value));
-        setU8(address + 1, static_cast<std::uint8_t>(value >> 8));
-    }
-
     // n bytes from address on into out, each byte address wrapping at 1 MB;
     // one host copy when the run does not pass the end (always, inside a block).
     void read(std::uint32_t address, std::uint8_t* out, std::uint32_t n) const {

@@ -26,6 +26,8 @@
 #include <optional>
 #include <span>
 
+#include "memory/words.h"
+
 namespace program {
 
 inline constexpr std::uint16_t kScrambleMarkerXor = 0xC35A;
@@ -41,7 +43,7 @@ struct ScrambleHeader {
 };
 
 [[nodiscard]] constexpr std::uint16_t readWord(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return memory::loadWord(bytes.subspan(at, 2).data());
 }
 
 // A plain file starts with a record whose length byte is never 0; a first
@@ -58,10 +60,7 @@ struct ScrambleHeader {
 
 // Writes the 7 header bytes at the start of out (which must hold them).
 constexpr void writeScrambleHeader(std::span<std::uint8_t> out, ScrambleHeader header) {
-    auto put = [&out](std::size_t at, std::uint16_t w) {
-        out[at] = static_cast<std::uint8_t>(w & 0xFF);
-        out[at + 1] = static_cast<std::uint8_t>(w >> 8);
-    };
+    auto put = [&out](std::size_t at, std::uint16_t w) { memory::storeWord(out.subspan(at, 2).data(), w); };
     out[0] = 0x00;
     put(1, kScrambleMarker);
     put(3, header.count);

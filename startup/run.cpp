@@ -28,8 +28,7 @@ void prepareBasePage(Machine& m, const StartOptions& options, std::uint16_t topP
     for (std::uint16_t i = 0; i < 0x100; ++i) m.setData(i, 0);
     m.setData(0, 0xCD);   // the terminate request at offset 0
     m.setData(1, 0x20);
-    m.setData(2, static_cast<std::uint8_t>(topParagraph));
-    m.setData(3, static_cast<std::uint8_t>(topParagraph >> 8));
+    m.setDataWord(2, topParagraph);
     const std::size_t n = std::min(options.commandTail.size(), kCommandTailLimit);
     m.setData(kCommandTail, static_cast<std::uint8_t>(n));
     for (std::size_t i = 0; i < n; ++i)

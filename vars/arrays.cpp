@@ -130,91 +130,29 @@ void reinitializeVariable(Machine& m, std::uint8_t key, std::uint16_t data) {
     }
 }
 
-namespace {
-
-namespace frames = core::frames;
-
-std::uint16_t dataWord(const Machine& m, std::uint16_t at) {
-    return static_cast<std::uint16_t>(m.data(at) | (m.data(static_cast<std::uint16_t>(at + 1)) << 8));
-}
-
-[[noreturn]] void damagedFrame(Machine& m) {
-    core::resetRunStack(m);
-    raise(ErrorCode::InternalSystem);
-}
-
-// Steps down over a saved-item list whose zero tag ends just below p + 1;
-// returns the position of the byte below the zero tag. A walk that would
-// leave the stack is a damaged frame.
-std::uint16_t skipSavedItems(Machine& m, std::uint16_t p) {
-    for (;;) {
-        if (p < core::kStackBase + 1) damagedFrame(m);
-        const std::uint16_t tag = dataWord(m, static_cast<std::uint16_t>(p - 1));
-        p = static_cast<std::uint16_t>(p - 2);
-        if (tag == 0) return p;
-        // The tag is stored attribute byte first: the low byte is the attribute.
-        std::uint16_t size = frames::kNumberItemValue;
-        if ((tag & 0x80) != 0) {
-            if (p < core::kStackBase) damagedFrame(m);
-            size = static_cast<std::uint16_t>(1 + m.data(p));
-        }
-        if (p < core::kStackBase - 1 + size) damagedFrame(m);
-        p = static_cast<std::uint16_t>(p - size);
-    }
-}
-
-}  // namespace
-
 void relocateLoopFrames(Machine& m, std::uint16_t removedStart, std::uint16_t removedSize) {
+    namespace frames = core::frames;
     if (m.stack.top <= core::kStackBase) return;
+    if (frames::topType(m) > frames::kLastType) return;   // an expression temporary is on top
     std::uint16_t p = static_cast<std::uint16_t>(m.stack.top - 1);
-    if (m.data(p) > frames::kLastType) return;   // an expression temporary is on top
     for (;;) {
-        if (p < core::kStackSentinel) damagedFrame(m);
+        if (p < core::kStackSentinel) frames::damagedFrame(m);
         const std::uint8_t type = m.data(p);
         if (type == frames::kBottom) {
-            if (p != core::kStackSentinel) damagedFrame(m);
+            if (p != core::kStackSentinel) frames::damagedFrame(m);
             return;
         }
-        if (type > frames::kLastType) damagedFrame(m);
-        std::uint16_t extent = 0;
-        switch (type) {
-        case frames::kFor: {
-            extent = frames::kForSize - 1;
-            if (p < core::kStackBase + extent) damagedFrame(m);
-            const std::uint16_t at = static_cast<std::uint16_t>(p - frames::kForType + frames::kForVariable);
-            const std::uint16_t variable = dataWord(m, at);
-            if (variable >= removedStart) {
-                const std::uint16_t lowered = static_cast<std::uint16_t>(variable - removedSize);
-                m.setData(at, static_cast<std::uint8_t>(lowered));
-                m.setData(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(lowered >> 8));
-            }
-            break;
+        if (type > frames::kLastType) frames::damagedFrame(m);
+        const std::uint16_t bottom = frames::frameBottom(m, type, p);
+        if (bottom < core::kStackBase) frames::damagedFrame(m);
+        if (type == frames::kFor) {
+            const std::uint16_t at = static_cast<std::uint16_t>(bottom + frames::kForVariable);
+            const std::uint16_t variable = m.dataWord(at);
+            if (variable >= removedStart) m.setDataWord(at, static_cast<std::uint16_t>(variable - removedSize));
         }
-        case frames::kGosub:
-        case frames::kResume:
-            extent = frames::kContextFrameSize - 1;
-            break;
-        case frames::kWhile:
-            extent = frames::kWhileSize - 1;
-            break;
-        default: {
-            std::uint16_t below = skipSavedItems(m, static_cast<std::uint16_t>(p - 1));
-            if (type == frames::kFunction) {
-                if (below < core::kStackBase) damagedFrame(m);
-                const std::uint16_t count = m.data(below);
-                if (below < core::kStackBase + count) damagedFrame(m);
-                below = static_cast<std::uint16_t>(below - 1 - count);
-            }
-            p = below;
-            continue;
-        }
-        }
-        if (p < core::kStackBase + extent) damagedFrame(m);
-        p = static_cast<std::uint16_t>(p - extent - 1);
+        p = static_cast<std::uint16_t>(bottom - 1);
     }
 }
-
 
 void removeVariableBlock(Machine& m, std::uint16_t start, std::uint16_t size) {
     const std::uint16_t top = m.memory.variablesTop;
