@@ -20,9 +20,13 @@ struct StackState {
 };
 
 // Expression evaluation: how much of the depth budget the evaluations in
-// progress hold (expr/run_stack.h).
+// progress hold (expr/run_stack.h), and the user-function calls in progress
+// (expr/user_function.cpp): the type byte of the innermost one's frame (0
+// while none runs) and how many there are.
 struct ExpressionState {
     std::uint16_t depthUsed = 0;
+    std::uint16_t callFrame = 0;
+    std::uint16_t callDepth = 0;
 };
 
 // The built-in functions' own state: the random generator's three bytes

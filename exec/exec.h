@@ -21,12 +21,22 @@ enum class Flow : std::uint8_t {
     EndRun,        // END, STOP, the last line: go to the end of run
     Exit,          // BYE: leave for the shell at once
     Restart,       // the program text changed: run from the first line
+    Returned,      // a user function's RETURN: its caller's evaluation goes on
 };
 
 using StatementHandler = Flow (*)(core::Machine&);
 
+// Thrown when the run ends (END, STOP, BYE, a program switch, the last line)
+// inside a user function's body: the evaluations waiting for the function
+// are abandoned, and runStatements returns the flow. The reporter can meet
+// it too: a trap's variables may call a function.
+struct RunEnded {
+    Flow flow;
+};
+
 // Runs statements until one ends the run; returns how it ended (EndRun when
-// the program ran past its last line).
+// the program ran past its last line), also when the end came inside a user
+// function's body.
 [[nodiscard]] Flow runStatements(core::Machine& m);
 [[nodiscard]] Flow executeStatement(core::Machine& m);
 
@@ -47,6 +57,9 @@ void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 void pushContextFrame(core::Machine& m, std::uint8_t type);
 void writeContext(core::Machine& m, std::uint16_t at);
 void readContext(core::Machine& m, std::uint16_t at);
+
+// Whether the armed trap takes the error, at the stack level it has now.
+[[nodiscard]] bool errorIsTrapped(const core::Machine& m, const core::BasicError& error);
 
 // The error reporter. Returns Transferred when the program's trap took the
 // error (the statement loop goes on at the trap's line), else EndRun.

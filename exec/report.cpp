@@ -21,15 +21,18 @@ void reportLine(Machine& m) {
     console::putChar(m, ' ');
 }
 
+bool errorIsTrapped(const Machine& m, const BasicError& error) {
+    const bool armed = m.context.trapPosition != 0;
+    if (error.origin == ErrorOrigin::BreakKey) return armed;
+    if (error.origin == ErrorOrigin::InputEnded) return false;
+    return (error.code & 0x80) != 0 && armed && m.stack.top >= m.context.trapLevel;
+}
+
 Flow handleError(Machine& m, const BasicError& error) {
     if (error.origin == ErrorOrigin::Raised && m.vars.variableCreated) vars::rollBackCreation(m);
     m.run.lastError = error.code;
 
-    const bool armed = m.context.trapPosition != 0;
-    bool trapped = false;
-    if (error.origin == ErrorOrigin::BreakKey) trapped = armed;
-    else trapped = (error.code & 0x80) != 0 && armed && m.stack.top >= m.context.trapLevel;
-    if (trapped) return fireTrap(m, error.code);
+    if (errorIsTrapped(m, error)) return fireTrap(m, error.code);
 
     m.run.exitStatus = 1;
     // As STOP does: the statement about to run is the one a resume repeats.

@@ -36,6 +36,14 @@ namespace {
 }  // namespace
 
 Flow runStatements(Machine& m) {
+    try {
+        return statementLoop(m);
+    } catch (const RunEnded& ended) {
+        return ended.flow;
+    }
+}
+
+Flow statementLoop(Machine& m) {
     for (;;) {
         const Flow flow = dispatch(m);
         if (flow == Flow::Next) [[likely]] {

@@ -25,7 +25,7 @@ constexpr std::array<StatementEntry, program::kTokenCount> kStatementRows{{
     /* 0x8E */ {Token::Restore, restoreStatement},
     /* 0x8F */ {Token::Rem, remStatement},
     /* 0x90 */ {Token::Fn, outOfContext},
-    /* 0x91 */ {Token::Def, unavailableStatement},
+    /* 0x91 */ {Token::Def, defStatement},
     /* 0x92 */ {Token::Question, printStatement},
     /* 0x93 */ {Token::On, onStatement},
     /* 0x94 */ {Token::Out, unavailableStatement},

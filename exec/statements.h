@@ -17,6 +17,10 @@ struct StatementEntry {
 
 extern const std::array<StatementEntry, program::kTokenCount> kStatementTable;
 
+// The statement loop itself: runs statements until a handler ends the run
+// or returns from the user function whose body it runs (Flow::Returned).
+[[nodiscard]] Flow statementLoop(core::Machine& m);
+
 // A statement that begins with a variable name (exec/stmt_assign.cpp).
 Flow assignmentStatement(core::Machine& m);
 
@@ -35,8 +39,10 @@ Flow returnStatement(core::Machine& m);
 Flow localStatement(core::Machine& m);
 Flow onStatement(core::Machine& m);
 Flow ifStatement(core::Machine& m);
-// RETURN met a function frame (type 5) or a function's local frame (type 7)
-// whose type byte lies just below `frameTop`.
+// User functions (exec/stmt_function.cpp). RETURN met a function frame
+// (type 5) or a function's local frame (type 7) whose type byte lies just
+// below `frameTop`.
+Flow defStatement(core::Machine& m);
 Flow returnFromFunction(core::Machine& m, std::uint16_t frameTop);
 // Puts back the variables saved in the item list of a LOCAL or function
 // frame whose type byte lies at `typeByte`; returns the offset of the zero

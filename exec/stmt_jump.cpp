@@ -132,10 +132,6 @@ Flow returnStatement(Machine& m) {
     return returnThroughFrames(m, p);
 }
 
-// The value-returning side belongs to user functions, which are not in this
-// build yet.
-Flow returnFromFunction(Machine&, std::uint16_t) { raise(ErrorCode::InternalSystem); }
-
 Flow localStatement(Machine& m) {
     // On an empty stack this reads the bottom sentinel, 0.
     const std::uint8_t top = core::frames::topType(m);

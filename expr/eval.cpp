@@ -407,7 +407,9 @@ Result operand(Machine& m, Place place) {
         if ((attribute & vars::kStringName) != 0) return stringInNumeric(m, place);
         if ((attribute & vars::kFunctionName) != 0) {
             (void)vars::variableKey(attribute);
-            raise(ErrorCode::InternalSystem);   // user functions are not in this build yet
+            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+            callUserFunction(m, b, attribute);
+            return {Outcome::Number};
         }
         if ((attribute & vars::kParenFollows) == 0) {
             // A plain numeric scalar, the commonest operand of all.
@@ -584,9 +586,9 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         const std::uint8_t attribute = attributeAfter(m);
         if ((attribute & vars::kStringName) == 0) raise(ErrorCode::Type);
         (void)vars::variableKey(attribute);
-        if ((attribute & vars::kFunctionName) != 0) raise(ErrorCode::InternalSystem);   // user functions come later
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-        (void)pushStringOperand(m, b, attribute);
+        if ((attribute & vars::kFunctionName) != 0) callUserFunction(m, b, attribute);
+        else (void)pushStringOperand(m, b, attribute);
     } else if (b < 0x80) {
         raise(ErrorCode::Type);
     } else {

@@ -92,6 +92,10 @@ inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
 // given, and put into the literal cache as the climb's operand would.
 std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
 
+// A user function's call, the TextPointer just after its name: the body
+// runs and its value is pushed, 8 bytes or a string from the stack top found.
+void callUserFunction(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
+
 // ---- operator tables ----
 
 inline constexpr std::uint8_t kComparisonPrecedence = 0x50;

@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
         } else if (option == "--aux") {
             hostOptions.auxPath = std::string(value);
         } else if (option == "--memory") {
+            // The text must outlive the end pointer strtoul leaves in it.
+            const std::string text(value);
             char* end = nullptr;
-            unsigned long kb = std::strtoul(std::string(value).c_str(), &end, 10);
+            unsigned long kb = std::strtoul(text.c_str(), &end, 10);
             if (end == nullptr || *end != '\0' || kb < 96 || kb > 960) return usage("--memory takes 96 to 960 (KB)");
             memoryKilobytes = static_cast<unsigned>(kb);
         } else {

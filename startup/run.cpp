@@ -9,6 +9,7 @@
 #include "expr/run_stack.h"
 #include "files/files.h"
 #include "program/program.h"
+#include "program/tokens.h"
 #include "startup/startup.h"
 #include "vars/vars.h"
 
@@ -147,7 +148,7 @@ void runFromFirstLine(Machine& m) {
     m.program.textPointer = program::kFirstStatement;
     console::resetPrintFormat(m);
     program::linkProgram(m);
-    vars::registerFunctions(m);
+    registerFunctions(m);
 }
 
 void exitToShell(Machine& m) {
@@ -158,7 +159,58 @@ void exitToShell(Machine& m) {
     files::flushAll(m);
 }
 
+// Where the run cycle goes once the statements have stopped.
+Phase afterStatements(Machine& m, Flow flow) {
+    if (flow == Flow::Exit) return Phase::Exit;
+    if (flow == Flow::Restart) return Phase::RunFromFirstLine;
+    core::resetRunStack(m);
+    return Phase::EndOfRun;
+}
+
+// The reporter, again for whatever happens while it handles an error: the
+// trap's own line fails to read (that error is reported instead), or a user
+// function called by that line's subscripts fails or ends the run.
+Phase reportError(Machine& m, BasicError error) {
+    for (;;) {
+        if (error.origin == core::ErrorOrigin::InputEnded) return Phase::Exit;
+        try {
+            return exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
+        } catch (const BasicError& again) {
+            error = again;
+        } catch (const exec::RunEnded& ended) {
+            return afterStatements(m, ended.flow);
+        }
+    }
+}
+
 }  // namespace
+
+void registerFunctions(Machine& m) {
+    if (m.run.functionsRegistered) return;
+    // Each definition is read at the TextPointer, so that a "Double FN Def"
+    // names its line; the run then starts where it was going to.
+    const std::uint16_t textPointer = m.program.textPointer;
+    const std::uint16_t statementStart = m.context.statementStart;
+    for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
+         record = static_cast<std::uint16_t>(record + m.text(record))) {
+        const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
+        if (m.text(statement) != program::tokenByte(program::Token::Def)) continue;
+        m.context.statementStart = statement;
+        const std::uint16_t name = static_cast<std::uint16_t>(statement + 1);
+        m.program.textPointer = name;
+        const std::uint8_t letter = m.text(name);
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
+        if (!core::isLetter(letter) || (attribute & vars::kFunctionName) == 0) raise(ErrorCode::Syntax);
+        m.program.textPointer = static_cast<std::uint16_t>(name + 2);
+        const vars::VariableSlot slot = vars::findVariable(m, letter, attribute);
+        if (slot.creation == vars::Creation::Created) (void)vars::allocateVariableSpace(m, 2);
+        else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
+        m.setVarWord(slot.data, m.program.textPointer);
+    }
+    m.program.textPointer = textPointer;
+    m.context.statementStart = statementStart;
+    m.run.functionsRegistered = true;
+}
 
 int runInterpreter(Machine& m, const StartOptions& options) {
     const std::uint16_t top = static_cast<std::uint16_t>(
@@ -189,18 +241,9 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 runFromFirstLine(m);
                 phase = Phase::Statements;
                 break;
-            case Phase::Statements: {
-                const Flow flow = exec::runStatements(m);
-                if (flow == Flow::Exit) {
-                    phase = Phase::Exit;
-                } else if (flow == Flow::Restart) {
-                    phase = Phase::RunFromFirstLine;
-                } else {
-                    core::resetRunStack(m);
-                    phase = Phase::EndOfRun;
-                }
+            case Phase::Statements:
+                phase = afterStatements(m, exec::runStatements(m));
                 break;
-            }
             case Phase::Exit:
                 exitToShell(m);
                 m.host.flushOutput();
@@ -216,12 +259,7 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 m.host.flushOutput();
                 return m.run.exitStatus == 0 ? 1 : m.run.exitStatus;
             }
-            try {
-                phase = exec::handleError(m, error) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
-            } catch (const BasicError& again) {
-                // The trap's own line failed to read: report that instead.
-                phase = exec::handleError(m, again) == Flow::Transferred ? Phase::Statements : Phase::EndOfRun;
-            }
+            phase = reportError(m, error);
             loaded = false;
         }
     }

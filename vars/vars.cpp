@@ -153,27 +153,6 @@ FunctionDefinition functionDefinition(Machine& m, std::uint8_t letter, std::uint
     return {m.varWord(slot.data), Creation::Existing};
 }
 
-void registerFunctions(Machine& m) {
-    if (m.run.functionsRegistered) return;
-    for (std::uint16_t record = program::kFirstRecord; m.text(record) != program::kEndMarker;
-         record = static_cast<std::uint16_t>(record + m.text(record))) {
-        const std::uint16_t statement = static_cast<std::uint16_t>(record + 3);
-        if (m.text(statement) != 0x91) continue;
-        m.context.statementStart = statement;
-        const std::uint16_t name = static_cast<std::uint16_t>(statement + 1);
-        m.program.textPointer = name;
-        const std::uint8_t letter = m.text(name);
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(name + 1));
-        if (!core::isLetter(letter) || (attribute & kFunctionName) == 0) raise(ErrorCode::Syntax);
-        m.program.textPointer = static_cast<std::uint16_t>(name + 2);
-        const VariableSlot slot = findVariable(m, letter, attribute);
-        if (slot.creation == Creation::Created) (void)allocateVariableSpace(m, 2);
-        else if (m.varWord(slot.data) != 0) raise(ErrorCode::DoubleFnDef);
-        m.setVarWord(slot.data, m.program.textPointer);
-    }
-    m.run.functionsRegistered = true;
-}
-
 std::span<const std::uint8_t> bytesOf(const Machine& m, const StringLocation& s) {
     return {m.space.data(linearOf(m, s.area, s.offset)), s.length};
 }

@@ -5,7 +5,7 @@
 //         string records with their substring ranges.
 // Offers: findVariable, numericVariable, readVariableReference,
 //         readNameListItem, allocateVariableSpace, clearVariables,
-//         rollBackCreation, clearFunctionDefinitions, registerFunctions;
+//         rollBackCreation, clearFunctionDefinitions, functionDefinition;
 //         StringRef, readStringVariable, parseSubstringRange, storeString;
 //         the byte access of a StringLocation;
 //         arrays: arrayElement, readSubscripts, variableDataSize,
@@ -13,8 +13,7 @@
 //         exchangeEntries; the bit fields' readBits and writeBits.
 // Raises: "Syntax" for a byte that names no variable kind, "Out of Bounds"
 //         for subscripts, ranges and bounds, "Memory Full" when the block
-//         cannot grow, "Double FN Def" while registering functions,
-//         "Re-Dimension" for DIM inside a user function.
+//         cannot grow, "Re-Dimension" for DIM inside a user function.
 // Offsets into the variables block stay valid only until the next
 // allocation there: the block may move when it grows.
 #pragma once
@@ -104,8 +103,6 @@ void clearVariables(core::Machine& m);
 void rollBackCreation(core::Machine& m);
 // Forget every user function's definition (the program text changed).
 void clearFunctionDefinitions(core::Machine& m);
-// Record where each user function is defined, once per program.
-void registerFunctions(core::Machine& m);
 // The definition position of a user function, 0 while it has none.
 struct [[nodiscard]] FunctionDefinition {
     std::uint16_t position;

@@ -1,7 +1,8 @@
 // The run-time caches (variable lookup, numeric literals, expression forms,
 // substring ranges, scans, loop ends) must never show: a program runs to the same console bytes, the same
 // variables table and the same run-time stack bytes with them as without
-// them, also when the table or the text changes under them.
+// them, also when the table or the text changes under them, and when user
+// functions run statements in the middle of an expression.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -145,6 +146,39 @@ const Case kCases[] = {
      "200 PRINT L, C, Y \\ TRAP 300, L, C \\ Z = A + N + 1 / 0 + M\n"
      "300 PRINT L, C, Z, N, M\n",
      " 20 9 0\r\n 100 14 0\r\n 200 9 0 0 0\r\n"},
+    // User functions: a call stands in the middle of an expression whose
+    // other operands take the quick paths; its body runs cached forms,
+    // changes variables the caller read before the call and reads after it,
+    // creates a fifth entry in their chain and moves it to the front.
+    {"calls between operands, bodies changing the caller's variables and chains",
+     "10 DEF FNF(X) = X * 2 + A\n"
+     "20 DEF FNG(X)\n"
+     "30 A = A + X \\ A1 = A1 + 1 \\ A4 = A + A1\n"
+     "40 RETURN A * 2 - A1\n"
+     "50 FN END\n"
+     "60 A = 1 \\ A1 = 2 \\ A2 = 3 \\ A3 = 4\n"
+     "70 FOR I = 1 TO 6\n"
+     "80 S = S + A * 2 + FNF(I) + A1 - A2 * A3\n"
+     "90 T = T + A - FNG(I) + A + A1 * A2 + A4\n"
+     "100 NEXT I\n"
+     "110 PRINT S, T, A, A1, A4\n",
+     " 120 206 22 8 30\r\n"},
+    // The same cached forms and ranges at every level of a recursion, and a
+    // range the caller reads again after a body moved its start.
+    {"recursion through cached forms, elements and ranges",
+     "10 DEF FNP(N)\n"
+     "20 IF N < 2 THEN RETURN N + K\n"
+     "30 K = K + 1 \\ B(N) = B(N) + N\n"
+     "40 RETURN FNP(N - 1) + B(N) * 2 - K\n"
+     "50 FN END\n"
+     "60 DEF FNC$(X)\n"
+     "70 J = J + 1 \\ RETURN A$(J:1)\n"
+     "80 FN END\n"
+     "90 DIM B(6), D$(40) \\ D$ = \"\" \\ A$ = \"ABCDEFGH\" \\ J = 1 \\ L = 2\n"
+     "100 FOR I = 1 TO 4 \\ S = S + FNP(I) + K \\ NEXT I\n"
+     "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
+     "120 PRINT S, K, B(3), D$, J\n",
+     " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {

@@ -299,6 +299,29 @@ TEST(Functions, DefinitionsAreRegisteredOnce) {
     EXPECT_EQ(o.line, 20);
 }
 
+// What a program switch does when the text changes under the definitions
+// (the variables kept): every definition is forgotten, a call of one is
+// "FN Def", and the new text's DEFs register without "Double FN Def".
+TEST(Functions, ClearedDefinitionsAreForgottenUntilTheNextTextRegistersItsOwn) {
+    TestMachine t;
+    ASSERT_FALSE(run(t, "10 DEF FNA(X) = X * 2\n20 DEF FNB$ = \"B\"\n30 Y = FNA(4)").error);
+    EXPECT_EQ(value(t, "Y"), "8");
+    vars::clearFunctionDefinitions(t.m);
+    EXPECT_FALSE(t.m.run.functionsRegistered);
+
+    program::clearProgram(t.m);
+    const Outcome forgotten = run(t, "10 Y = 1\n20 Y = FNA(4)");
+    ASSERT_TRUE(forgotten.error);
+    EXPECT_EQ(*forgotten.error, ErrorCode::FnDef);
+    EXPECT_EQ(forgotten.line, 20);
+
+    vars::clearFunctionDefinitions(t.m);
+    program::clearProgram(t.m);
+    ASSERT_FALSE(run(t, "10 DEF FNB$ = \"C\"\n20 DEF FNA(X) = X + 1\n30 Y = FNA(4)\n40 Z$ = FNB$").error);
+    EXPECT_EQ(value(t, "Y"), "5");
+    EXPECT_EQ(value(t, "Z$"), "C");
+}
+
 TEST(RunStack, WalkerRelocatesForFramesBelowLocals) {
     TestMachine t;
     core::Machine& m = t.m;

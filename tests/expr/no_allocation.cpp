@@ -55,28 +55,56 @@ std::string stringHeavyProgram() {
     return text;
 }
 
-TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
-    const tools::TokenizeResult file = tools::tokenizeProgram(stringHeavyProgram());
-    ASSERT_TRUE(file.ok()) << file.error;
-    testing_support::TestMachine t;
+struct Counted {
+    exec::Flow flow;
+    long allocations;
+};
+
+Counted runCounting(testing_support::TestMachine& t, const std::string& text) {
+    const tools::TokenizeResult file = tools::tokenizeProgram(text);
+    EXPECT_TRUE(file.ok()) << file.error;
     t.load(std::string(file.file.begin(), file.file.end()));
     core::Machine& m = t.m;
     m.run.programRunning = true;
     program::setText(m, program::kLineStart, 0x0D);
     program::linkProgram(m);
-    vars::registerFunctions(m);
+    startup::registerFunctions(m);
     m.program.textPointer = program::kFirstStatement;
 
     g_allocations = 0;
     g_counting = true;
     const exec::Flow flow = exec::runStatements(m);
     g_counting = false;
+    return {flow, g_allocations.load()};
+}
 
-    EXPECT_EQ(flow, exec::Flow::EndRun);
-    EXPECT_EQ(g_allocations.load(), 0);
-    EXPECT_EQ(m.stack.top, core::kStackBase);
+TEST(NoAllocation, WhileAStringHeavyProgramRuns) {
+    testing_support::TestMachine t;
+    const Counted run = runCounting(t, stringHeavyProgram());
+    EXPECT_EQ(run.flow, exec::Flow::EndRun);
+    EXPECT_EQ(run.allocations, 0);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
     // The statements really ran: the last Y is a sum of every X.
-    EXPECT_GT(m.memory.variablesTop, vars::kFirstEntry);
+    EXPECT_GT(t.m.memory.variablesTop, vars::kFirstEntry);
+}
+
+// A call nests a statement loop in the evaluation: that costs host stack,
+// never host heap.
+TEST(NoAllocation, WhileUserFunctionsRecurse) {
+    testing_support::TestMachine t;
+    const Counted run = runCounting(t,
+                                    "10 DEF FNF(X)\n"
+                                    "20 IF X < 2 THEN RETURN X\n"
+                                    "30 LOCAL Y \\ Y = FNF(X - 1) \\ RETURN Y + FNF(X - 2)\n"
+                                    "40 FN END\n"
+                                    "50 DEF FNR$(A$, N) = A$ * N + FNS$\n"
+                                    "60 DEF FNS$ = \"!\"\n"
+                                    "70 S = FNF(15) \\ T$ = FNR$(\"AB\", 3) + FNR$(T$, 1)\n");
+    EXPECT_EQ(run.flow, exec::Flow::EndRun);
+    EXPECT_EQ(run.allocations, 0);
+    EXPECT_EQ(t.m.stack.top, core::kStackBase);
+    const decimal::Decimal s = expr::variableNumber(t.m, vars::numericVariable(t.m, 'S', vars::kNoDigit));
+    EXPECT_EQ(decimal::decimalToUnsigned(s).value, 610);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct TestMachine {
         program::setText(m, program::kLineStart, 0x0D);
         m.context.dataPointer = program::kLineStart;
         program::linkProgram(m);
-        vars::registerFunctions(m);
+        startup::registerFunctions(m);
         m.program.textPointer = program::kFirstStatement;
     }
 

@@ -1,0 +1,13 @@
+10 REM a body's DATA position, trap and IF state are its own
+20 DEF FNR(X)
+30 READ A, B
+40 TRAP 90
+50 IF X THEN PRINT "x", ELSE PRINT "not x",
+60 RETURN A + B
+70 FN END
+80 READ P \ PRINT P, FNR(0), FNR(1)
+90 READ Q \ PRINT Q
+100 IF FNR(0) = 7 THEN PRINT "then" ELSE PRINT "else"
+110 IF 1 THEN PRINT FNR(1) ELSE PRINT "never"
+120 X = 1 / 0
+130 DATA 1, 2, 3, 4

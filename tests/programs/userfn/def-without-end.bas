@@ -1,0 +1,4 @@
+10 PRINT "start"
+20 DEF FNA(X)
+30 RETURN X
+40 PRINT "no end"

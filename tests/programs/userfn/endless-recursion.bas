@@ -1,0 +1,3 @@
+10 DEF FNR(X) = FNR(X + 1)
+20 PRINT "start"
+30 PRINT FNR(1)

@@ -1,0 +1,17 @@
+10 REM subroutines inside a body, and calls inside subroutines
+20 DEF FNG(X)
+30 GOSUB 200
+40 FOR I = 1 TO 2 \ GOSUB 200 \ NEXT I
+50 RETURN X * 10
+60 FN END
+70 DEF FNL(X)
+80 FOR J = 1 TO 10
+90 IF J = 3 THEN RETURN X + J
+100 NEXT J
+110 FN END
+120 GOSUB 300 \ PRINT FNG(2), FNL(5), J
+130 END
+200 X = X + 1 \ PRINT "sub", X,
+210 RETURN
+300 PRINT "outer sub", FNG(0)
+310 RETURN

@@ -1,0 +1,5 @@
+10 DEF FNS(X)
+20 STOP
+30 RETURN X
+40 FN END
+50 PRINT "before", FNS(1), "never"
