@@ -1,7 +1,8 @@
 // exec/arguments.h: the arguments that several statements read alike.
 // Offers: requireLineReference and jumpToLine (GOTO, GOSUB, IF, ON);
 //         selectChannel (PRINT, INPUT, DIR). Variable references are read
-//         by vars::readVariableReference, numbers by the expr fetches.
+//         by vars::readVariableReference, file names by expr::readFileName
+//         (expr/text.h, which FILE() shares), numbers by the expr fetches.
 // Raises: "Syntax" for a missing line reference, "Out of Bounds" for a
 //         channel past 15, and what reading the channel's number raises.
 #pragma once

@@ -2,7 +2,7 @@
 // Owns:   the statement table, IfState handling (in Machine::context) and
 //         the forward scanner.
 // Offers: runStatements, executeStatement, advanceStatement, skipToEnd,
-//         findMatchingElse, transferToLine, pushContextFrame, and the error
+//         findMatchingElse, transferToLine, and the error
 //         reporter handleError.
 // Raises: BasicError, for every interpreter error; nothing else escapes.
 #pragma once
@@ -54,9 +54,6 @@ ScanResult findMatchingElse(core::Machine& m);
 void transferToRecord(core::Machine& m, std::uint16_t record);
 void transferToLine(core::Machine& m, std::uint16_t referenceWord);
 
-void pushContextFrame(core::Machine& m, std::uint8_t type);
-void writeContext(core::Machine& m, std::uint16_t at);
-void readContext(core::Machine& m, std::uint16_t at);
 
 // Whether the armed trap takes the error, at the stack level it has now.
 [[nodiscard]] bool errorIsTrapped(const core::Machine& m, const core::BasicError& error);

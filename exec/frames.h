@@ -1,6 +1,5 @@
 // exec/frames.h: the push of a GOSUB or resume frame, inline for the GOSUB
-// path; exec.h's pushContextFrame is this, out of line. The frames' layouts
-// and the context's image are core/frames.h's.
+// path. The frames' layouts and the context's image are core/frames.h's.
 // Raises: "Memory Full" when the stack cannot grow.
 #pragma once
 

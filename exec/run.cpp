@@ -28,9 +28,9 @@ namespace {
     m.context.statementStart = p;
     console::breakPoll(m);
     const std::uint8_t b = m.text(p);
-    if (b < 0x80) return assignmentStatement(m);
+    if (b < program::kFirstToken) return assignmentStatement(m);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
-    return kStatementTable[b - 0x80].run(m);
+    return kStatementTable[b - program::kFirstToken].run(m);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ ScanResult scanForward(Machine& m, int counter) {
             remSeen = true;
             while (m.text(p) != kCR) ++p;
             break;
-        } else if (b == 0xFA) {
+        } else if (b == program::tokenByte(program::Token::OpenBracket)) {
             ++depth;
         } else if (b == kCloseBracket) {
             if (--depth < 0) {
@@ -145,8 +145,8 @@ ScanResult scanForward(Machine& m, int counter) {
             ++p;
         } else if (core::isLetter(b)) {
             if (!program::endsStatement(m.text(p))) ++p;
-        } else if (b >= 0x80 && depth == 0) {
-            if (b == 0x84) ++counter;
+        } else if (b >= program::kFirstToken && depth == 0) {
+            if (b == program::tokenByte(program::Token::If)) ++counter;
             else if (b == kElse && --counter == 0) {
                 m.program.textPointer = p;
                 return ScanResult::ElseFound;

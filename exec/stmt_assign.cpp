@@ -64,11 +64,11 @@ namespace {
 // "=" or ":=" after a target: true for the splice operator.
 bool readAssignmentOperator(Machine& m) {
     const std::uint8_t op = nextToken(m);
-    if (op == ':' && peekToken(m) == 0xF5) {
+    if (op == ':' && peekToken(m) == program::tokenByte(program::Token::Equal)) {
         nextToken(m);
         return true;
     }
-    if (op != 0xF5) raise(ErrorCode::Syntax);
+    if (op != program::tokenByte(program::Token::Equal)) raise(ErrorCode::Syntax);
     return false;
 }
 

@@ -16,7 +16,7 @@ using core::Machine;
 
 namespace {
 
-constexpr std::uint8_t kDataToken = 0x87;
+constexpr std::uint8_t kDataToken = program::tokenByte(program::Token::Data);
 
 
 // Searches from the DataPointer for the statement that holds the next item.

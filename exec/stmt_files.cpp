@@ -8,6 +8,7 @@
 #include "exec/arguments.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
+#include "expr/text.h"
 #include "files/files.h"
 #include "program/program.h"
 #include "program/reader.h"
@@ -157,7 +158,7 @@ Flow openStatement(Machine& m) {
     if (channel >= files::kChannelCount) raise(ErrorCode::OutOfBounds);
     program::expectComma(m);
     if (files::channelOpen(m, static_cast<std::uint8_t>(channel))) raise(ErrorCode::File);
-    expr::parseNameExpression(m, files::kNameFcb);
+    expr::nameFile(m, expr::readFileName(m), files::kNameFcb);
     files::openChannel(m, static_cast<std::uint8_t>(channel));
     return Flow::Next;
 }
@@ -205,7 +206,7 @@ Flow readFileStatement(Machine& m) {
 }
 
 Flow createStatement(Machine& m) {
-    expr::parseNameExpression(m, files::kNameFcb);
+    expr::nameFile(m, expr::readFileName(m), files::kNameFcb);
     if (files::fileExists(m, files::kNameFcb)) raise(ErrorCode::File);
     const host::OpenResult created = m.host.createFile(files::fcbName(m, files::kNameFcb));
     if (created.status != host::HostStatus::Ok) files::raiseDisk(m);
@@ -214,7 +215,7 @@ Flow createStatement(Machine& m) {
 }
 
 Flow eraseStatement(Machine& m) {
-    expr::parseNameExpression(m, files::kNameFcb);
+    expr::nameFile(m, expr::readFileName(m), files::kNameFcb);
     requireExisting(m, files::kNameFcb);
     files::closeChannelsOn(m, files::kNameFcb);
     // A delete the host refuses (a read-only directory) is not reported as
@@ -224,10 +225,10 @@ Flow eraseStatement(Machine& m) {
 }
 
 Flow renameStatement(Machine& m) {
-    expr::parseNameExpression(m, files::kNameFcb);
+    expr::nameFile(m, expr::readFileName(m), files::kNameFcb);
     requireExisting(m, files::kNameFcb);
     program::expectComma(m);
-    expr::parseNameExpression(m, kScratchFcb);
+    expr::nameFile(m, expr::readFileName(m), kScratchFcb);
     m.setData(kScratchFcb, m.data(files::kNameFcb));
     for (std::uint16_t i = 0; i < 12; ++i)
         m.setData(static_cast<std::uint16_t>(kSecondName + i), m.data(static_cast<std::uint16_t>(kScratchFcb + i)));

@@ -1,7 +1,8 @@
 // Statements that end the run, jump, or do nothing.
-#include "core/frames.h"
 #include "console/console.h"
+#include "core/frames.h"
 #include "exec/arguments.h"
+#include "exec/frames.h"
 #include "exec/statements.h"
 #include "expr/run_stack.h"
 #include "program/program.h"
@@ -24,7 +25,7 @@ Flow stopStatement(Machine& m) {
         (void)printStatement(m);
         if (advanceStatement(m) == Advance::EndOfProgram) return endStatement(m);
         if (m.run.programRunning) {
-            pushContextFrame(m, core::frames::kResume);
+            pushContext(m, core::frames::kResume);
             m.stack.mark = m.stack.top;
         }
         return Flow::EndRun;
@@ -35,7 +36,7 @@ Flow stopStatement(Machine& m) {
 
 Flow stopProgram(Machine& m) {
     if (m.run.programRunning) {
-        pushContextFrame(m, core::frames::kResume);
+        pushContext(m, core::frames::kResume);
         m.stack.mark = m.stack.top;
     }
     m.console.currentChannel = 0;

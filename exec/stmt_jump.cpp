@@ -17,11 +17,11 @@ using core::Machine;
 
 namespace {
 
-constexpr std::uint8_t kThen = 0xB2;
-constexpr std::uint8_t kOpenBracket = 0xFA;
-constexpr std::uint8_t kGotoToken = 0x88;
-constexpr std::uint8_t kGosubToken = 0x89;
-constexpr std::uint8_t kRestoreToken = 0x8E;
+constexpr std::uint8_t kThen = program::tokenByte(program::Token::Then);
+constexpr std::uint8_t kOpenBracket = program::tokenByte(program::Token::OpenBracket);
+constexpr std::uint8_t kGotoToken = program::tokenByte(program::Token::Goto);
+constexpr std::uint8_t kGosubToken = program::tokenByte(program::Token::Gosub);
+constexpr std::uint8_t kRestoreToken = program::tokenByte(program::Token::Restore);
 // An ON list holds at most this many entries, each a line reference and a ','.
 constexpr std::uint8_t kOnEntries = 64;
 constexpr std::uint16_t kOnEntrySize = 4;

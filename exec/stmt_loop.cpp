@@ -35,13 +35,13 @@ using core::frames::kWhileIfState;
 using core::frames::kWhileSize;
 using core::frames::kWhileType;
 
-constexpr std::uint8_t kTo = 0xB1;
-constexpr std::uint8_t kStep = 0xB0;
-constexpr std::uint8_t kEqual = 0xF5;
-constexpr std::uint8_t kOpenBracket = 0xFA;
-constexpr std::uint8_t kForToken = 0x81;
-constexpr std::uint8_t kWhileToken = 0x80;
-constexpr std::uint8_t kNextToken = 0x83;
+constexpr std::uint8_t kTo = program::tokenByte(program::Token::To);
+constexpr std::uint8_t kStep = program::tokenByte(program::Token::Step);
+constexpr std::uint8_t kEqual = program::tokenByte(program::Token::Equal);
+constexpr std::uint8_t kOpenBracket = program::tokenByte(program::Token::OpenBracket);
+constexpr std::uint8_t kForToken = program::tokenByte(program::Token::For);
+constexpr std::uint8_t kWhileToken = program::tokenByte(program::Token::While);
+constexpr std::uint8_t kNextToken = program::tokenByte(program::Token::Next);
 
 // A Decimal of this exponent byte (sign bit aside) or more is at least 10^14,
 // beyond the digits an integer step of 1 can still count through.
@@ -80,7 +80,7 @@ std::uint16_t scanLoopEnd(const Machine& m, std::uint16_t from) {
             p = static_cast<std::uint16_t>(p + 2);
         } else if (b == kOpenBracket) {
             ++brackets;
-        } else if (b >= 0x80) {
+        } else if (b >= program::kFirstToken) {
             if (brackets != 0) continue;
             if (b == kForToken || b == kWhileToken) {
                 ++nesting;

@@ -24,7 +24,7 @@ using vars::readVariableReference;
 
 namespace {
 
-constexpr std::uint8_t kEqualToken = 0xF5;
+constexpr std::uint8_t kEqualToken = program::tokenByte(program::Token::Equal);
 
 void exchangeBytes(Machine& m, std::uint16_t a, std::uint16_t b, std::uint16_t n) {
     // Byte by byte, so overlapping parts of one string behave as they always did.
@@ -65,7 +65,7 @@ void swapEntries(Machine& m) {
 }  // namespace
 
 Flow swapStatement(Machine& m) {
-    if (program::matchToken(m, 0x91)) {
+    if (program::matchToken(m, program::tokenByte(program::Token::Def))) {
         swapEntries(m);
     } else {
         swapValues(m);

@@ -1,6 +1,7 @@
 // The numeric and string evaluators: precedence climbing over the operator
 // tables, operands, and the rules for strings in numeric expressions.
 #include <algorithm>
+#include <cassert>
 
 #include "core/errors.h"
 #include "expr/internal.h"
@@ -194,7 +195,7 @@ using Cached = expr::ExpressionCache;
         } else if (b >= kFirstFunction) {
             const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
             if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return;
-            if (m.text(static_cast<std::uint16_t>(p + 1)) != 0xE0) return;
+            if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return;
             o.kind = Cached::Kind::Function;
             o.inner = static_cast<std::uint16_t>(p + 2);
             p = plainOperandEnd(m, o.inner, &o.value);
@@ -226,6 +227,25 @@ using Cached = expr::ExpressionCache;
     form.loneVariable = n == 1 && (form.operands[0].kind == Cached::Kind::Scalar ||
                                    form.operands[0].kind == Cached::Kind::Element);
     e = form;
+}
+
+// Debug builds check every hit against a fresh reading of the text: the form
+// depends on the text alone, so in one generation of it the two agree.
+[[maybe_unused]] bool expressionAgrees(Machine& m, const Cached::Entry& e, std::uint16_t at) {
+    Cached::Entry fresh{};
+    compileExpression(m, fresh, at);
+    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable) return false;
+    for (std::size_t i = 0; i + 1 < e.count; ++i)
+        if (fresh.operations[i] != e.operations[i]) return false;
+    for (std::size_t i = 0; i < e.count; ++i) {
+        const Cached::Operand& a = fresh.operands[i];
+        const Cached::Operand& b = e.operands[i];
+        if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
+            a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
+            a.argumentAttribute != b.argumentAttribute)
+            return false;
+    }
+    return true;
 }
 
 // An element or a function is read by the element reader or the function's
@@ -284,6 +304,7 @@ using Cached = expr::ExpressionCache;
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.slot(at);
     if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
+    assert(expressionAgrees(m, e, at));
     if ((e.count == 0) | (e.loneVariable & !pushes) | !m.expressions.enabled) return false;
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
@@ -397,7 +418,7 @@ void continueNumeric(Machine& m, std::uint8_t base) {
 
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
-    if (b >= 0x80) {
+    if (b >= program::kFirstToken) {
         nextToken(m);
         if (b <= program::kElse) raise(ErrorCode::OutOfContext);
         return dispatchNumericFunction(m, b, place);
@@ -485,7 +506,6 @@ bool evaluateCondition(Machine& m) {
     return m.data(popNumber(m)) != 0;
 }
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
-void evaluateOperand(Machine& m) { (void)operand(m, Place::Plain); }
 
 Decimal numberAt(const Machine& m, const StringLocation& where) {
     return where.area == Area::Data ? dataNumber(m, where.offset) : variableNumber(m, where.offset);
@@ -499,13 +519,13 @@ AnyValue evaluateAny(Machine& m) {
             // A plain numeric scalar, alone or heading the expression.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const std::uint16_t number = scalarNumber(m, b, attribute);
-            if (peekToken(m) < 0x80) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
+            if (peekToken(m) < program::kFirstToken) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
             pushVariableNumber(m, number);
             continueNumeric(m, kExpressionBase);
             return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);
-        const bool alone = peekToken(m) < 0x80;
+        const bool alone = peekToken(m) < program::kFirstToken;
         if (!ref.isString()) {
             if (alone) return {ValueKind::Number, {Area::Variables, ref.number, kNumberSize}};
             pushVariableNumber(m, ref.number);
@@ -546,7 +566,7 @@ Decimal numericValue(Machine& m) {
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const Decimal first = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
-            if (peekToken(m) < 0x80) return first;
+            if (peekToken(m) < program::kFirstToken) return first;
             pushValue(m, first);
             continueNumeric(m, kExpressionBase);
             return blockNumber(m, m.memory.dataBase(), popNumber(m));
@@ -589,7 +609,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
         if ((attribute & vars::kFunctionName) != 0) callUserFunction(m, b, attribute);
         else (void)pushStringOperand(m, b, attribute);
-    } else if (b < 0x80) {
+    } else if (b < program::kFirstToken) {
         raise(ErrorCode::Type);
     } else {
         nextToken(m);
@@ -691,7 +711,7 @@ StringLocation evaluateStringValue(Machine& m) {
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             const vars::StringRef ref = vars::readStringVariable(m, b, attribute);
             const std::uint8_t next = peekToken(m);
-            if (next < 0x80 || next == program::kElse) return ref.value();
+            if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
             (void)pushStringVariable(m, ref);
             continueString(m, start, 0);

@@ -2,7 +2,7 @@
 // Owns:   Machine::expr (the expression-depth budget), the operator tables
 //         and the two function tables.
 // Offers: the RunStack operations (expr/run_stack.h) and token primitives;
-//         evaluateNumeric, evaluateAbove, evaluateOperand, evaluateAny,
+//         evaluateNumeric, evaluateAbove, evaluateAny,
 //         evaluateNumericValue, evaluateString, evaluateStringValue,
 //         evaluateStringOperand; the integer fetches; the DecStatus bridge;
 //         the stores that READ and INPUT use to fill a variable reference.
@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/machine.h"
 #include "decimal/decimal.h"
 #include "expr/recursion.h"
 #include "expr/run_stack.h"
-#include "core/machine.h"
 #include "vars/vars.h"
 
 namespace expr {
@@ -44,8 +44,6 @@ void evaluateNumeric(core::Machine& m);
 [[nodiscard]] bool evaluateCondition(core::Machine& m);
 // The same, binding only operators whose precedence exceeds base.
 void evaluateAbove(core::Machine& m, std::uint8_t base);
-// One operand, pushed.
-void evaluateOperand(core::Machine& m);
 
 enum class ValueKind : std::uint8_t { Number, String };
 
@@ -98,10 +96,10 @@ inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, st
 // ---- integer fetches ----
 
 std::uint16_t popUnsigned(core::Machine& m);
-std::uint32_t popLong(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
 // fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
+// 0 .. 16,777,215 (a file position or size); "Out of Bounds" beyond.
 [[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
@@ -140,17 +138,8 @@ inline void setBlockNumber(core::Machine& m, std::uint32_t base, std::uint16_t t
 // The value of a numeric expression (evaluateNumericValue, read at once).
 [[nodiscard]] decimal::Decimal numericValue(core::Machine& m);
 
-// ---- file names ----
-
-// A name given by a string expression: its first 16 characters are parsed
-// into the FCB at the data-segment offset; an empty name is "File".
-void parseNameExpression(core::Machine& m, std::uint16_t fcb);
-
 // ---- stores into a resolved variable ----
 
-// The number on top of the stack goes into a numeric target; "Type" for a
-// string target.
-void assignPoppedNumber(core::Machine& m, const vars::VariableReference& target);
 // A number goes into a numeric target; "Type" for a string target.
 void assignNumber(core::Machine& m, const vars::VariableReference& target, const decimal::Decimal& value);
 // A string goes into a string target, cut to its capacity; "Type" for a

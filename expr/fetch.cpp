@@ -1,4 +1,6 @@
 // Integer argument fetches and the stores that fill a resolved variable.
+#include <cassert>
+
 #include "core/errors.h"
 #include "expr/internal.h"
 #include "program/program.h"
@@ -66,7 +68,7 @@ namespace {
         const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
         if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0) return false;
         // A lone scalar is answered in place, without touching the stack.
-        if (m.text(static_cast<std::uint16_t>(at + 2)) >= 0x80) return false;
+        if (m.text(static_cast<std::uint16_t>(at + 2)) >= program::kFirstToken) return false;
         m.program.textPointer = static_cast<std::uint16_t>(at + 2);
         value = blockNumber(m, m.memory.variablesBase(), scalarNumber(m, b, attribute));
         return true;
@@ -74,7 +76,7 @@ namespace {
     if (b < 0x28 || b > 0x40) return false;
     const LiteralEntry* known = knownLiteral(m, at);
     if (known == nullptr) return false;
-    if (m.text(known->next) >= 0x80 || !literalArgument(m, known->value, known->next)) return false;
+    if (m.text(known->next) >= program::kFirstToken || !literalArgument(m, known->value, known->next)) return false;
     value = known->value;
     return true;
 }
@@ -82,12 +84,6 @@ namespace {
 }  // namespace
 
 std::uint16_t popUnsigned(Machine& m) { return checkedUnsigned(dataNumber(m, popNumber(m))); }
-
-std::uint32_t popLong(Machine& m) {
-    const decimal::LongResult r = decimal::decimalToLong(dataNumber(m, popNumber(m)));
-    raiseOnStatus(r.status);
-    return r.value;
-}
 
 std::uint16_t fetchUnsigned(Machine& m) {
     Decimal value;
@@ -138,6 +134,19 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
     e = form;
 }
 
+bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
+    return a.value.bytes == b.value.bytes && a.end == b.end && a.whole == b.whole && a.hasWhole == b.hasWhole &&
+           a.letter == b.letter && a.attribute == b.attribute;
+}
+
+// Debug builds check every hit against a fresh reading of the text, as for
+// the expression forms.
+[[maybe_unused]] bool rangeAgrees(Machine& m, const expr::RangeEntry& e, std::uint16_t at) {
+    expr::RangeEntry fresh{};
+    compileRange(m, fresh, at);
+    return fresh.shape == e.shape && sameArgument(fresh.first, e.first) && sameArgument(fresh.second, e.second);
+}
+
 }  // namespace
 
 const expr::RangeEntry* knownRange(Machine& m) {
@@ -147,6 +156,7 @@ const expr::RangeEntry* knownRange(Machine& m) {
         if (!m.ranges.enabled) return nullptr;
         compileRange(m, e, at);
     }
+    assert(rangeAgrees(m, e, at));
     return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 
@@ -184,11 +194,6 @@ Address fetchAddress(Machine& m) {
     const std::uint16_t first = fetchUnsigned(m);
     if (matchToken(m, ':')) return {first, fetchUnsigned(m)};
     return {m.context.defaultSegment, first};
-}
-
-void assignPoppedNumber(Machine& m, const vars::VariableReference& target) {
-    if (target.isString()) raise(ErrorCode::Type);
-    popNumberToVariable(m, target.number);
 }
 
 void assignNumber(Machine& m, const vars::VariableReference& target, const Decimal& value) {

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/errors.h"
-#include "expr/text.h"
 #include "expr/expr.h"
 #include "expr/internal.h"
+#include "expr/text.h"
 #include "files/files.h"
 #include "program/tokens.h"
 
@@ -16,12 +16,6 @@ using core::raise;
 using program::Token;
 using program::tokenByte;
 using core::Machine;
-
-void parseNameExpression(Machine& m, std::uint16_t fcb) {
-    std::array<std::uint8_t, files::kNameTextLimit + 1> text{};
-    if (expr::textFromExpression(m, text, files::kNameTextLimit) == 0) raise(ErrorCode::File);
-    files::parseFileName(m, text, fcb);
-}
 
 // FILE(name): whether a file of that name exists; FILE SIZE(n), FILE POS(n).
 // They leave FileChannel as it was.
@@ -46,8 +40,9 @@ void fileFunction(Machine& m) {
         return;
     }
     expectOpenParen(m);
-    parseNameExpression(m, files::kNameFcb);
+    const FileNameText name = readFileName(m);
     expectCloseParen(m);
+    nameFile(m, name, files::kNameFcb);
     pushDecimal(m, files::fileExists(m, files::kNameFcb) ? decimal::kOne : decimal::kZero);
 }
 

@@ -3,8 +3,8 @@
 // that look at the machine (INP, VARPTR, FREE, INDEX).
 #include <array>
 
-#include "decimal/math.h"
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/internal.h"
 
 namespace expr {

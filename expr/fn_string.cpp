@@ -120,7 +120,7 @@ void searchFunction(Machine& m) {
         mode = Mode::Smallest;
     } else if (matchToken(m, program::tokenByte(program::Token::Max))) {
         mode = Mode::Largest;
-    } else if (peekToken(m) >= 0x80) {
+    } else if (peekToken(m) >= program::kFirstToken) {
         raise(ErrorCode::Syntax);
     }
     const vars::VariableReference v = vars::readVariableReference(m);

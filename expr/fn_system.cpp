@@ -1,7 +1,7 @@
 // Bodies of the numeric functions that read the machine and the
 // interpreter's settings: PEEK, SYSTEM, POS and LINES.
-#include "decimal/math.h"
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/internal.h"
 #include "files/files.h"
 

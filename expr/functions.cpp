@@ -1,4 +1,4 @@
-// The two 75-entry function tables, indexed by token - 0xB5, and the
+// The two 75-entry function tables, indexed by token - kFirstFunction, and the
 // templates that read a function's arguments before its body runs.
 #include "core/errors.h"
 #include "expr/internal.h"
@@ -31,23 +31,22 @@ using N = NumericTemplate;
 using S = StringTemplate;
 
 constexpr NumericFunctionRecord numeric(Token t, N shape, NumericBody body = nullptr) { return {t, shape, body}; }
-constexpr NumericFunctionRecord noOperand(std::uint8_t t) { return {static_cast<Token>(t), N::NotAnOperand, nullptr}; }
 constexpr StringFunctionRecord string(Token t, S shape, StringBody body = nullptr) { return {t, shape, body}; }
-constexpr StringFunctionRecord stringRow(std::uint8_t t, S shape) { return {static_cast<Token>(t), shape, nullptr}; }
 
-// A null body belongs to a built-in function whose body is not in this
-// build yet: its arguments are read, then it raises "Internal System".
-constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
+// The rows of the tokens that are functions, or that open a term, in a
+// numeric expression. A null body belongs to a built-in function whose body
+// is not in this build yet: its arguments are read, then it raises
+// "Internal System". Every other byte from the first function token up is
+// no operand there.
+constexpr NumericFunctionRecord kNumericFunctions[] = {
     numeric(Token::Chr, N::StringInNumeric),
     numeric(Token::Asc, N::OpenParenthesis, ascFunction),
     numeric(Token::Val, N::OpenParenthesis, valFunction),
     numeric(Token::Str, N::StringInNumeric),
-    noOperand(0xB9),                                   // NOMARK
     numeric(Token::InputStr, N::StringInNumeric),
     numeric(Token::File, N::OwnSyntax, fileFunction),
     numeric(Token::Frac, N::OneArgument, fracFunction),
     numeric(Token::Mod, N::TwoArguments, modFunction),
-    noOperand(0xBE),                                   // SWAP
     numeric(Token::Bits, N::OpenParenthesis, bitsFunction),
     numeric(Token::Acs, N::OneArgument, acsFunction),
     numeric(Token::Asn, N::OneArgument, asnFunction),
@@ -62,13 +61,11 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Sgn, N::FirstArgument, sgnFunction),
     numeric(Token::Sin, N::OneArgument, sinFunction),
     numeric(Token::Len, N::OpenParenthesis, lenFunction),
-    noOperand(0xCD),                                   // CALL
     numeric(Token::Rnd, N::OneArgument, rndFunction),
     numeric(Token::DiskFree, N::OneArgument, diskFreeFunction),
     numeric(Token::Poly, N::FirstArgument, polyFunction),
     numeric(Token::Tan, N::OneArgument, tanFunction),
     numeric(Token::Atn, N::OneArgument, atnFunction),
-    noOperand(0xD3),                                   // SEGMENT
     numeric(Token::Xlate, N::StringInNumeric),
     numeric(Token::Search, N::OpenParenthesis, searchFunction),
     numeric(Token::Index, N::OwnSyntax, indexFunction),
@@ -82,76 +79,62 @@ constexpr std::array<NumericFunctionRecord, kFunctionCount> kNumericRows{{
     numeric(Token::Exp, N::OneArgument, expFunction),
     numeric(Token::Typ, N::OneArgument, typFunction),
     numeric(Token::OpenParen, N::Parenthesised),
-    noOperand(0xE1), noOperand(0xE2),                  // ^ *
     numeric(Token::Plus, N::OperandOnly),
-    noOperand(0xE4),
     numeric(Token::Minus, N::SingleOperand, negate),
-    noOperand(0xE6), noOperand(0xE7),                  // /
     numeric(Token::Rotate, N::StringInNumeric),
     numeric(Token::System, N::OneArgument, systemFunction),
-    noOperand(0xEA),
-    noOperand(0xEB), noOperand(0xEC), noOperand(0xED), noOperand(0xEE),   // XOR AND OR EQV
-    noOperand(0xEF), noOperand(0xF0), noOperand(0xF1), noOperand(0xF2),   // comparisons
-    noOperand(0xF3), noOperand(0xF4), noOperand(0xF5), noOperand(0xF6),
     numeric(Token::Not, N::NotOperand, logicalNot),
-    noOperand(0xF8),
     numeric(Token::Match, N::OpenParenthesis, matchFunction),
     numeric(Token::OpenBracket, N::OwnSyntax, varptrFunction),         // VARPTR
     numeric(Token::Min, N::FirstArgument, minFunction),
     numeric(Token::Max, N::FirstArgument, maxFunction),
     numeric(Token::Lines, N::OneArgument, linesFunction),
     numeric(Token::Pos, N::OneArgument, posFunction),
-    noOperand(0xFF),
-}};
+};
 
-constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows{{
+// The rows of the string functions, and of the tokens that open a term, in
+// a string expression.
+constexpr StringFunctionRecord kStringFunctions[] = {
     string(Token::Chr, S::StringFunction, chrFunction),
-    stringRow(0xB6, S::NumericFunction), stringRow(0xB7, S::NumericFunction),   // ASC VAL
     string(Token::Str, S::StringFunction, strFunction),
-    stringRow(0xB9, S::Operator),                                               // NOMARK
     string(Token::InputStr, S::StringFunction, inputFunction),
-    stringRow(0xBB, S::NumericFunction), stringRow(0xBC, S::NumericFunction),   // FILE FRAC
-    stringRow(0xBD, S::NumericFunction), stringRow(0xBE, S::NumericFunction),   // MOD SWAP
-    stringRow(0xBF, S::NumericFunction), stringRow(0xC0, S::NumericFunction),   // BITS ACS
-    stringRow(0xC1, S::NumericFunction), stringRow(0xC2, S::NumericFunction),   // ASN LOG
     string(Token::Reverse, S::StringFunction, reverseFunction),
-    stringRow(0xC4, S::NumericFunction),                                        // SQR
     string(Token::Trim, S::StringFunction, trimFunction),
-    stringRow(0xC6, S::NumericFunction), stringRow(0xC7, S::NumericFunction),   // INT CEIL
-    stringRow(0xC8, S::NumericFunction), stringRow(0xC9, S::NumericFunction),   // FIX ROUND
-    stringRow(0xCA, S::NumericFunction), stringRow(0xCB, S::NumericFunction),   // SGN SIN
-    stringRow(0xCC, S::NumericFunction),                                        // LEN
-    stringRow(0xCD, S::Operator),                                               // CALL
-    stringRow(0xCE, S::NumericFunction), stringRow(0xCF, S::NumericFunction),   // RND DISKFREE
-    stringRow(0xD0, S::NumericFunction), stringRow(0xD1, S::NumericFunction),   // POLY TAN
-    stringRow(0xD2, S::NumericFunction), stringRow(0xD3, S::NumericFunction),   // ATN SEGMENT
     string(Token::Xlate, S::StringFunction, xlateFunction),
-    stringRow(0xD5, S::NumericFunction), stringRow(0xD6, S::NumericFunction),   // SEARCH INDEX
-    stringRow(0xD7, S::NumericFunction), stringRow(0xD8, S::NumericFunction),   // PI FREE
     string(Token::Inp, S::StringFunction, inpStringFunction),
-    stringRow(0xDA, S::NumericFunction), stringRow(0xDB, S::NumericFunction),   // PEEK ABS
-    stringRow(0xDC, S::NumericFunction), stringRow(0xDD, S::NumericFunction),   // COS LN
-    stringRow(0xDE, S::NumericFunction), stringRow(0xDF, S::NumericFunction),   // EXP TYP
     string(Token::OpenParen, S::Parenthesised),
-    stringRow(0xE1, S::Operator), stringRow(0xE2, S::Operator), stringRow(0xE3, S::Operator),
-    stringRow(0xE4, S::Other),
-    stringRow(0xE5, S::Operator),
-    stringRow(0xE6, S::Other),
-    stringRow(0xE7, S::Operator),
     string(Token::Rotate, S::StringFunction, rotateFunction),
-    stringRow(0xE9, S::Operator),                                               // SYSTEM
-    stringRow(0xEA, S::Operator),
-    stringRow(0xEB, S::Operator), stringRow(0xEC, S::Operator), stringRow(0xED, S::Operator),
-    stringRow(0xEE, S::Operator), stringRow(0xEF, S::Operator), stringRow(0xF0, S::Operator),
-    stringRow(0xF1, S::Operator), stringRow(0xF2, S::Operator), stringRow(0xF3, S::Operator),
-    stringRow(0xF4, S::Operator), stringRow(0xF5, S::Operator), stringRow(0xF6, S::Operator),
     string(Token::Not, S::StringNot),
-    stringRow(0xF8, S::Other),
-    stringRow(0xF9, S::NumericFunction), stringRow(0xFA, S::NumericFunction),   // MATCH VARPTR
-    stringRow(0xFB, S::NumericFunction), stringRow(0xFC, S::NumericFunction),   // MIN MAX
-    stringRow(0xFD, S::NumericFunction), stringRow(0xFE, S::NumericFunction),   // LINES POS
-    stringRow(0xFF, S::Other),
-}};
+};
+
+// What a string expression makes of the other bytes: a numeric function is
+// "Type" unless listed here; tokens that stand between operands, and three
+// bytes no token uses, are "Out of Context"; the rest "Syntax".
+constexpr Token kOperatorLikeTokens[] = {
+    Token::NoMark, Token::Call, Token::Power, Token::Times, Token::Plus, Token::Minus, Token::Divide,
+    Token::System, Token::Xor, Token::And, Token::Or, Token::Eqv, Token::GreaterEqual, Token::LessEqual,
+    Token::NotEqual, Token::Less, Token::Equal, Token::Greater,
+};
+constexpr std::uint8_t kOperatorLikeUnusedBytes[] = {0xEA, 0xF2, 0xF3};
+constexpr std::uint8_t kOtherUnusedBytes[] = {0xE4, 0xE6, 0xF8};
+
+constexpr std::size_t rowOf(Token t) { return program::tokenByte(t) - kFirstFunction; }
+
+constexpr NumericFunctionRecord noOperand(std::uint8_t b) { return {static_cast<Token>(b), N::NotAnOperand, nullptr}; }
+constexpr auto kNumericRows =
+    rowsByToken<NumericFunctionRecord, kFunctionCount>(kFirstFunction, kNumericFunctions, noOperand);
+
+constexpr std::array<StringFunctionRecord, kFunctionCount> kStringRows = [] {
+    std::array<StringFunctionRecord, kFunctionCount> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {static_cast<Token>(kFirstFunction + i), S::NumericFunction, nullptr};
+    for (Token t : kOperatorLikeTokens) rows[rowOf(t)].shape = S::Operator;
+    for (std::uint8_t b : kOperatorLikeUnusedBytes) rows[b - kFirstFunction].shape = S::Operator;
+    for (std::uint8_t b : kOtherUnusedBytes) rows[b - kFirstFunction].shape = S::Other;
+    rows[rowOf(Token::UnresolvedLineRef)].shape = S::Other;
+    for (const StringFunctionRecord& f : kStringFunctions) rows[rowOf(f.token)] = f;
+    return rows;
+}();
 
 template <typename Rows>
 consteval bool functionRowsFollowTokens(const Rows& rows) {
@@ -159,8 +142,8 @@ consteval bool functionRowsFollowTokens(const Rows& rows) {
         if (static_cast<std::size_t>(rows[i].token) != kFirstFunction + i) return false;
     return true;
 }
-static_assert(functionRowsFollowTokens(kNumericRows), "kNumericRows: row i must hold token 0xB5 + i");
-static_assert(functionRowsFollowTokens(kStringRows), "kStringRows: row i must hold token 0xB5 + i");
+static_assert(functionRowsFollowTokens(kNumericRows), "kNumericRows: row i must hold token kFirstFunction + i");
+static_assert(functionRowsFollowTokens(kStringRows), "kStringRows: row i must hold token kFirstFunction + i");
 
 void runBody(Machine& m, NumericBody body) {
     if (body == nullptr) raise(ErrorCode::InternalSystem);

@@ -92,15 +92,30 @@ inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
 // given, and put into the literal cache as the climb's operand would.
 std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
 
+// The number parser below program/ knows the sign tokens of the text by
+// their bytes; they are the token list's.
+static_assert(decimal::kPlusToken == program::tokenByte(program::Token::Plus) &&
+              decimal::kMinusToken == program::tokenByte(program::Token::Minus));
+
 // A user function's call, the TextPointer just after its name: the body
 // runs and its value is pushed, 8 bytes or a string from the stack top found.
 void callUserFunction(core::Machine& m, std::uint8_t letter, std::uint8_t attribute);
 
 // ---- operator tables ----
 
+// A table of every byte from `first` up, built at compile time: each row
+// empty(byte) unless the list holds a row for that byte's token.
+template <typename Row, std::size_t N, std::size_t K>
+constexpr std::array<Row, N> rowsByToken(std::uint8_t first, const Row (&listed)[K], Row (*empty)(std::uint8_t)) {
+    std::array<Row, N> rows{};
+    for (std::size_t i = 0; i < N; ++i) rows[i] = empty(static_cast<std::uint8_t>(first + i));
+    for (const Row& r : listed) rows[program::tokenByte(r.token) - first] = r;
+    return rows;
+}
+
 inline constexpr std::uint8_t kComparisonPrecedence = 0x50;
-inline constexpr std::uint8_t kFirstOperator = 0xBD;
-inline constexpr std::uint8_t kFirstStringOperator = 0xE2;
+inline constexpr std::uint8_t kFirstOperator = program::tokenByte(program::Token::Mod);
+inline constexpr std::uint8_t kFirstStringOperator = program::tokenByte(program::Token::Times);
 
 // The climb dispatches on this with a switch, the arithmetic inline.
 enum class NumericOperation : std::uint8_t {
@@ -153,7 +168,7 @@ extern const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStri
 
 // ---- function tables (expr/functions.cpp) ----
 
-inline constexpr std::uint8_t kFirstFunction = 0xB5;
+inline constexpr std::uint8_t kFirstFunction = program::tokenByte(program::Token::Chr);
 inline constexpr std::size_t kFunctionCount = 0x100 - kFirstFunction;   // 75
 
 enum class NumericTemplate : std::uint8_t {

@@ -1,8 +1,8 @@
 // The binary operator tables of both contexts and the numeric operations.
 #include <algorithm>
 
-#include "decimal/math.h"
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/internal.h"
 
 namespace expr {
@@ -35,36 +35,30 @@ constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0,
 
 }  // namespace
 
-// Precedence and operation of every token from 0xBD; 0 ends an expression.
-constexpr std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorRows{{
-    /* 0xBD */ {Token::Mod, 0x70, Op::Mod},
-    none(0xBE), none(0xBF), none(0xC0), none(0xC1), none(0xC2), none(0xC3), none(0xC4), none(0xC5),
-    none(0xC6), none(0xC7), none(0xC8), none(0xC9),
-    /* 0xCA */ {Token::Sgn, 0x68, Op::SignTransfer},
-    none(0xCB), none(0xCC), none(0xCD), none(0xCE), none(0xCF), none(0xD0), none(0xD1), none(0xD2),
-    none(0xD3), none(0xD4), none(0xD5), none(0xD6), none(0xD7), none(0xD8), none(0xD9), none(0xDA),
-    none(0xDB), none(0xDC), none(0xDD), none(0xDE), none(0xDF), none(0xE0),
-    /* 0xE1 */ {Token::Power, 0x80, Op::Power},
-    /* 0xE2 */ {Token::Times, 0x70, Op::Times},
-    /* 0xE3 */ {Token::Plus, 0x60, Op::Plus},
-    none(0xE4),
-    /* 0xE5 */ {Token::Minus, 0x60, Op::Minus},
-    none(0xE6),
-    /* 0xE7 */ {Token::Divide, 0x70, Op::Divide},
-    none(0xE8), none(0xE9), none(0xEA),
-    /* 0xEB */ {Token::Xor, 0x20, Op::Xor},
-    /* 0xEC */ {Token::And, 0x40, Op::And},
-    /* 0xED */ {Token::Or, 0x30, Op::Or},
-    /* 0xEE */ {Token::Eqv, 0x10, Op::Eqv},
-    /* 0xEF */ {Token::GreaterEqual, 0x50, Op::GreaterEqual},
-    /* 0xF0 */ {Token::LessEqual, 0x50, Op::LessEqual},
-    /* 0xF1 */ {Token::NotEqual, 0x50, Op::NotEqual},
-    none(0xF2), none(0xF3),
-    /* 0xF4 */ {Token::Less, 0x50, Op::Less},
-    /* 0xF5 */ {Token::Equal, 0x50, Op::Equal},
-    /* 0xF6 */ {Token::Greater, 0x50, Op::Greater},
-    none(0xF7), none(0xF8), none(0xF9), none(0xFA), none(0xFB), none(0xFC), none(0xFD), none(0xFE), none(0xFF),
-}};
+// The binary operators in a numeric expression, with their precedence.
+constexpr OperatorEntry kOperators[] = {
+    {Token::Mod, 0x70, Op::Mod},
+    {Token::Sgn, 0x68, Op::SignTransfer},
+    {Token::Power, 0x80, Op::Power},
+    {Token::Times, 0x70, Op::Times},
+    {Token::Plus, 0x60, Op::Plus},
+    {Token::Minus, 0x60, Op::Minus},
+    {Token::Divide, 0x70, Op::Divide},
+    {Token::Xor, 0x20, Op::Xor},
+    {Token::And, 0x40, Op::And},
+    {Token::Or, 0x30, Op::Or},
+    {Token::Eqv, 0x10, Op::Eqv},
+    {Token::GreaterEqual, 0x50, Op::GreaterEqual},
+    {Token::LessEqual, 0x50, Op::LessEqual},
+    {Token::NotEqual, 0x50, Op::NotEqual},
+    {Token::Less, 0x50, Op::Less},
+    {Token::Equal, 0x50, Op::Equal},
+    {Token::Greater, 0x50, Op::Greater},
+};
+
+// Every byte from the first operator token up, with its operator or with
+// none: precedence 0 ends an expression.
+constexpr auto kOperatorRows = rowsByToken<OperatorEntry, 0x100 - kFirstOperator>(kFirstOperator, kOperators, none);
 
 consteval bool operatorRowsFollowTokens() {
     for (std::size_t i = 0; i < kOperatorRows.size(); ++i) {
@@ -73,7 +67,7 @@ consteval bool operatorRowsFollowTokens() {
     }
     return true;
 }
-static_assert(operatorRowsFollowTokens(), "kOperatorRows: row i must hold token 0xBD + i");
+static_assert(operatorRowsFollowTokens(), "kOperatorRows: row i must hold token kFirstOperator + i");
 
 const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable = kOperatorRows;
 
@@ -108,24 +102,22 @@ constexpr StringOperatorEntry noString(std::uint8_t t) { return {static_cast<Tok
 
 }  // namespace
 
-constexpr std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorRows{{
-    /* 0xE2 */ {Token::Times, 8, StringOperation::Replicate},
-    /* 0xE3 */ {Token::Plus, 7, StringOperation::Concatenate},
-    noString(0xE4),
-    /* 0xE5 */ {Token::Minus, 7, StringOperation::Delete},
-    noString(0xE6), noString(0xE7), noString(0xE8), noString(0xE9), noString(0xEA),
-    /* 0xEB */ {Token::Xor, 2, StringOperation::Xor},
-    /* 0xEC */ {Token::And, 4, StringOperation::And},
-    /* 0xED */ {Token::Or, 3, StringOperation::Or},
-    /* 0xEE */ {Token::Eqv, 1, StringOperation::Eqv},
-    noString(0xEF), noString(0xF0), noString(0xF1), noString(0xF2), noString(0xF3), noString(0xF4),
-    noString(0xF5), noString(0xF6), noString(0xF7), noString(0xF8),
-    /* 0xF9 */ {Token::Match, 5, StringOperation::Match},
-    noString(0xFA),
-    /* 0xFB */ {Token::Min, 6, StringOperation::Min},
-    /* 0xFC */ {Token::Max, 6, StringOperation::Max},
-    noString(0xFD), noString(0xFE), noString(0xFF),
-}};
+// The binary operators in a string expression, with their precedence.
+constexpr StringOperatorEntry kStringOperators[] = {
+    {Token::Times, 8, StringOperation::Replicate},
+    {Token::Plus, 7, StringOperation::Concatenate},
+    {Token::Minus, 7, StringOperation::Delete},
+    {Token::Xor, 2, StringOperation::Xor},
+    {Token::And, 4, StringOperation::And},
+    {Token::Or, 3, StringOperation::Or},
+    {Token::Eqv, 1, StringOperation::Eqv},
+    {Token::Match, 5, StringOperation::Match},
+    {Token::Min, 6, StringOperation::Min},
+    {Token::Max, 6, StringOperation::Max},
+};
+
+constexpr auto kStringOperatorRows =
+    rowsByToken<StringOperatorEntry, 0x100 - kFirstStringOperator>(kFirstStringOperator, kStringOperators, noString);
 
 consteval bool stringOperatorRowsFollowTokens() {
     for (std::size_t i = 0; i < kStringOperatorRows.size(); ++i) {
@@ -135,7 +127,7 @@ consteval bool stringOperatorRowsFollowTokens() {
     }
     return true;
 }
-static_assert(stringOperatorRowsFollowTokens(), "kStringOperatorRows: row i must hold token 0xE2 + i");
+static_assert(stringOperatorRowsFollowTokens(), "kStringOperatorRows: row i must hold token kFirstStringOperator + i");
 
 const std::array<StringOperatorEntry, 0x100 - kFirstStringOperator> kStringOperatorTable = kStringOperatorRows;
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "decimal/decimal.h"
 #include "core/frames.h"
 #include "core/machine.h"
+#include "decimal/decimal.h"
 
 namespace expr {
 
@@ -73,15 +73,8 @@ inline std::uint16_t popNumber(core::Machine& m) {
     m.stack.top = static_cast<std::uint16_t>(m.stack.top - kNumberSize);
     return top;
 }
-// The number on top, left in place.
-[[nodiscard]] inline decimal::Decimal topNumber(const core::Machine& m) {
-    return dataNumber(m, static_cast<std::uint16_t>(m.stack.top - 1));
-}
 inline void popNumberToVariable(core::Machine& m, std::uint16_t variableTop) {
     setVariableNumber(m, variableTop, dataNumber(m, popNumber(m)));
-}
-inline void popNumberToData(core::Machine& m, std::uint16_t dataTop) {
-    setDataNumber(m, dataTop, dataNumber(m, popNumber(m)));
 }
 
 

@@ -21,6 +21,7 @@
 #include "decimal/decimal.h"
 #include "host/host.h"
 #include "core/machine.h"
+#include "host/host.h"
 
 namespace files {
 

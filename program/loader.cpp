@@ -13,11 +13,11 @@ using core::Machine;
 
 namespace {
 
-constexpr std::uint8_t kPrint = 0x82;
-constexpr std::uint8_t kQuestion = 0x92;
-constexpr std::uint8_t kNext = 0x83;
-constexpr std::uint8_t kFn = 0x90;
-constexpr std::uint8_t kOpenParen = 0xE0;
+constexpr std::uint8_t kPrint = tokenByte(Token::Print);
+constexpr std::uint8_t kQuestion = tokenByte(Token::Question);
+constexpr std::uint8_t kNext = tokenByte(Token::Next);
+constexpr std::uint8_t kFn = tokenByte(Token::Fn);
+constexpr std::uint8_t kOpenParen = tokenByte(Token::OpenParen);
 
 
 // Converts records read at r into the program text written at w, in the same
@@ -76,7 +76,7 @@ private:
         auto at = [&](std::uint32_t k) -> std::uint8_t { return r + k < end ? m.text(static_cast<std::uint16_t>(r + k)) : kCR; };
         while (at(i) != kCR && at(i) <= 0x20) ++i;
         std::uint8_t b = at(i);
-        if (b == '$' || b == '"' || b == '\'' || b >= 0x80) return false;
+        if (b == '$' || b == '"' || b == '\'' || b >= kFirstToken) return false;
         if (core::isLetter(b)) {
             if (at(i + 1) == '$') return false;
             if (core::isDigit(at(i + 1)) && at(i + 2) == '$') return false;

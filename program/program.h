@@ -14,6 +14,7 @@
 #include "core/bytes.h"
 #include "core/machine.h"
 #include "memory/words.h"
+#include "program/tokens.h"
 
 namespace program {
 
@@ -29,10 +30,10 @@ inline constexpr std::uint8_t kEndMarker = 0x01;
 inline constexpr std::uint8_t kCR = 0x0D;
 inline constexpr std::uint8_t kSeparator = '\\';
 inline constexpr std::uint8_t kCloseBracket = ']';
-inline constexpr std::uint8_t kLineRef = 0x9A;
-inline constexpr std::uint8_t kUnresolvedRef = 0xFF;
-inline constexpr std::uint8_t kElse = 0xB4;
-inline constexpr std::uint8_t kRem = 0x8F;
+inline constexpr std::uint8_t kLineRef = tokenByte(Token::LineRef);
+inline constexpr std::uint8_t kUnresolvedRef = tokenByte(Token::UnresolvedLineRef);
+inline constexpr std::uint8_t kElse = tokenByte(Token::Else);
+inline constexpr std::uint8_t kRem = tokenByte(Token::Rem);
 
 // ---- the writers of the text ----
 // Every write to the program text goes through these (the loader's bulk

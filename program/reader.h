@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "program/tokens.h"
 
 namespace program {
 
@@ -17,7 +18,7 @@ inline std::uint8_t nextToken(core::Machine& m) { return m.text(m.program.textPo
     return true;
 }
 [[nodiscard]] inline bool matchComma(core::Machine& m) { return matchToken(m, ','); }
-[[nodiscard]] inline bool matchOpenParen(core::Machine& m) { return matchToken(m, 0xE0); }
+[[nodiscard]] inline bool matchOpenParen(core::Machine& m) { return matchToken(m, tokenByte(Token::OpenParen)); }
 // The token is taken before the test, so a "Syntax" error finds the
 // TextPointer past it.
 [[noreturn]] void unexpectedToken();
@@ -25,7 +26,7 @@ inline void expectToken(core::Machine& m, std::uint8_t b) {
     if (nextToken(m) != b) [[unlikely]] unexpectedToken();
 }
 inline void expectComma(core::Machine& m) { expectToken(m, ','); }
-inline void expectOpenParen(core::Machine& m) { expectToken(m, 0xE0); }
+inline void expectOpenParen(core::Machine& m) { expectToken(m, tokenByte(Token::OpenParen)); }
 inline void expectCloseParen(core::Machine& m) { expectToken(m, ')'); }
 
 }  // namespace program

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/frames.h"
 #include "console/console.h"
 #include "console/format.h"
+#include "core/frames.h"
 #include "exec/exec.h"
 #include "expr/run_stack.h"
 #include "files/files.h"

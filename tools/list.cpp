@@ -80,7 +80,7 @@ public:
                 if (!rest.empty()) pieces.push_back({PieceKind::Remark, std::move(rest)});
                 continue;
             }
-            if (b >= 0x80) {
+            if (b >= program::kFirstToken) {
                 if (!program::isToken(b) || b == tokenByte(Token::UnresolvedLineRef))
                     return "byte " + hexByte(b) + " is not a token";
                 const std::string_view text = program::tokenText(static_cast<Token>(b));
@@ -152,7 +152,7 @@ private:
     [[nodiscard]] bool percentStartsFormat(std::size_t j) const {
         if (j >= m_s.size()) return true;
         const std::uint8_t d = m_s[j];
-        if (d == '$' || isQuote(d) || d >= 0x80) return false;
+        if (d == '$' || isQuote(d) || d >= program::kFirstToken) return false;
         if (isUpperLetter(d)) {
             std::size_t k = j + 1;
             if (isDigit(at(k))) ++k;

@@ -62,7 +62,7 @@ bool percentStartsFormatAt(std::span<const std::uint8_t> r, std::size_t i) {
     while (i < r.size() && r[i] == ' ') ++i;
     if (i >= r.size()) return true;
     const std::uint8_t b = r[i];
-    if (b == '$' || isQuote(b) || b >= 0x80) return false;
+    if (b == '$' || isQuote(b) || b >= program::kFirstToken) return false;
     if (isUpperLetter(b)) {
         std::size_t j = i + 1;
         if (j < r.size() && isDigit(r[j])) ++j;

@@ -171,11 +171,6 @@ std::uint16_t linkTo(const Machine& m, std::uint16_t head, std::uint16_t entry) 
     raise(ErrorCode::InternalSystem);
 }
 
-std::uint16_t chainHeadOf(std::uint8_t letter, std::uint8_t key) {
-    const std::uint16_t chain = static_cast<std::uint16_t>(letter - 'A' + ((key & 0xF0) != 0 ? 0 : 26));
-    return static_cast<std::uint16_t>(kChainHeads + 2 * chain);
-}
-
 }  // namespace
 
 void exchangeEntries(Machine& m, NameListItem a, NameListItem b) {
@@ -191,8 +186,8 @@ void exchangeEntries(Machine& m, NameListItem a, NameListItem b) {
     const std::uint8_t keyB = m.var(eb);
     // The second lookup may have moved its entry to the front: find both
     // links afresh.
-    const std::uint16_t la = linkTo(m, chainHeadOf(a.letter, keyA), ea);
-    const std::uint16_t lb = linkTo(m, chainHeadOf(b.letter, keyB), eb);
+    const std::uint16_t la = linkTo(m, chainHead(chainIndex(a.letter, keyA)), ea);
+    const std::uint16_t lb = linkTo(m, chainHead(chainIndex(b.letter, keyB)), eb);
     m.variableLookup.invalidateAll();
     m.setVarWord(la, eb);
     m.setVarWord(lb, ea);
