@@ -90,7 +90,9 @@ void printUnsigned(Machine& m, std::uint32_t value) {
 }
 
 std::uint8_t pollKey(Machine& m) {
-    auto key = m.host.pollKey();
+    // Piped keys were all typed before the run: one is waiting until the
+    // input ends, and none after that.
+    auto key = m.host.keySource() == host::KeySource::Stream ? m.host.waitKey() : m.host.pollKey();
     return key ? *key : 0;
 }
 
@@ -110,8 +112,9 @@ std::uint8_t readKey(Machine& m, std::uint8_t channel) {
 }
 
 void pollBreakKey(Machine& m) {
-    // Keys other than Ctrl-C typed while a program runs are thrown away.
-    if (pollKey(m) == 0x03) core::raiseBreak();
+    // Keys other than Ctrl-C typed while a program runs are thrown away;
+    // the host keeps piped answers for INPUT and reports only SIGINT.
+    if (m.host.pollKey() == 0x03) core::raiseBreak();
 }
 
 }  // namespace console

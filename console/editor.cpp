@@ -273,11 +273,14 @@ private:
         m_pointer += rest;
     }
 
-    // The characters built so far, without marks, ended by a CR.
+    // The characters built so far, without marks, ended by a CR. Control
+    // bytes below LF go with the marks, also those a template set by EDIT
+    // brought in, so a finished line never holds them.
     std::size_t compact(std::array<std::uint8_t, 256>& into) const {
         std::size_t n = 0;
         for (std::size_t i = 0; i < m_length; ++i) {
-            if (m_kinds[i] == Kind::Typed || m_kinds[i] == Kind::Copied) into[n++] = m_values[i];
+            const bool character = m_kinds[i] == Kind::Typed || m_kinds[i] == Kind::Copied;
+            if (character && m_values[i] >= kLF) into[n++] = m_values[i];
         }
         into[n] = kCR;
         return n;
@@ -313,7 +316,12 @@ private:
 std::size_t readLine(Machine& m) { return LineEditor(m).run(); }
 
 TypedLine::Number TypedLine::takeNumber() {
-    const decimal::ParsedNumber parsed = decimal::parseNumber(m_text, m_position);
+    // Bytes 0xE3 and 0xE5 stand for signs only in program text; typed, they
+    // are characters of the code page like any other, and end a number.
+    const auto signToken = [](std::uint8_t b) { return b == 0xE3 || b == 0xE5; };
+    const auto cut = std::find_if(m_text.begin() + static_cast<std::ptrdiff_t>(m_position), m_text.end(), signToken);
+    const decimal::ParsedNumber parsed =
+        decimal::parseNumber(m_text.first(static_cast<std::size_t>(cut - m_text.begin())), m_position);
     if (parsed.outcome != decimal::ParseOutcome::Found) return {std::nullopt, 0};
     const std::uint8_t ender = parsed.next < m_text.size() ? m_text[parsed.next] : kCR;
     m_position = std::min(parsed.next + 1, m_text.size());

@@ -10,7 +10,7 @@
 //
 // Printer and auxiliary port are host files named by the options, opened on
 // first use: output truncates them once per run (a fresh printout), input
-// reads the auxiliary file from its start through a separate descriptor. A
+// is what the auxiliary file held when the device was first used. A
 // file that cannot be opened is a device that is not ready: its bytes are
 // dropped and its input is at its end. An empty path discards output.
 #include <array>
@@ -18,6 +18,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/console_io.h"
@@ -70,6 +71,10 @@ private:
     OutputBuffer m_buffer;
 };
 
+// The auxiliary input. A plain file is taken whole at the device's first
+// use, before the output side can empty it: the port's own echo and prompts
+// never come back as input, and an answer file is not lost to them. Other
+// files (a FIFO, a serial line) are read as their bytes arrive.
 class DeviceInput {
 public:
     explicit DeviceInput(std::string path) : m_path(std::move(path)) {}
@@ -79,23 +84,49 @@ public:
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
 
-    std::optional<std::uint8_t> read() {
-        if (m_next < m_count) return m_data[m_next++];
-        if (m_path.empty()) return std::nullopt;
-        // Not there yet: perhaps the program writes it first, so try again
-        // at the next read.
-        if (m_fd < 0) {
-            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-            if (m_fd < 0) return std::nullopt;
-            ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-        }
+    void open() {
+        if (m_opened) return;
+        m_opened = true;
+        if (m_path.empty()) return;
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0) return;
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+        std::array<std::uint8_t, 4096> chunk{};
         for (;;) {
-            ssize_t n = ::read(m_fd, m_data.data(), m_data.size());
+            ssize_t n = ::read(m_fd, chunk.data(), chunk.size());
             if (n > 0) {
-                m_next = 1;
-                m_count = static_cast<std::size_t>(n);
-                return m_data[0];
+                m_whole.insert(m_whole.end(), chunk.begin(), chunk.begin() + n);
+                continue;
             }
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    // Before the output side first creates or empties the file: a file that
+    // is not there yet gives no input. A FIFO or device is left alone, as
+    // opening it here would let the port's output reach its own input.
+    void keepFileFromOutput() {
+        if (m_checked) return;
+        m_checked = true;
+        struct stat st {};
+        if (m_opened || m_path.empty()) return;
+        if (::stat(m_path.c_str(), &st) != 0) m_opened = true;
+        else if (S_ISREG(st.st_mode)) open();
+    }
+
+    std::optional<std::uint8_t> read() {
+        open();
+        if (m_next < m_whole.size()) return m_whole[m_next++];
+        if (m_fd < 0) return std::nullopt;
+        for (;;) {
+            std::uint8_t byte = 0;
+            ssize_t n = ::read(m_fd, &byte, 1);
+            if (n > 0) return byte;
             if (n < 0 && errno == EINTR) continue;
             return std::nullopt;
         }
@@ -103,10 +134,11 @@ public:
 
 private:
     std::string m_path;
+    bool m_opened = false;
+    bool m_checked = false;
     int m_fd = -1;
+    std::vector<std::uint8_t> m_whole;
     std::size_t m_next = 0;
-    std::size_t m_count = 0;
-    std::array<std::uint8_t, 512> m_data{};
 };
 
 class PosixHost final : public Host {
@@ -153,7 +185,10 @@ public:
     KeySource keySource() const override { return m_keys.source(); }
 
     void printerWrite(std::uint8_t byte) override { m_printer.write(byte); }
-    void auxWrite(std::uint8_t byte) override { m_auxOut.write(byte); }
+    void auxWrite(std::uint8_t byte) override {
+        m_auxIn.keepFileFromOutput();
+        m_auxOut.write(byte);
+    }
     std::optional<std::uint8_t> auxRead() override {
         m_auxOut.flush();
         return m_auxIn.read();

@@ -121,11 +121,22 @@ TEST_F(PosixHostTest, AuxInputReadsTheAuxFileToItsEnd) {
     EXPECT_EQ(h->auxRead(), std::nullopt);
 }
 
-TEST_F(PosixHostTest, AuxInputSeesWhatTheRunWroteToAux) {
+// What the port writes never comes back as input: the line editor echoes
+// what it reads there, and would read its own echo for ever.
+TEST_F(PosixHostTest, AuxInputIsTheFileAsTheRunFoundIt) {
+    std::ofstream(m_dir + "/aux") << "ab";
+    {
+        auto h = host::makePosixHost(options());
+        h->auxWrite('Q');
+        h->flushOutput();
+        EXPECT_EQ(fileContents(m_dir + "/aux"), "Q");
+        EXPECT_EQ(h->auxRead(), 'a');
+        EXPECT_EQ(h->auxRead(), 'b');
+        EXPECT_EQ(h->auxRead(), std::nullopt);
+    }
+    std::filesystem::remove(m_dir + "/aux");
     auto h = host::makePosixHost(options());
-    EXPECT_EQ(h->auxRead(), std::nullopt);   // no file yet
     h->auxWrite('Q');
-    EXPECT_EQ(h->auxRead(), 'Q');
     EXPECT_EQ(h->auxRead(), std::nullopt);
 }
 
