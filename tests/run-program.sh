@@ -41,7 +41,7 @@ input=/dev/null
 
 fsize=unlimited
 [ -f "$base.fsize" ] && fsize=$(cat "$base.fsize")
-(cd "$drive" && ulimit -f "$fsize" && "$zbrun" --drive "A=$drive" --printer "$work/PRN.TXT" --aux "$work/AUX.TXT" "${args[@]}" < "$input" > "$work/actual.out" 2> "$work/stderr.txt")
+(cd "$drive" && ulimit -f "$fsize" && "$zbrun" --drive "A=$drive" "${args[@]}" < "$input" > "$work/actual.out" 2> "$work/stderr.txt")
 status=$?
 
 if [ -f "$base.rc" ]; then
