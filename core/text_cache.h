@@ -11,7 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "memory/zeroed.h"
 
 namespace core {
 
@@ -30,7 +31,7 @@ struct TextTable {
     // Off only in tests, which compare runs with and without every cache: off,
     // nothing is stored, so nothing is ever found.
     bool enabled = true;
-    std::vector<E> entries = std::vector<E>(N);   // allocated once, with the Machine
+    memory::ZeroedArray<E> entries{N};   // allocated once, with the Machine
 
     // The slot a key (the position, or the position mixed with what else
     // tells entries apart) falls into.

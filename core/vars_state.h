@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "memory/words.h"
+#include "memory/zeroed.h"
 
 namespace vars {
 
@@ -44,7 +44,7 @@ struct VariableLookupCache {
     bool enabled = true;
     std::uint32_t nextStamp = 2;
     std::array<std::uint32_t, kChains> chainStamp = initialStamps();
-    std::vector<Entry> names = std::vector<Entry>(kNames);   // allocated once, with the Machine
+    memory::ZeroedArray<Entry> names{kNames};   // allocated once, with the Machine
 
     // The cached place of the name when it is still good, else null; table is
     // the variables block (a host pointer, taken after any allocation). The

@@ -191,10 +191,11 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 }
 
 // addSigned, with the commonest cases of counting and summing taken first:
-// two well-formed numbers, exponents at most two apart, whose result does not
-// round up. The window then drops nothing, and its top fourteen digits are
-// the result, after the one-digit shift of a carry out of d1 (a sum) or the
-// normalising shift (a difference).
+// two well-formed numbers, exponents less than 16 apart, whose result does not
+// round up. The window's top fourteen digits are then the result, after the
+// one-digit shift of a carry out of d1 (a sum) or the normalising shift (a
+// difference); what the smaller operand loses past d16 it loses in addSigned
+// too, which keeps no sticky digit.
 [[nodiscard]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
     const std::uint64_t leftWord = wordOf(left);
     const std::uint64_t rightWord = wordOf(right) ^ flip;
@@ -208,7 +209,7 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
         std::swap(xTop, yTop);
         diff = -diff;
     }
-    if ((diff <= 2) & ((yTop & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) &
+    if ((diff <= 15) & ((yTop & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) &
         (std::min(x, y) > ~kTopNibble)) {
         y >>= 4 * diff;
         std::uint64_t carry;

@@ -165,6 +165,14 @@ void clearResultCaches();
 // MOD(a, b) and a MOD b alike: a - |b| x INT(a / |b|); b = 0: DivisionByZero.
 [[nodiscard]] DecResult modDecimal(Decimal a, Decimal b);
 
+namespace detail {
+// INT and MOD by their formulas alone: the working form's floor, and the quotient, its floor,
+// the product and the difference each rounded as the operators round them. intDecimal and
+// modDecimal take whole numbers on their packed digits first, with the same results.
+[[nodiscard]] Decimal intByWorkingForm(Decimal x);
+[[nodiscard]] DecResult modByQuotient(Decimal a, Decimal b);
+}  // namespace detail
+
 // ---- MIN, MAX and POLY ---------------------------------------------------------------------------
 
 // Whether candidate takes over from the current choice; on equality the earlier one stays.

@@ -1,6 +1,8 @@
 // The numeric built-ins that are not transcendental: integer parts and digit rounding, which work
 // on the mantissa digits directly; sign transfer and MOD; the MIN/MAX choice; POLY's evaluation;
 // and the random-number generator.
+#include <bit>
+
 #include "decimal/math.h"
 #include "decimal/unpacked.h"
 
@@ -23,7 +25,66 @@ constexpr int kRandomShifts = 19;
 
 }  // namespace
 
-Decimal intDecimal(Decimal x) { return detail::pack(detail::intUnpacked(detail::unpack(wellFormedCopy(x)))); }
+namespace detail {
+
+Decimal intByWorkingForm(Decimal x) { return pack(intUnpacked(unpack(wellFormedCopy(x)))); }
+
+}  // namespace detail
+
+namespace {
+
+// The 14 digits of a well-formed nonzero word (exponent byte cleared off), or false for a zero
+// or malformed bytes, which the general paths repair first.
+bool wellFormedDigits(std::uint64_t word, std::uint64_t& digits) {
+    digits = word >> 8;
+    return ((word & detail::kExponentByte) != 0) & (detail::strayNibbles(digits) == 0) & ((digits >> 52) != 0);
+}
+
+// A well-formed whole number of 1 to 13 digits as a binary integer: the digits past the point
+// are all zero, and the integer digits, moved down, are its BCD.
+bool wholeNumber(const Decimal& d, std::uint64_t& value) {
+    const std::uint64_t word = detail::wordOf(d);
+    std::uint64_t digits;
+    if (!wellFormedDigits(word, digits)) return false;
+    const int e = static_cast<int>(word & 0x7F) - kExponentBias;
+    if (e < 1 || e > kDigits - 1) return false;
+    const int fraction = 4 * (kDigits - e);
+    if ((digits & ((std::uint64_t{1} << fraction) - 1)) != 0) return false;
+    value = detail::binaryOf(digits >> fraction);
+    return true;
+}
+
+// A whole number below 10^14 as its normalised Decimal: its BCD's leading zero nibbles give
+// the shift that brings d1 to the top and the number of digits.
+Decimal fromWhole(std::uint64_t value) {
+    if (value == 0) return kZero;
+    const std::uint64_t bcd = detail::bcdOf(value);
+    const int zeros = std::countl_zero(bcd) & ~3;
+    return detail::decimalOf((bcd << zeros) >> 8, static_cast<std::uint64_t>(kExponentBias + 16 - zeros / 4));
+}
+
+}  // namespace
+
+Decimal intDecimal(Decimal x) {
+    const std::uint64_t word = detail::wordOf(x);
+    std::uint64_t digits;
+    if (!wellFormedDigits(word, digits)) return detail::intByWorkingForm(x);
+    const std::uint64_t top = word & detail::kExponentByte;
+    const int e = static_cast<int>(top & 0x7F) - kExponentBias;
+    if (e >= kDigits) return x;
+    const bool negative = (top & kSignBit) != 0;
+    if (e <= 0) return negative ? kMinusOne : kZero;
+    const int fraction = 4 * (kDigits - e);
+    const std::uint64_t kept = digits & ~((std::uint64_t{1} << fraction) - 1);
+    if (kept == digits) return x;
+    if (!negative) return detail::decimalOf(kept, top);
+    // Below a negative number lies its magnitude's whole part plus one; 99.5 carries to 100,
+    // one digit more.
+    std::uint64_t up = detail::bcdIncrement(kept >> fraction, 1) << fraction;
+    const std::uint64_t carry = up >> 56;
+    up >>= 4 * carry;
+    return detail::decimalOf(up, top + carry);
+}
 
 Decimal fixDecimal(Decimal x) {
     const Decimal floor = intDecimal(absDecimal(x));
@@ -83,6 +144,24 @@ Decimal sgnFunction(Decimal a, Decimal b) {
 Decimal sgnOperator(Decimal a, Decimal b) { return sgnFunction(b, a); }
 
 DecResult modDecimal(Decimal a, Decimal b) {
+    // Whole numbers below 10^13: a / |b| then lies further from the next whole number than its
+    // rounding to 14 digits can move it (at least 1 / |b| against half of a / |b| x 10^-13), so
+    // the formula's floor is the exact one and its product and difference are exact too: the
+    // floor remainder, which the integers give at once.
+    std::uint64_t whole;
+    std::uint64_t divisor;
+    if (wholeNumber(a, whole) && wholeNumber(b, divisor)) {
+        std::uint64_t r = whole % divisor;
+        if (isNegative(a) && r != 0) r = divisor - r;
+        return {fromWhole(r), DecStatus::Ok};
+    }
+    return detail::modByQuotient(a, b);
+}
+
+namespace detail {
+
+// Out of line, so that the whole-number path does not carry its frame.
+[[gnu::noinline]] DecResult modByQuotient(Decimal a, Decimal b) {
     // 1. Only the magnitude of the divisor counts.
     b = absDecimal(b);
     // 2. q = INT(a / |b|).
@@ -94,6 +173,8 @@ DecResult modDecimal(Decimal a, Decimal b) {
     if (product.status != DecStatus::Ok) return product;
     return subtractDecimal(a, product.value);
 }
+
+}  // namespace detail
 
 bool minReplaces(const Decimal& choice, const Decimal& candidate) {
     return compareDecimal(choice, candidate) == Ordering::Above;

@@ -35,6 +35,26 @@ bool trapKeepsFrame(const Machine& m, const BasicError& error, std::uint16_t fra
     return errorIsTrapped(m, error) && m.context.trapLevel >= frameEnd;
 }
 
+// The call's saved parameters back into their variables, from the top item
+// down as the call's exchange went. A name listed twice in the parameter list
+// takes its value from its top item, the one that holds what it had before
+// the call; its lower items are looked up but not copied. Returns the offset
+// of the zero tag below the items.
+std::uint16_t restoreParameters(Machine& m, std::uint16_t typeByte) {
+    return frames::walkSavedItems(m, typeByte, [&m, typeByte](const frames::SavedItem& item) {
+        if (item.isString()) frames::damagedFrame(m);   // a call saves numbers only
+        const std::uint16_t variable = vars::numericVariable(m, item.letter, item.attribute);
+        for (auto above = static_cast<std::uint16_t>(item.value + frames::kNumberItemSize); above < typeByte;
+             above = static_cast<std::uint16_t>(above + frames::kNumberItemSize)) {
+            const std::uint16_t tag = static_cast<std::uint16_t>(above + frames::kNumberItemValue);
+            if (m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute)) == item.attribute &&
+                m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter)) == item.letter)
+                return;
+        }
+        expr::setVariableNumber(m, variable, expr::dataNumber(m, static_cast<std::uint16_t>(item.value + 7)));
+    });
+}
+
 }  // namespace
 
 Flow defStatement(Machine& m) {
@@ -84,7 +104,7 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
             continue;
         }
         if (type != frames::kFunction || typeByte != m.expr.callFrame) frames::damagedFrame(m);
-        p = restoreSavedItems(m, typeByte);
+        p = restoreParameters(m, typeByte);
         break;
     }
     const std::uint16_t countByte = static_cast<std::uint16_t>(p - frames::kCountSize);

@@ -2,6 +2,7 @@
 // strings (ASC, VAL, LEN, MATCH, SEARCH, BITS).
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/format.h"
@@ -23,6 +24,18 @@ std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(
 
 void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
 
+// The first p from `from` to `last` at which the k bytes of `wanted` stand in
+// `text`, or -1: the library's scan for the first byte, then the rest compared.
+std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint32_t last, const std::uint8_t* wanted,
+                        std::uint32_t k) {
+    for (std::uint32_t p = from; p <= last; ++p) {
+        const void* hit = std::memchr(text + p, wanted[0], last - p + 1);
+        if (hit == nullptr) break;
+        p = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) - text);
+        if (std::memcmp(text + p + 1, wanted + 1, k - 1) == 0) return static_cast<std::int32_t>(p);
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -76,15 +89,10 @@ void matchFunction(Machine& m) {
     expectCloseParen(m);
     m.stack.top = base;   // both are read where they lie, before the push
     std::uint16_t found = 0;
-    if (from - 1u < s.length && t.length != 0) {
-        const std::uint8_t* hay = dataBytes(m, s.start);
-        const std::uint8_t* needle = dataBytes(m, t.start);
-        for (std::uint32_t p = from - 1u; p + t.length <= s.length; ++p) {
-            if (hay[p] == needle[0] && std::equal(needle + 1, needle + t.length, hay + p + 1)) {
-                found = static_cast<std::uint16_t>(p + 1);
-                break;
-            }
-        }
+    if (from - 1u < s.length && t.length != 0 && t.length <= s.length) {
+        const std::int32_t p =
+            firstPlace(dataBytes(m, s.start), from - 1u, s.length - t.length, dataBytes(m, t.start), t.length);
+        if (p >= 0) found = static_cast<std::uint16_t>(p + 1);
     }
     pushUnsigned(m, found);
 }
@@ -144,15 +152,20 @@ void searchFunction(Machine& m) {
         const std::uint8_t* text = m.space.data(vars::linearOf(m, v.string.area, v.string.data));
         const std::uint8_t* wanted = dataBytes(m, key.start);
         const std::int32_t last = length - k;
-        for (std::int32_t p = step > 0 ? 0 : last; p >= 0 && p <= last; p += step) {
-            if (!relationHolds(relation, compareBytes(text + p, wanted, k))) continue;
-            if (chosen < 0) {
-                chosen = p;
-                if (mode == Mode::First) break;
-                continue;
+        if (mode == Mode::First && step == 1 && relation == program::tokenByte(program::Token::Equal)) {
+            // The commonest search, the first part equal to the key: as MATCH finds it.
+            chosen = firstPlace(text, 0, static_cast<std::uint32_t>(last), wanted, k);
+        } else {
+            for (std::int32_t p = step > 0 ? 0 : last; p >= 0 && p <= last; p += step) {
+                if (!relationHolds(relation, compareBytes(text + p, wanted, k))) continue;
+                if (chosen < 0) {
+                    chosen = p;
+                    if (mode == Mode::First) break;
+                    continue;
+                }
+                const int order = compareBytes(text + p, text + chosen, k);
+                if ((mode == Mode::Smallest && order < 0) || (mode == Mode::Largest && order > 0)) chosen = p;
             }
-            const int order = compareBytes(text + p, text + chosen, k);
-            if ((mode == Mode::Smallest && order < 0) || (mode == Mode::Largest && order > 0)) chosen = p;
         }
     }
     const std::uint16_t within = chosen < 0 ? 0 : static_cast<std::uint16_t>(chosen + 1);

@@ -111,12 +111,12 @@ std::uint16_t bindParameters(Machine& m, std::uint16_t def) {
     }
 }
 
-// The parameters take the arguments, the items their old values. From the
-// lowest item up, so that RETURN, restoring from the top down, undoes the
-// exchanges in reverse order: a name listed twice gets its old value back.
+// The parameters take the arguments, the items their old values, from the
+// top item down: parameters met for the first time are made last one first.
+// RETURN puts the old values back in the same order.
 void exchangeParameters(Machine& m, std::uint16_t listEnd, std::uint16_t typeByte) {
-    for (std::uint16_t item = static_cast<std::uint16_t>(listEnd + frames::kTagSize); item < typeByte;
-         item = static_cast<std::uint16_t>(item + frames::kNumberItemSize)) {
+    for (std::uint16_t item = static_cast<std::uint16_t>(typeByte - frames::kNumberItemSize); item > listEnd;
+         item = static_cast<std::uint16_t>(item - frames::kNumberItemSize)) {
         const std::uint16_t tag = static_cast<std::uint16_t>(item + frames::kNumberItemValue);
         const std::uint8_t attribute = m.data(static_cast<std::uint16_t>(tag + frames::kTagAttribute));
         const std::uint8_t letter = m.data(static_cast<std::uint16_t>(tag + frames::kTagLetter));

@@ -204,12 +204,6 @@ OutputBuffer::~OutputBuffer() {
     unregisterForEmergencies();
 }
 
-void OutputBuffer::put(std::uint8_t byte) {
-    if (m_size == kCapacity) flush();
-    m_data[m_size] = byte;
-    m_size = m_size + 1;
-}
-
 void OutputBuffer::flush() {
     std::size_t size = m_size;
     if (size == 0) return;

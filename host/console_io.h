@@ -26,7 +26,12 @@ public:
 
     void setFd(int fd) { m_fd = fd; }
     [[nodiscard]] int fd() const { return m_fd; }
-    void put(std::uint8_t byte);
+    // Inline: every byte a program writes to a device comes through here.
+    void put(std::uint8_t byte) {
+        if (m_size == kCapacity) flush();
+        m_data[m_size] = byte;
+        m_size = m_size + 1;
+    }
     // Write errors drop the bytes: a console or device that cannot take
     // them is like a DOS device that is not ready, and the run goes on.
     void flush();
@@ -41,7 +46,9 @@ private:
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
     volatile std::size_t m_size = 0;
-    std::array<std::uint8_t, kCapacity> m_data{};
+    // Only the first m_size bytes are ever read; left unwritten until then, the pages of a
+    // device that is never used are never touched.
+    std::array<std::uint8_t, kCapacity> m_data;
 };
 
 // Typed-ahead input from a pipe or file ends its lines with LF or CR LF; the

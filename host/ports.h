@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace host {
 
@@ -13,12 +14,19 @@ class PortSpace {
 public:
     static constexpr std::uint8_t kUnwritten = 0xFF;
 
-    PortSpace() { m_ports.fill(kUnwritten); }
-    [[nodiscard]] std::uint8_t in(std::uint16_t port) const { return m_ports[port]; }
-    void out(std::uint16_t port, std::uint8_t value) { m_ports[port] = value; }
+    [[nodiscard]] std::uint8_t in(std::uint16_t port) const { return m_ports ? (*m_ports)[port] : kUnwritten; }
+    void out(std::uint16_t port, std::uint8_t value) {
+        if (!m_ports) {
+            m_ports = std::make_unique<std::array<std::uint8_t, 65536>>();
+            m_ports->fill(kUnwritten);
+        }
+        (*m_ports)[port] = value;
+    }
 
 private:
-    std::array<std::uint8_t, 65536> m_ports;
+    // Made at the first write: most programs never touch a port, and filling
+    // 64 KB was a visible share of an empty program's start-up.
+    std::unique_ptr<std::array<std::uint8_t, 65536>> m_ports;
 };
 
 }  // namespace host

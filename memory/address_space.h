@@ -7,7 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "memory/zeroed.h"
 
 namespace memory {
 
@@ -20,7 +21,7 @@ inline constexpr std::uint32_t kAddressMask = kAddressSpaceSize - 1;
 
 class AddressSpace {
 public:
-    AddressSpace() : m_bytes(kAddressSpaceSize, 0) {}
+    AddressSpace() : m_bytes(kAddressSpaceSize) {}
 
     [[nodiscard]] std::uint8_t u8(std::uint32_t address) const { return m_bytes[address & kAddressMask]; }
     void setU8(std::uint32_t address, std::uint8_t value) { m_bytes[address & kAddressMask] = value; }
@@ -66,7 +67,7 @@ public:
     [[nodiscard]] const std::uint8_t* data(std::uint32_t address) const { return &m_bytes[address & kAddressMask]; }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    ZeroedArray<std::uint8_t> m_bytes;
 };
 
 }  // namespace memory

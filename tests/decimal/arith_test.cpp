@@ -465,6 +465,28 @@ TEST(DecimalArithRandom, AddAndSubtractOfShortNumbersMatchTheWindowModel) {
     }
 }
 
+// Totals and the small amounts added to them: exponents 3 to 17 apart, where
+// the smaller operand's low digits fall out of the window, sums that carry out
+// of d1 and differences that cancel a digit, roundings on either side of 5.
+TEST(DecimalArithRandom, AddAndSubtractOfUnlikeSizesMatchTheWindowModel) {
+    OperandSource src(0x5eed0012);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t m = 10000000000000ULL + src.pick(89999999999999ULL);
+        if (src.pick(4) == 0) m = 99999999999999ULL - src.pick(1000);
+        if (src.pick(3) == 0) m -= m % 1000000;
+        const int e = static_cast<int>(src.pick(40)) - 20;
+        const Decimal total = pack(src.pick(3) == 0, m, e);
+        std::uint64_t small = 10000000000000ULL + src.pick(89999999999999ULL);
+        if (src.pick(2) == 0) small -= small % 100000000;
+        const Decimal item = pack(src.pick(3) == 0, small, e - 3 - static_cast<int>(src.pick(15)));
+        const bool swap = src.pick(2) == 0;
+        const Decimal& a = swap ? item : total;
+        const Decimal& b = swap ? total : item;
+        expectSame("add", a, b, addOperator(a, b), modelAdd(a, b, false));
+        expectSame("sub", a, b, subtractOperator(a, b), modelAdd(a, b, true));
+    }
+}
+
 TEST(DecimalArithRandom, MultiplyIsTheExactProductRounded) {
     OperandSource src(0x5eed0002);
     for (int i = 0; i < 60000; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 #include "core/frames.h"
@@ -417,6 +418,38 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
         }
         EXPECT_LE(m.memory.variablesTop, m.memory.variablesLimit() + 1u);
         EXPECT_EQ(m.expr.depthUsed, 0);
+    }
+}
+
+// MATCH and SEARCH's plain equal form find the first place of a key by a
+// library scan for its first byte: against a place-by-place model on random
+// texts of two letters (many near misses), keys longer than the text, empty
+// ones, and starts past the end.
+TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
+    std::mt19937 rng(0x5eed0301);
+    auto word = [&rng](std::size_t n) {
+        std::string w;
+        for (std::size_t i = 0; i < n; ++i) w += static_cast<char>('A' + rng() % 2);
+        return w;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::string text = word(rng() % 31);
+        const std::string key = word(rng() % 5);
+        const std::size_t from = 1 + rng() % (text.size() + 3);
+        std::size_t match = 0;
+        std::size_t first = 0;
+        if (!key.empty()) {
+            for (std::size_t p = from - 1; match == 0 && p + key.size() <= text.size(); ++p)
+                if (text.compare(p, key.size(), key) == 0) match = p + 1;
+            const std::size_t at = text.find(key);
+            if (at != std::string::npos) first = at + 1;
+        }
+        TestMachine t;
+        const Outcome o = run(t, "10 DIM T$(40), K$(8) \\ T$ = \"" + text + "\" \\ K$ = \"" + key + "\"\n"
+                                 "20 M = MATCH(T$, K$, " + std::to_string(from) + ") \\ S = SEARCH(T$ = K$)\n");
+        ASSERT_FALSE(o.error.has_value()) << text << " / " << key;
+        EXPECT_EQ(value(t, "M"), std::to_string(match)) << text << " / " << key << " from " << from;
+        EXPECT_EQ(value(t, "S"), std::to_string(first)) << text << " / " << key;
     }
 }
 

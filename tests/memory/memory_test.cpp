@@ -112,4 +112,22 @@ TEST(Memory, ProgramBlockFitsTheFileOrFails) {
     expectConsistent(t.m);
 }
 
+// The megabyte is made ready without writing it: every byte a program can
+// PEEK before anything is stored there still reads 0, in every space made,
+// and a write lands only where it is aimed.
+TEST(Memory, AFreshAddressSpaceReadsZeroEverywhere) {
+    for (int round = 0; round < 2; ++round) {
+        memory::AddressSpace space;
+        std::uint32_t nonzero = 0;
+        for (std::uint32_t a = 0; a < memory::kAddressSpaceSize; ++a) nonzero += space.u8(a) != 0;
+        EXPECT_EQ(nonzero, 0u);
+        space.setU8(0xFFFFF, 0xEF);
+        space.setU8(0x100000, 0xBE);   // wraps to address 0
+        EXPECT_EQ(space.u8(0xFFFFF), 0xEF);
+        EXPECT_EQ(space.u8(0), 0xBE);
+        EXPECT_EQ(space.u8(1), 0);
+        EXPECT_EQ(space.u8(0xFFFFE), 0);
+    }
+}
+
 }  // namespace

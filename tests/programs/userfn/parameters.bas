@@ -12,8 +12,12 @@
 120 PRINT FNC$(B$, A$), A$, B$
 130 PRINT FNC$("new", A$), A$, B$
 140 PRINT FNM(Y, "abc", X), X, Y, A$
+145 REM a name listed twice: the body sees the first argument, the caller its own value
 150 PRINT FND(1, 2), X
 160 DEF FNL$(A$) = A$
 180 PRINT FNL$("a longer argument"), A$
 190 DEF FNQ(Q) = Q + FNA(Q)
 200 PRINT FNQ(4), Q
+210 REM parameters seen for the first time are made from the last one to the first
+220 DEF FNV(V1, V2) = V1 - V2
+230 PRINT FNV(5, 3), [V2] < [V1], [V1] - [V2]
