@@ -45,7 +45,7 @@ std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
 void putChar(Machine& m, std::uint8_t c) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel < 8) deviceOut(m, channel, c);
-    else files::putFileChar(m, c);
+    else files::putFileChar(m, channel, c);
     std::uint8_t& column = m.console.column[channel & 15];
     if (c >= 0x20) ++column;
     else if (c == 0x08) { if (column != 0) --column; }

@@ -402,7 +402,13 @@ void placeMark(Machine& m) {
     if (m.files.marksOff == 0) storeByte(m, m.files.markByte);
 }
 
-void putFileChar(Machine& m, std::uint8_t c) {
+void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
+    // The character belongs to the file of the channel whose column counts
+    // it, whatever channel the byte operations last worked on; a channel
+    // closed since its last PRINT (DIR ends that PRINT's line) has no file
+    // to take it.
+    if (!channelOpen(m, channel)) return;
+    m.files.fileChannel = channel;
     putByte(m, c);
     placeMark(m);
 }

@@ -89,8 +89,9 @@ void setPosition(core::Machine& m, std::uint32_t position);
 
 // The mark byte after the data just written, unless marks are off.
 void placeMark(core::Machine& m);
-// A character PRINT writes to a file channel, with its mark.
-void putFileChar(core::Machine& m, std::uint8_t c);
+// A character PRINT writes to file channel 8-15, with its mark; nothing
+// when the channel holds no open file.
+void putFileChar(core::Machine& m, std::uint8_t channel, std::uint8_t c);
 
 void syncSize(core::Machine& m, std::uint8_t channel);
 void syncAllSizes(core::Machine& m);
