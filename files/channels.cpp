@@ -450,13 +450,14 @@ void flushFile(Machine& m, std::uint8_t channel) {
     if (recordBytes(m, record)[kRecordModified] == 0) return;
     // Whole blocks went to disk: the length is cut (or extended) to the
     // logical size, so 3 bytes written make a 3-byte file.
+    // The flag goes first: a length the disk refuses is reported once, not
+    // again by every later flush.
+    recordBytes(m, record)[kRecordModified] = 0;
     const std::uint32_t size = recordLong(m, record, kRecordLogicalSize) & 0xFFFFFF;
     setRecordLong(m, record, kRecordRandom, size);
-    if (m.host.setLength(handleOf(m, record), size) != host::HostStatus::Ok) {
-        raiseDisk(m, record);
-    }
-    recordBytes(m, record)[kRecordModified] = 0;
+    const host::HostStatus status = m.host.setLength(handleOf(m, record), size);
     resetFcbFields(m, record);
+    if (status != host::HostStatus::Ok) raiseDisk(m, record);
 }
 
 void flushAll(Machine& m) {
@@ -537,8 +538,6 @@ void raiseDisk(Machine& m, std::uint16_t record) {
         const std::uint16_t given = record != 0 ? record : fileChannel(m).fileRecord;
         for (BufferSlot& s : m.files.slots)
             if (s.owner == given) s.dirty = 0;
-        // Nor is the length set again: the flush after the report must end.
-        if (given != 0) recordBytes(m, given)[kRecordModified] = 0;
         m.run.finalFlush = false;
     }
     raise(ErrorCode::Disk);
