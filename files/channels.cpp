@@ -398,6 +398,14 @@ std::uint32_t logicalSize(const Machine& m, std::uint8_t channel) {
     return recordLong(m, m.files.channels[channel & 15].fileRecord, kRecordLogicalSize) & 0xFFFFFF;
 }
 
+std::uint32_t dataEnd(const Machine& m, std::uint8_t channel) {
+    const std::uint16_t record = m.files.channels[channel & 15].fileRecord;
+    std::uint32_t end = logicalSize(m, channel);
+    for (const ChannelEntry& c : m.files.channels)
+        if ((c.flags & kChannelOpen) != 0 && c.fileRecord == record && c.written != 0) end = std::max(end, c.position);
+    return end;
+}
+
 void placeMark(Machine& m) {
     if (m.files.marksOff == 0) storeByte(m, m.files.markByte);
 }

@@ -86,6 +86,9 @@ void skipBytes(core::Machine& m, std::uint32_t n);
 void setPosition(core::Machine& m, std::uint32_t position);
 [[nodiscard]] std::uint32_t channelPosition(const core::Machine& m, std::uint8_t channel);
 [[nodiscard]] std::uint32_t logicalSize(const core::Machine& m, std::uint8_t channel);
+// The logical size as the next syncAllSizes would raise it, leaving the
+// channels' written flags for that to clear.
+[[nodiscard]] std::uint32_t dataEnd(const core::Machine& m, std::uint8_t channel);
 
 // The mark byte after the data just written, unless marks are off.
 void placeMark(core::Machine& m);

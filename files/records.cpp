@@ -121,9 +121,8 @@ std::uint8_t recordType(Machine& m, std::uint8_t channel) {
 
 std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into) {
     m.files.readMode = 1;
-    syncAllSizes(m);
     const std::uint8_t channel = m.files.fileChannel;
-    const std::uint32_t end = logicalSize(m, channel);
+    const std::uint32_t end = dataEnd(m, channel);
     auto more = [&] { return channelPosition(m, channel) < end; };
     // Nothing is left at a mark, and nothing past the end of the data,
     // whatever a buffer still holds there. The line also ends where the data
