@@ -140,7 +140,8 @@ void changeDirectory(Machine& m) {
     program::expectToken(m, tokenByte(Token::Equal));
     const vars::StringLocation path = expr::evaluateStringValue(m);
     const auto bytes = vars::bytesOf(m, path);
-    const std::string text(bytes.begin(), bytes.end());
+    // The path reaches the drive ended by a 0 byte, so one inside it ends it.
+    const std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
     if (m.run.dosVersion == 0) return;
     if (m.host.changeDirectory(files::currentDrive(m), text) != host::HostStatus::Ok) raise(ErrorCode::Disk);
 }

@@ -12,3 +12,5 @@
 130 DIR$ = "\SUB\DEEP" \ PRINT FILE("DEEPEST.DAT") \ DIR$ = "\"
 140 TRAP 150, L, C \ DIR$ = "..\SUB"
 150 PRINT L, C \ DIR "BAS"
+160 REM a 0 byte ends the path
+170 DIR$ = "SUB" + CHR$(0) + "\NOWHERE" \ DIR "TXT" \ DIR$ = "\"
