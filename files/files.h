@@ -87,6 +87,11 @@ void setPosition(core::Machine& m, std::uint32_t position);
 [[nodiscard]] std::uint32_t channelPosition(const core::Machine& m, std::uint8_t channel);
 [[nodiscard]] std::uint32_t logicalSize(const core::Machine& m, std::uint8_t channel);
 
+// The bytes from FileChannel's position to the end of its block or to the
+// position `limit`, whichever comes first, read in place; valid until the
+// position leaves the block.
+[[nodiscard]] std::span<const std::uint8_t> bytesInBlock(core::Machine& m, std::uint32_t limit);
+
 // The mark byte after the data just written, unless marks are off.
 void placeMark(core::Machine& m);
 // A character PRINT writes to a file channel, with its mark.
