@@ -417,8 +417,28 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     // to take it.
     if (!channelOpen(m, channel)) return;
     m.files.fileChannel = channel;
+    // PRINT's every character: when it and its mark fall in the attached
+    // block, two stores and a step.
+    ChannelEntry& ch = fileChannel(m);
+    const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    if ((ch.flags & kBufferAttached) != 0 && offset != kBlockBytes - 1) [[likely]] {
+        std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
+        at[0] = c;
+        if (m.files.marksOff == 0) at[1] = m.files.markByte;
+        m.files.slots[ch.attachedBuffer].dirty = 1;
+        ch.written = 1;
+        ++ch.position;
+        return;
+    }
     putByte(m, c);
     placeMark(m);
+}
+
+std::span<const std::uint8_t> bytesInBlock(Machine& m, std::uint32_t limit) {
+    const std::uint8_t* at = cursor(m);
+    const std::uint32_t position = fileChannel(m).position;
+    const std::uint32_t room = kBlockBytes - (position & (kBlockBytes - 1));
+    return {at, limit > position ? std::min(room, limit - position) : 0};
 }
 
 // ---- sizes, flushing, closing ----

@@ -90,6 +90,11 @@ void setPosition(core::Machine& m, std::uint32_t position);
 // channels' written flags for that to clear.
 [[nodiscard]] std::uint32_t dataEnd(const core::Machine& m, std::uint8_t channel);
 
+// The bytes from FileChannel's position to the end of its block or to the
+// position `limit`, whichever comes first, read in place; valid until the
+// position leaves the block.
+[[nodiscard]] std::span<const std::uint8_t> bytesInBlock(core::Machine& m, std::uint32_t limit);
+
 // The mark byte after the data just written, unless marks are off.
 void placeMark(core::Machine& m);
 // A character PRINT writes to file channel 8-15, with its mark; nothing

@@ -131,6 +131,21 @@ std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into)
     if (peekByte(m) == m.files.markByte || !more()) raise(ErrorCode::Type);
     std::size_t n = 0;
     for (;;) {
+        // The plain characters of a block at once; the byte that stops them
+        // is dealt with one at a time below.
+        const std::span<const std::uint8_t> block = bytesInBlock(m, end);
+        std::size_t i = 0;
+        while (i < block.size() && n < into.size()) {
+            const std::uint8_t b = block[i];
+            if (b == m.files.markByte || b == kCR || b == kLF) break;
+            into[n++] = b;
+            ++i;
+        }
+        skipBytes(m, static_cast<std::uint32_t>(i));
+        if (i == block.size()) {
+            if (!more()) break;
+            continue;
+        }
         const std::uint8_t b = peekByte(m);
         if (b == m.files.markByte) break;
         if (b == kCR) {
