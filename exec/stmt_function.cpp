@@ -90,8 +90,8 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
     std::uint16_t length = expr::kNumberSize;
     if ((m.context.functionContext & vars::kStringName) != 0) length = expr::evaluateString(m).length;
     else expr::evaluateNumeric(m);
-    // The value ends the function: text after it would never be looked at.
-    if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
+    // The value ends the function; the caller resumes at its own text, so
+    // whatever follows the value in the body is never looked at.
 
     // The function's LOCAL frames, then its own: the innermost call's frame,
     // or the stack was written over.

@@ -1,4 +1,5 @@
 10 REM the trappable errors of calls, each caught by the caller's trap
+15 REM (text after a RETURN value is never looked at: FNJ returns its value)
 20 DEF FNP(X, Y) = X + Y
 30 DEF FNS$(A$) = A$
 40 DEF FNE$ = "e"
@@ -23,7 +24,7 @@
 230 PRINT FNE$("x")
 240 PRINT FNO(1)
 250 PRINT FNR(1)
-260 PRINT FNJ(1)
+260 PRINT FNJ(1) \ GOTO 160
 270 PRINT FNP(1; 2)
 300 PRINT "case", N, "line", L, "error", C
 310 GOTO 160
