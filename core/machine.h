@@ -57,9 +57,6 @@ struct Machine {
     exec::ScanCache scans;
     expr::RangeCache ranges;
     expr::FunctionState functions;
-    std::uint8_t markByte = kMarkByteSetting;
-    // Bytes of a number record in a file: 8 keep 14 digits (SYSTEM(11)).
-    std::uint8_t numberRecordSize = kNumberRecordStart;
 
     // Every cache at once: off only in tests, which compare runs with and
     // without them byte for byte.

@@ -86,6 +86,19 @@ Flow peekStatement(core::Machine& m);
 Flow segmentStatement(core::Machine& m);
 Flow systemStatement(core::Machine& m);
 
+// File statements (exec/stmt_files.cpp).
+Flow openStatement(core::Machine& m);
+Flow closeStatement(core::Machine& m);
+Flow writeStatement(core::Machine& m);
+// READ with '#' after it.
+Flow readFileStatement(core::Machine& m);
+Flow createStatement(core::Machine& m);
+Flow eraseStatement(core::Machine& m);
+Flow renameStatement(core::Machine& m);
+Flow fileStatement(core::Machine& m);
+Flow nomarkStatement(core::Machine& m);
+Flow dirStatement(core::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(core::Machine& m);
 

@@ -137,14 +137,9 @@ Flow systemStatement(Machine& m) {
         m.console.defaultChannel = v;
         break;
     case 7: m.vars.fillCharacter = v; break;
-    case 9: m.markByte = v; break;
+    case 9: files::setMarkByte(m, v); break;
     case 10: m.memory.setBufferCount(v); break;
-    case 11: {
-        const int size = (v + 1) / 2 + 1;
-        if (size < 2 || size > 10) raise(ErrorCode::OutOfBounds);
-        m.numberRecordSize = static_cast<std::uint8_t>(size);
-        break;
-    }
+    case 11: files::setNumberRecordDigits(m, v); break;
     default: raise(ErrorCode::OutOfBounds);
     }
     return Flow::Next;

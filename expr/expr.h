@@ -99,6 +99,8 @@ std::uint16_t popUnsigned(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
 // fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
+// 0 .. 16,777,215 (a file position or size); "Out of Bounds" beyond.
+[[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
     std::uint16_t offset;

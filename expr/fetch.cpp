@@ -184,6 +184,12 @@ std::int16_t fetchSigned(Machine& m) {
     return r.value;
 }
 
+std::uint32_t fetchLong(Machine& m) {
+    const decimal::LongResult r = decimal::decimalToLong(numericValue(m));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
 Address fetchAddress(Machine& m) {
     const std::uint16_t first = fetchUnsigned(m);
     if (matchToken(m, ':')) return {first, fetchUnsigned(m)};

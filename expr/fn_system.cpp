@@ -50,9 +50,9 @@ void systemFunction(Machine& m) {
     case 6: pushUnsigned(m, m.run.commandText); return;
     case 7: pushUnsigned(m, m.vars.fillCharacter); return;
     case 8: pushUnsigned(m, kOwnStackAddress); return;
-    case 9: pushUnsigned(m, m.markByte); return;
+    case 9: pushUnsigned(m, m.files.markByte); return;
     case 10: pushUnsigned(m, m.memory.bufferCount()); return;
-    case 11: pushUnsigned(m, static_cast<std::uint16_t>((m.numberRecordSize - 1) * 2)); return;
+    case 11: pushUnsigned(m, static_cast<std::uint16_t>((m.files.numberRecordSize - 1) * 2)); return;
     default: raise(ErrorCode::OutOfBounds);
     }
 }

@@ -15,6 +15,7 @@
 // dropped and its input is at its end. An empty path discards output.
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -243,6 +244,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> makePosixHost(const HostOptions& options) {
+    // A write past the process's file-size limit is a full disk to the
+    // program ("Disk"), not a signal that ends the interpreter.
+    ::signal(SIGXFSZ, SIG_IGN);
     return std::make_unique<PosixHost>(options);
 }
 

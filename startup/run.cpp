@@ -170,6 +170,9 @@ void runFromFirstLine(Machine& m) {
 }
 
 void exitToShell(Machine& m) {
+    // Nothing of the program runs again: an error in the last flush goes to
+    // the report, never to the program's trap.
+    disarm(m);
     m.run.programRunning = false;
     m.context.statementStart = 0;
     m.console.currentChannel = 0;
@@ -239,8 +242,8 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     m.run = startup::RunState{};
     m.run.pendingCommandLine = kCommandTail;
     m.console.breakDisabled = core::kBreakSetting;
-    m.markByte = core::kMarkByteSetting;
-    m.numberRecordSize = core::kNumberRecordStart;
+    m.files.markByte = core::kMarkByteSetting;
+    m.files.numberRecordSize = core::kNumberRecordStart;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
@@ -279,11 +282,9 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 phase = Phase::Exit;
                 continue;
             }
-            if (phase == Phase::Exit) {
-                // Leaving failed (a disk error in the last flush): leave anyway.
-                m.host.flushOutput();
-                return m.run.exitStatus == 0 ? 1 : m.run.exitStatus;
-            }
+            // A disk error in the flush on the way out is reported as any
+            // other, and the end of the run flushes again, giving up what
+            // the disk refuses; then the way out is tried once more.
             phase = reportError(m, error);
             loaded = false;
         }
