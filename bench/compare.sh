@@ -113,8 +113,8 @@ execute() {
     case $1 in
         zbrun) (cd "$work" && "$measure" "$work/cost" "$zbrun" --drive "A=$(dirname "$2")" --printer /dev/null "$(basename "$2")" </dev/null >"$work/out" 2>&1) ;;
         bwbasic) (cd "$work" && "$measure" "$work/cost" bwbasic "$2" </dev/null >"$work/out" 2>&1) ;;
-        yabasic) "$measure" "$work/cost" yabasic "$2" </dev/null >"$work/out" 2>&1 ;;
-        brandy) SDL_VIDEODRIVER=dummy "$measure" "$work/cost" brandy -quit "$2" </dev/null 2>"$work/out" >/dev/null ;;
+        yabasic) (cd "$work" && "$measure" "$work/cost" yabasic "$2" </dev/null >"$work/out" 2>&1) ;;
+        brandy) (cd "$work" && SDL_VIDEODRIVER=dummy "$measure" "$work/cost" brandy -quit "$2" </dev/null 2>"$work/out" >/dev/null) ;;
     esac
 }
 

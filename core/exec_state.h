@@ -23,6 +23,9 @@ struct ExecutionContext {
     std::uint8_t functionContext = 0;
     std::uint8_t clauseActive = 0;    // IfState, low byte
     std::uint8_t blockDepth = 0;      // IfState, high byte
+    // The block plain addresses of PEEK and POKE refer to: the data segment's
+    // value, or any other (the variables block's when SEGMENT chose it). That
+    // block may move, so its segment is looked up at each access.
     std::uint16_t defaultSegment = 0;
     std::uint16_t dataPointer = 0;
 };

@@ -49,13 +49,14 @@ struct LiteralCache : core::TextTable<LiteralEntry, 4096> {};
 
 // Numeric expressions already read once, by the offset where they start: those
 // made only of plain numeric scalars, numeric literals, elements of numeric
-// arrays by one plain subscript, one-argument functions of one plain operand
-// in parentheses, and binary operators that the climb applies from left to
-// right, each at once (no operator binds tighter than the one before it). An
-// entry keeps the operands in order, each with the offset just after it, and
-// the operations between them; an entry of no operands marks a text that does
-// not have that form. The evaluator runs an entry with the same variable
-// lookups, operations and stack bytes as the climb.
+// arrays by plain subscripts, one-argument functions of one plain operand in
+// parentheses, binary operators and parentheses. An entry keeps the operands
+// in order, each with the offset just after it, and the steps that run them:
+// each step takes the next operand or applies an operation to the two values
+// on top, in the order the climb would, with the text pointer where the climb
+// has it then. An entry of no operands marks a text that does not have that
+// form. The evaluator runs an entry with the same variable lookups,
+// operations and stack bytes as the climb.
 enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
 struct ExpressionOperand {
     decimal::Decimal value{};   // a literal's value, or a function's literal argument
@@ -68,17 +69,29 @@ struct ExpressionOperand {
     std::uint8_t argumentAttribute = 0;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
+inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
+struct ExpressionStep {
+    std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
+    std::uint16_t pointer = 0;               // the text pointer while an operation runs
+};
 struct ExpressionEntry {
     std::uint32_t generation = 0;
     std::uint16_t position = 0;
+    std::uint16_t end = 0;           // the text pointer after the whole expression
     std::uint8_t count = 0;          // operands; 0: not of this form
-    bool loneVariable = false;       // one operand, a scalar or an element
-    std::array<std::uint8_t, kMostCachedOperands - 1> operations{};
+    std::uint8_t steps = 0;
+    std::uint8_t slots = 0;          // the most values on the stack at once
+    std::uint8_t depth = 0;          // the most of the depth budget the climb would hold
+    bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
+    bool chain = false;              // each operation at once after its right operand
+    std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
+    std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};
 };
 struct ExpressionCache : core::TextTable<ExpressionEntry, 2048> {
     using Kind = ExpressionKind;
     using Operand = ExpressionOperand;
+    using Step = ExpressionStep;
     static constexpr std::size_t kMostOperands = kMostCachedOperands;
     bool enabled = true;   // off only in tests that compare runs with and without it
 };

@@ -100,8 +100,8 @@ inline constexpr std::uint16_t kNumberItemSize = kNumberItemValue + kTagSize;
 // Below the count byte: the context image, and below that the channel state.
 inline constexpr std::uint16_t kSnapshotContextBelowCount = exec::kContextSize;
 inline constexpr std::uint16_t kSnapshotChannelBelowCount = exec::kContextSize + kSnapshotChannelState;
-// The channel state's bytes. ReadMode and FileChannel have no home in the
-// machine yet: their bytes stay 0 until the file channels exist.
+// The channel state's bytes: a function's own PRINT, INPUT or file access
+// leaves the caller's channels as they were.
 inline constexpr std::uint16_t kChannelCurrent = 0;
 inline constexpr std::uint16_t kChannelReadMode = 1;
 inline constexpr std::uint16_t kChannelFile = 2;

@@ -29,6 +29,7 @@ namespace core {
 // Installation settings, fixed at build time.
 inline constexpr std::uint8_t kBreakSetting = 0x00;
 inline constexpr std::uint8_t kMarkByteSetting = 0x01;
+inline constexpr std::uint8_t kNumberRecordStart = 8;
 inline constexpr std::uint16_t kBufferCountSetting = 0;
 
 struct Machine;
@@ -71,7 +72,6 @@ struct Machine {
     exec::ScanCache scans;
     expr::RangeCache ranges;
     expr::FunctionState functions;
-    std::uint8_t markByte = kMarkByteSetting;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
     // Every cache at once: off only in tests, which compare runs with and

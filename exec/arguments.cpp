@@ -18,7 +18,10 @@ ChannelChoice selectChannel(Machine& m) {
     }
     if (channel >= 16) raise(ErrorCode::OutOfBounds);
     m.console.currentChannel = channel;
-    if (channel >= 8) files::selectTextChannel(m, channel);
+    if (channel >= files::kFirstFileChannel) {
+        files::requireOpenChannel(m, channel);
+        m.files.readMode = 0;
+    }
     return {channel, program::matchComma(m) ? CommaTaken::Yes : CommaTaken::No};
 }
 

@@ -21,6 +21,7 @@ enum class Flow : std::uint8_t {
     EndRun,        // END, STOP, the last line: go to the end of run
     Exit,          // BYE: leave for the shell at once
     Restart,       // the program text changed: run from the first line
+    Load,          // a program file is open: load it, then run from the first line
     Returned,      // a user function's RETURN: its caller's evaluation goes on
 };
 

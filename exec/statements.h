@@ -74,6 +74,31 @@ Flow bitsStatement(core::Machine& m);
 Flow lenStatement(core::Machine& m);
 Flow callStatement(core::Machine& m);
 
+// Program switching (exec/stmt_switch.cpp).
+Flow chainStatement(core::Machine& m);
+Flow mergeStatement(core::Machine& m);
+Flow deleteStatement(core::Machine& m);
+
+// The machine and the settings (exec/stmt_machine.cpp).
+Flow outStatement(core::Machine& m);
+Flow pokeStatement(core::Machine& m);
+Flow peekStatement(core::Machine& m);
+Flow segmentStatement(core::Machine& m);
+Flow systemStatement(core::Machine& m);
+
+// File statements (exec/stmt_files.cpp).
+Flow openStatement(core::Machine& m);
+Flow closeStatement(core::Machine& m);
+Flow writeStatement(core::Machine& m);
+// READ with '#' after it.
+Flow readFileStatement(core::Machine& m);
+Flow createStatement(core::Machine& m);
+Flow eraseStatement(core::Machine& m);
+Flow renameStatement(core::Machine& m);
+Flow fileStatement(core::Machine& m);
+Flow nomarkStatement(core::Machine& m);
+Flow dirStatement(core::Machine& m);
+
 // A statement whose handler is not in this build yet.
 Flow unavailableStatement(core::Machine& m);
 

@@ -84,10 +84,10 @@ void assignNumberTo(Machine& m, std::uint16_t target) {
 // String = expression, the target read as readVariableReference reads a
 // string name (the text pointer past the name before its key is checked),
 // then the rest as the general path below has it.
-void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+[[gnu::noinline]] void assignStringTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
     (void)vars::variableKey(attribute);
-    const StringRef target = vars::readStringVariable(m, letter, attribute);
+    const StringRef target = vars::readString(m, letter, attribute);
     const bool spliceOperator = readAssignmentOperator(m);
     if (spliceOperator && target.slice) {
         splice(m, target);

@@ -76,7 +76,7 @@ Flow dataStatement(Machine& m) {
 }
 
 Flow readStatement(Machine& m) {
-    if (program::peekToken(m) == '#') return unavailableStatement(m);   // the file form
+    if (program::peekToken(m) == '#') return readFileStatement(m);
     do {
         if (!findNextItem(m)) {
             m.context.statementStart = m.program.textPointer;

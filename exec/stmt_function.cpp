@@ -113,7 +113,10 @@ Flow returnFromFunction(Machine& m, std::uint16_t frameTop) {
     const std::uint16_t start = static_cast<std::uint16_t>(countByte - n);
 
     std::uint8_t* data = m.memory.dataBytes();
-    m.console.currentChannel = data[countByte - frames::kSnapshotChannelBelowCount + frames::kChannelCurrent];
+    const std::uint8_t* channelState = data + countByte - frames::kSnapshotChannelBelowCount;
+    m.console.currentChannel = channelState[frames::kChannelCurrent] & 15;
+    m.files.readMode = channelState[frames::kChannelReadMode];
+    m.files.fileChannel = channelState[frames::kChannelFile] & 15;
     frames::loadContext(m.context, data + countByte - frames::kSnapshotContextBelowCount);
     std::memmove(data + start, data + frameTop, length);
     m.stack.top = static_cast<std::uint16_t>(start + length);

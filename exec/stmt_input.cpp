@@ -1,5 +1,7 @@
 // INPUT and EDIT: lines typed through the template editor, taken apart into
 // the statement's variables.
+#include <array>
+
 #include "console/console.h"
 #include "console/editor.h"
 #include "core/bytes.h"
@@ -9,6 +11,7 @@
 #include "expr/expr.h"
 #include "expr/run_stack.h"
 #include "expr/text.h"
+#include "files/files.h"
 #include "program/reader.h"
 #include "vars/vars.h"
 
@@ -19,8 +22,6 @@ using core::Machine;
 using core::raise;
 
 namespace {
-
-constexpr std::uint8_t kFirstFileChannel = 8;
 
 // Whatever does not start with a plain variable name is a prompt.
 bool itemHasPrompt(const Machine& m) {
@@ -53,9 +54,19 @@ void assignTyped(Machine& m, const vars::VariableReference& target, std::span<co
     m.stack.top = top;
 }
 
-// Channels 8-15 read their lines from the file; the file channels answer
-// selectChannel with "File" until a file can be open on one.
-Flow inputFromFile(Machine&) { raise(ErrorCode::File); }
+// Channels 8-15: every item a string variable, each given the next line of
+// the file; prompts are evaluated and dropped.
+Flow inputFromFile(Machine& m) {
+    do {
+        if (itemHasPrompt(m)) skipPrompt(m);
+        const vars::VariableReference target = vars::readVariableReference(m);
+        if (!target.isString()) raise(ErrorCode::Type);
+        std::array<std::uint8_t, files::kLineLimit> line;
+        const std::size_t n = files::readTextLine(m, line);
+        assignTyped(m, target, std::span<const std::uint8_t>(line.data(), n));
+    } while (program::matchComma(m));
+    return Flow::Next;
+}
 
 enum class Entry : std::uint8_t { Done, NextLine, Bad };
 
@@ -93,7 +104,7 @@ Flow inputStatement(Machine& m) {
         keepCursor = true;
     }
     const ChannelChoice choice = selectChannel(m);
-    if (choice.channel >= kFirstFileChannel) return inputFromFile(m);
+    if (choice.channel >= files::kFirstFileChannel) return inputFromFile(m);
     for (;;) {
         std::uint16_t retryPoint = m.program.textPointer;
         showPrompt(m);

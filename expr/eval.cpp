@@ -159,73 +159,147 @@ void pushComparison(Machine& m, std::uint8_t comparison, std::uint16_t start, co
 
 using Cached = expr::ExpressionCache;
 
+// One operand of a cached form at p, the offset just after it, or 0 for an
+// operand of no cached kind. An element's subscripts and a function's
+// argument are left to the element reader and the function's own template at
+// run time, which read them as ever, whatever the array or the argument turn
+// out to be; here only their extent matters.
+std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
+    o = Cached::Operand{};   // nothing of an earlier form in this slot stays
+    const std::uint8_t b = m.text(p);
+    o.name = b;
+    if (core::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+        if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return 0;
+        o.attribute = attribute;
+        o.kind = Cached::Kind::Scalar;
+        p = static_cast<std::uint16_t>(p + 2);
+        if ((attribute & vars::kParenFollows) != 0) {
+            if (!vars::namesVariable(attribute)) return 0;
+            o.kind = Cached::Kind::Element;
+            o.inner = p;
+            for (;;) {
+                p = plainOperandEnd(m, p);
+                if (p == 0) return 0;
+                const std::uint8_t separator = m.text(p);
+                p = static_cast<std::uint16_t>(p + 1);
+                if (separator == ')') break;
+                if (separator != ',') return 0;
+            }
+        }
+    } else if (b >= kFirstFunction) {
+        const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
+        if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return 0;
+        if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return 0;
+        o.kind = Cached::Kind::Function;
+        o.inner = static_cast<std::uint16_t>(p + 2);
+        p = plainOperandEnd(m, o.inner, &o.value);
+        if (p == 0 || m.text(p) != ')') return 0;
+        if (core::isLetter(m.text(o.inner))) {
+            o.argumentLetter = m.text(o.inner);
+            o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
+        }
+        p = static_cast<std::uint16_t>(p + 1);
+    } else {
+        o.kind = Cached::Kind::Literal;
+        p = plainOperandEnd(m, p, &o.value);
+        if (p == 0) return 0;
+    }
+    o.after = p;
+    return p;
+}
+
 // Reads the text at the offset as a cached form, or marks the entry as not
-// of that form. It reads only the bytes the climb would read there. An
-// element's subscript and a function's argument are left to the element
-// reader and the function's own template at run time, which read them as
-// ever, whatever the array or the argument turn out to be; here only their
-// extent matters.
+// of that form. It reads only the bytes the climb would read there, and
+// orders the steps as the climb's pending operators are applied: an operator
+// waits while one binding tighter follows, a closing parenthesis or the end
+// applies all that wait within it. The depth it records is what the climb
+// would hold at most, the levels of parentheses and pending operators.
 [[gnu::noinline]] [[gnu::cold]] void compileExpression(Machine& m, Cached::Entry& e, std::uint16_t at) {
     e.generation = m.program.textGeneration;
     e.position = at;
     e.count = 0;
     Cached::Entry form = e;
-    std::uint16_t p = at;
-    std::uint8_t previous = 0xFF;   // the precedence of the operator before
+    constexpr std::uint8_t kParenthesis = 0;   // a mark among the waiting operators
+    struct Waiting {
+        std::uint8_t precedence;
+        std::uint8_t operation;
+    };
+    std::array<Waiting, 2 * Cached::kMostOperands> waiting{};
+    std::size_t waits = 0;
+    std::size_t steps = 0;
     std::size_t n = 0;
+    std::size_t values = 0;
+    std::size_t slots = 0;
+    std::size_t depth = kLevelDepth;
+    std::size_t deepest = depth;
+    bool parenthesised = false;
+    const std::uint8_t open = program::tokenByte(program::Token::OpenParen);
+    std::uint16_t p = at;
+    auto emit = [&](std::uint8_t operation, std::uint16_t pointer) {
+        form.program[steps++] = {operation, pointer};
+    };
     for (;;) {
-        Cached::Operand& o = form.operands[n];
-        o = Cached::Operand{};   // nothing of an earlier form in this slot stays
-        const std::uint8_t b = m.text(p);
-        o.name = b;
-        if (core::isLetter(b)) {
-            const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
-            if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return;
-            o.attribute = attribute;
-            o.kind = Cached::Kind::Scalar;
-            p = static_cast<std::uint16_t>(p + 2);
-            if ((attribute & vars::kParenFollows) != 0) {
-                if (!vars::namesVariable(attribute)) return;
-                o.kind = Cached::Kind::Element;
-                o.inner = p;
-                p = plainOperandEnd(m, p);
-                if (p == 0 || m.text(p) != ')') return;
-                p = static_cast<std::uint16_t>(p + 1);
-            }
-        } else if (b >= kFirstFunction) {
-            const NumericFunctionRecord& f = kNumericFunctionTable[b - kFirstFunction];
-            if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return;
-            if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return;
-            o.kind = Cached::Kind::Function;
-            o.inner = static_cast<std::uint16_t>(p + 2);
-            p = plainOperandEnd(m, o.inner, &o.value);
-            if (p == 0 || m.text(p) != ')') return;
-            if (core::isLetter(m.text(o.inner))) {
-                o.argumentLetter = m.text(o.inner);
-                o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
-            }
+        while (m.text(p) == open) {
+            if (waits == waiting.size()) return;
+            waiting[waits++] = {kParenthesis, 0};
+            parenthesised = true;
+            depth += kLevelDepth;
+            deepest = std::max(deepest, depth);
             p = static_cast<std::uint16_t>(p + 1);
-        } else {
-            o.kind = Cached::Kind::Literal;
-            p = plainOperandEnd(m, p, &o.value);
-            if (p == 0) return;
         }
-        o.after = p;
+        if (n == Cached::kMostOperands) return;
+        p = compileOperand(m, form.operands[n], p);
+        if (p == 0) return;
         ++n;
-        const std::uint8_t t = m.text(p);
-        const std::uint8_t precedence = operatorPrecedence(t);
-        if (precedence <= kExpressionBase) break;
-        // An operator binding tighter than the one before would wait.
-        if (precedence > previous || n == Cached::kMostOperands) return;
-        form.operations[n - 1] = static_cast<std::uint8_t>(kOperatorTable[t - kFirstOperator].run);
-        previous = precedence;
-        p = static_cast<std::uint16_t>(p + 1);
+        emit(kOperandStep, 0);
+        slots = std::max(slots, ++values);
+        for (;;) {
+            const std::uint8_t t = m.text(p);
+            const std::uint8_t precedence = operatorPrecedence(t);
+            if (precedence <= kExpressionBase) {
+                while (waits != 0 && waiting[waits - 1].precedence != kParenthesis) {
+                    emit(waiting[--waits].operation, p);
+                    --values;
+                    depth -= kOperatorDepth + kLevelDepth;
+                }
+                if (waits == 0) break;
+                if (t != ')') return;
+                --waits;
+                depth -= kLevelDepth;
+                p = static_cast<std::uint16_t>(p + 1);
+                continue;
+            }
+            while (waits != 0 && waiting[waits - 1].precedence >= precedence) {
+                emit(waiting[--waits].operation, p);
+                --values;
+                depth -= kOperatorDepth + kLevelDepth;
+            }
+            if (waits == waiting.size()) return;
+            waiting[waits++] = {precedence, static_cast<std::uint8_t>(kOperatorTable[t - kFirstOperator].run)};
+            depth += kOperatorDepth + kLevelDepth;
+            deepest = std::max(deepest, depth);
+            p = static_cast<std::uint16_t>(p + 1);
+            break;
+        }
+        if (waits == 0 && operatorPrecedence(m.text(p)) <= kExpressionBase) break;
     }
+    form.end = p;
     form.count = static_cast<std::uint8_t>(n);
+    form.steps = static_cast<std::uint8_t>(steps);
+    form.slots = static_cast<std::uint8_t>(slots);
+    form.depth = static_cast<std::uint8_t>(deepest);
     // A lone scalar or element is read in place by evaluations that need no
     // push; only those that push take it from here.
-    form.loneVariable = n == 1 && (form.operands[0].kind == Cached::Kind::Scalar ||
-                                   form.operands[0].kind == Cached::Kind::Element);
+    form.loneVariable = n == 1 && !parenthesised &&
+                        (form.operands[0].kind == Cached::Kind::Scalar || form.operands[0].kind == Cached::Kind::Element);
+    // The commonest forms apply each operation as soon as its right operand
+    // is read, left to right: they run without the steps.
+    form.chain = !parenthesised && steps == 2 * n - 1;
+    for (std::size_t i = 1; form.chain && i < n; ++i) {
+        form.chain = form.program[2 * i - 1].operation == kOperandStep && form.program[2 * i].operation != kOperandStep;
+        form.operations[i - 1] = form.program[2 * i].operation;
+    }
     e = form;
 }
 
@@ -234,9 +308,14 @@ using Cached = expr::ExpressionCache;
 [[maybe_unused]] bool expressionAgrees(Machine& m, const Cached::Entry& e, std::uint16_t at) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
-    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable) return false;
-    for (std::size_t i = 0; i + 1 < e.count; ++i)
+    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain) return false;
+    if (e.count == 0) return true;
+    for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
         if (fresh.operations[i] != e.operations[i]) return false;
+    if (fresh.steps != e.steps || fresh.slots != e.slots || fresh.depth != e.depth || fresh.end != e.end) return false;
+    for (std::size_t i = 0; i < e.steps; ++i)
+        if (fresh.program[i].operation != e.program[i].operation || fresh.program[i].pointer != e.program[i].pointer)
+            return false;
     for (std::size_t i = 0; i < e.count; ++i) {
         const Cached::Operand& a = fresh.operands[i];
         const Cached::Operand& b = e.operands[i];
@@ -278,11 +357,12 @@ using Cached = expr::ExpressionCache;
     return value;
 }
 
-// The operand's value; top is the stack top the cached run keeps, and a right
-// operand stands one number above it.
-[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, bool right) {
+// The operand's value; top is the stack top the cached run keeps, and the
+// operand's own slot lies above it by above.
+[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                    std::size_t above) {
     if (o.kind >= Cached::Kind::Element) [[unlikely]]
-        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + (right ? kNumberSize : 0)));
+        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
     m.program.textPointer = o.after;
     if (o.kind == Cached::Kind::Literal) return o.value;
     const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
@@ -291,38 +371,74 @@ using Cached = expr::ExpressionCache;
     return value;
 }
 
+bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
+
 // The value of the expression at the text pointer through its cached form:
 // the same lookups and operations in the same order as the climb, the text
 // pointer where the climb has it whenever one of them can raise, and the
-// stack bytes the climb leaves (the left operand and each result at the top,
-// each right operand just above), the top itself unchanged. False, with
-// nothing done, for a text of another form, or where the climb would need
-// to grow the stack or come near the depth limit: the climb then takes it.
-// A lone scalar or element is taken only where the caller pushes it, as the
-// climb does.
+// stack bytes the climb leaves (each value in the slot the climb pushes it
+// to, each result where its left operand stood), the top itself unchanged.
+// False, with nothing done, for a text of another form, or where the climb
+// would need to grow the stack or come near the depth limit: the climb then
+// takes it. A lone scalar or element is taken only where the caller pushes
+// it, as the climb does.
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.slot(at);
     if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
     assert(expressionAgrees(m, e, at));
-    if ((e.count == 0) | (e.loneVariable & !pushes) | !m.expressions.enabled) return false;
+    if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
+        if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
+        return cachedSteps(m, e, value, m.stack.top);
+    }
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
-    Decimal left = cachedOperand(m, e.operands[0], top, false);
+    // The count read once: the stores into the stack below may alias anything.
+    const std::size_t count = e.count;
+    Decimal left = cachedOperand(m, e.operands[0], top, 0);
     // Through the data block's host pointer: the block's start plus a 16-bit
     // offset never reaches the end of memory.
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
-    for (std::size_t i = 1; i < e.count; ++i) {
-        const Decimal right = cachedOperand(m, e.operands[i], top, true);
+    for (std::size_t i = 1; i < count; ++i) {
+        const Decimal right = cachedOperand(m, e.operands[i], top, kNumberSize);
         std::uint8_t* slots = m.memory.dataBytes() + top;
         std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
         left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
         std::memcpy(slots, left.bytes.data(), kNumberSize);
     }
     value = left;
+    return true;
+}
+
+// A cached form of any other order: each value in its slot above the top.
+[[gnu::noinline]] bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top) {
+    if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) return false;
+    // Beyond what the climb holds itself, an element's subscript or a
+    // function's argument may take a level and a pending operator within.
+    if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
+    Decimal values[Cached::kMostOperands];
+    std::size_t depth = 0;
+    const Cached::Operand* next = e.operands.data();
+    for (std::size_t i = 0; i < e.steps; ++i) {
+        const Cached::Step& s = e.program[i];
+        if (s.operation == kOperandStep) {
+            const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
+            const Decimal v = cachedOperand(m, *next++, top, depth * kNumberSize);
+            std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
+            values[depth++] = v;
+        } else {
+            --depth;
+            m.program.textPointer = s.pointer;
+            const Decimal r = operate(static_cast<NumericOperation>(s.operation), values[depth - 1], values[depth]);
+            std::memcpy(m.memory.dataBytes() + top + (depth - 1) * kNumberSize, r.bytes.data(), kNumberSize);
+            values[depth - 1] = r;
+        }
+    }
+    m.program.textPointer = e.end;
+    value = values[0];
     return true;
 }
 
@@ -498,10 +614,28 @@ void evaluateNumeric(Machine& m) {
     }
     (void)climb(m, kExpressionBase, Place::Plain);
 }
+namespace {
+
+// A condition headed by a string variable, as the climb takes it (its level
+// held through the string term and the operators after it), without the
+// climb's tries of the numeric operands first.
+[[gnu::noinline]] bool stringCondition(Machine& m) {
+    {
+        DepthGuard guard(m, kLevelDepth);
+        (void)stringInNumeric(m, Place::Plain);
+        continueNumeric(m, kExpressionBase);
+    }
+    return m.data(popNumber(m)) != 0;
+}
+
+}  // namespace
+
 bool evaluateCondition(Machine& m) {
     // A number is zero by its exponent byte alone, the top one.
     Decimal value;
     if (cachedValue(m, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
+    if (core::isLetter(peekToken(m)) && (attributeAfter(m) & (vars::kStringName | vars::kFunctionName)) == vars::kStringName)
+        return stringCondition(m);
     (void)climb(m, kExpressionBase, Place::Plain);
     return m.data(popNumber(m)) != 0;
 }
@@ -709,7 +843,7 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const vars::StringRef ref = vars::readStringVariable(m, b, attribute);
+            const vars::StringRef ref = vars::readString(m, b, attribute);
             const std::uint8_t next = peekToken(m);
             if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;

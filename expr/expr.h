@@ -99,11 +99,17 @@ std::uint16_t popUnsigned(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
 // fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
+// 0 .. 16,777,215 (a file position or size); "Out of Bounds" beyond.
+[[nodiscard]] std::uint32_t fetchLong(core::Machine& m);
 struct [[nodiscard]] Address {
     std::uint16_t segment;
     std::uint16_t offset;
+    bool plain = false;   // no segment given: DefaultSegment's block
 };
 Address fetchAddress(core::Machine& m);
+// The segment the address refers to now: a plain address follows its block
+// when it moves.
+[[nodiscard]] std::uint16_t currentSegment(const core::Machine& m, const Address& a);
 // "s, p [: w] )" after BITS and its '(', checked against the string's length.
 [[nodiscard]] vars::BitField readBitField(core::Machine& m);
 

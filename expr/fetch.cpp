@@ -184,10 +184,24 @@ std::int16_t fetchSigned(Machine& m) {
     return r.value;
 }
 
+std::uint32_t fetchLong(Machine& m) {
+    const decimal::LongResult r = decimal::decimalToLong(numericValue(m));
+    raiseOnStatus(r.status);
+    return r.value;
+}
+
 Address fetchAddress(Machine& m) {
     const std::uint16_t first = fetchUnsigned(m);
     if (matchToken(m, ':')) return {first, fetchUnsigned(m)};
-    return {m.context.defaultSegment, first};
+    Address a{0, first, true};
+    a.segment = currentSegment(m, a);
+    return a;
+}
+
+std::uint16_t currentSegment(const Machine& m, const Address& a) {
+    if (!a.plain) return a.segment;
+    const std::uint16_t data = m.memory.dataSegment();
+    return m.context.defaultSegment == data ? data : m.memory.variablesSegment();
 }
 
 void assignNumber(Machine& m, const vars::VariableReference& target, const Decimal& value) {

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "core/errors.h"
+#include "files/files.h"
 #include "expr/internal.h"
 
 namespace expr {
@@ -239,7 +240,6 @@ std::uint16_t strFunction(Machine& m) {
 
 // INPUT$(n [, c]): c bytes from channel n; a negative n polls the keyboard.
 std::uint16_t inputFunction(Machine& m) {
-    constexpr std::uint8_t kFirstFileChannel = 8;
     const std::int16_t channel = fetchSigned(m);
     std::uint16_t count = 1;
     if (matchComma(m)) count = fetchUnsigned(m);
@@ -250,9 +250,19 @@ std::uint16_t inputFunction(Machine& m) {
         return 1;
     }
     if (channel > 255) raise(ErrorCode::OutOfBounds);
-    // No file can be open on a channel yet: reading one is a "File" error.
-    if (channel >= kFirstFileChannel) raise(ErrorCode::File);
     const std::uint16_t at = reserve(m, count);
+    if (channel >= files::kFirstFileChannel) {
+        // Byte by byte, each from channel n, with FileChannel put back after
+        // each, as a function inside a PRINT item must leave it.
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::uint8_t saved = m.files.fileChannel;
+            files::requireOpenChannel(m, static_cast<std::uint16_t>(channel));
+            const std::uint8_t b = files::readByte(m);
+            m.files.fileChannel = saved;
+            *dataBytes(m, static_cast<std::uint16_t>(at + i)) = b;
+        }
+        return count;
+    }
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::uint8_t key = console::readKey(m, static_cast<std::uint8_t>(channel));
         *dataBytes(m, static_cast<std::uint16_t>(at + i)) = key;

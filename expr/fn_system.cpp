@@ -39,8 +39,6 @@ void linesFunction(Machine& m) { pushUnsigned(m, m.console.lineCount[channelArgu
 void systemFunction(Machine& m) {
     // A fixed place in the interpreter's own stack area: the stack's sentinel.
     constexpr std::uint16_t kOwnStackAddress = core::kStackSentinel;
-    // Number records keep 14 digits until SYSTEM(11) = v can change that.
-    constexpr std::uint16_t kRecordDigits = 14;
     const std::uint16_t n = popUnsigned(m);
     switch (n) {
     case 0: pushDecimal(m, decimal::kVersionNumber); return;
@@ -52,9 +50,9 @@ void systemFunction(Machine& m) {
     case 6: pushUnsigned(m, m.run.commandText); return;
     case 7: pushUnsigned(m, m.vars.fillCharacter); return;
     case 8: pushUnsigned(m, kOwnStackAddress); return;
-    case 9: pushUnsigned(m, m.markByte); return;
+    case 9: pushUnsigned(m, m.files.markByte); return;
     case 10: pushUnsigned(m, m.memory.bufferCount()); return;
-    case 11: pushUnsigned(m, kRecordDigits); return;
+    case 11: pushUnsigned(m, static_cast<std::uint16_t>((m.files.numberRecordSize - 1) * 2)); return;
     default: raise(ErrorCode::OutOfBounds);
     }
 }

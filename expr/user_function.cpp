@@ -142,7 +142,10 @@ void callUserFunction(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const std::uint16_t start = reserve(m, n + frames::kCountSize);
     std::uint8_t* snapshot = m.memory.dataBytes() + start;
     std::memset(snapshot, 0, n);
-    snapshot[n - frames::kSnapshotChannelBelowCount + frames::kChannelCurrent] = m.console.currentChannel;
+    std::uint8_t* channelState = snapshot + n - frames::kSnapshotChannelBelowCount;
+    channelState[frames::kChannelCurrent] = m.console.currentChannel;
+    channelState[frames::kChannelReadMode] = m.files.readMode;
+    channelState[frames::kChannelFile] = m.files.fileChannel;
     frames::storeContext(m.context, snapshot + n - frames::kSnapshotContextBelowCount);
     snapshot[n] = static_cast<std::uint8_t>(n);
     const std::uint16_t contextImage = static_cast<std::uint16_t>(start + n - frames::kSnapshotContextBelowCount);

@@ -70,6 +70,17 @@ host::DosName fcbName(const Machine& m, std::uint16_t fcb) {
     return name;
 }
 
+bool fileExists(Machine& m, std::uint16_t fcb) { return !m.host.listFiles(fcbName(m, fcb)).empty(); }
+
+void parseExtensionField(std::span<const std::uint8_t> text, std::array<std::uint8_t, 3>& field) {
+    field.fill(' ');
+    for (std::size_t i = 0; i < text.size() && i < field.size(); ++i) {
+        const std::uint8_t c = text[i];
+        if (c == kCR || c == ',' || c == ' ') break;
+        field[i] = fieldCharacter(c);
+    }
+}
+
 std::uint8_t currentDrive(Machine& m) { return m.host.currentDrive(); }
 
 void selectDrive(Machine& m, std::uint8_t drive) {

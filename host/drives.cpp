@@ -170,7 +170,7 @@ DriveTable::Listing DriveTable::list(std::uint8_t drive, const NameKey& pattern)
         // a large host directory.
         if (!key || !matchesPattern(*key, pattern)) continue;
         struct stat info {};
-        if (::fstatat(::dirfd(directory), entry->d_name, &info, 0) != 0) continue;
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode)) continue;
         candidates.push_back({*key, hostName == hostNameOfKey(*key), std::string(hostName),
                               clampSize(info.st_size)});
@@ -228,11 +228,11 @@ OpenResult DriveTable::openFile(const DosName& dos) {
     Found found = find(dos);
     if (found.status != HostStatus::Ok) return {found.status, -1, 0};
     std::string path = joinPath(currentHostDirectory(dos.drive), found.hostName);
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     // A file the host keeps read-only can still be read; writes to it then
     // fail as a disk error.
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     }
     if (fd < 0) return {statusOfErrno(errno), -1, 0};
     return adopt(fd);
@@ -250,7 +250,9 @@ OpenResult DriveTable::createFile(const DosName& dos) {
     // file: it is emptied rather than joined by a second one.
     std::string hostName = found.status == HostStatus::Ok ? found.hostName : hostNameOfKey(*key);
     std::string path = joinPath(currentHostDirectory(dos.drive), hostName);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    // A name no listing shows (a symbolic link) is never created through.
+    const int exclusive = found.status == HostStatus::Ok ? 0 : O_EXCL;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | exclusive, 0666);
     if (fd < 0) return {statusOfErrno(errno), -1, 0};
     return adopt(fd);
 }
@@ -342,6 +344,14 @@ std::vector<DirectoryEntry> DriveTable::listFiles(const DosName& pattern) {
     std::copy_n(pattern.name.begin(), 8, wanted.begin());
     std::copy_n(pattern.extension.begin(), 3, wanted.begin() + 8);
     for (char& c : wanted) c = upper(c);
+    // A '*' stands for '?' to the end of its field, as DOS expands it.
+    for (auto [start, end] : {std::pair<std::size_t, std::size_t>{0, 8}, {8, 11}}) {
+        for (std::size_t i = start; i < end; ++i) {
+            if (wanted[i] != '*') continue;
+            std::fill(wanted.begin() + static_cast<std::ptrdiff_t>(i), wanted.begin() + static_cast<std::ptrdiff_t>(end), '?');
+            break;
+        }
+    }
     return list(pattern.drive, wanted).entries;
 }
 
@@ -392,7 +402,7 @@ HostStatus DriveTable::changeDirectory(std::uint8_t drive, const std::string& pa
             auto entryKey = keyOfHostName(entry->d_name);
             if (!entryKey || *entryKey != *key) continue;
             struct stat info {};
-            if (::fstatat(::dirfd(directory), entry->d_name, &info, 0) != 0) continue;
+            if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (!S_ISDIR(info.st_mode)) continue;
             std::string name = entry->d_name;
             bool isExact = name == hostNameOfKey(*key);

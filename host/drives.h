@@ -6,7 +6,9 @@
 // A DOS name reaches a host file only by matching the 8.3 form of an entry
 // actually listed in that directory, so no name can lead elsewhere: bytes
 // that a host path would read as structure ('/', '\\', NUL and the other
-// control bytes, '?', '*', ':') make a name that matches nothing.
+// control bytes, '?', '*', ':') make a name that matches nothing. Symbolic
+// links are not listed, opened, created through or entered, so none can
+// lead out of the drive's tree either.
 #pragma once
 
 #include <array>

@@ -100,13 +100,16 @@ bool FakeHost::hasDrive(std::uint8_t drive) const { return m_drives->hasDrive(dr
 OpenResult FakeHost::openFile(const DosName& name) { return m_drives->openFile(name); }
 OpenResult FakeHost::createFile(const DosName& name) { return m_drives->createFile(name); }
 ReadResult FakeHost::readAt(FileHandle handle, std::uint32_t position, std::span<std::uint8_t> into) {
+    m_transfers.push_back({Transfer::Read, handle, position, static_cast<std::uint32_t>(into.size())});
     return m_drives->readAt(handle, position, into);
 }
 HostStatus FakeHost::writeAt(FileHandle handle, std::uint32_t position,
                              std::span<const std::uint8_t> from) {
+    m_transfers.push_back({Transfer::Write, handle, position, static_cast<std::uint32_t>(from.size())});
     return m_drives->writeAt(handle, position, from);
 }
 HostStatus FakeHost::setLength(FileHandle handle, std::uint32_t length) {
+    m_transfers.push_back({Transfer::SetLength, handle, length, 0});
     return m_drives->setLength(handle, length);
 }
 void FakeHost::closeFile(FileHandle handle) { m_drives->closeFile(handle); }

@@ -42,6 +42,16 @@ public:
     [[nodiscard]] const std::string& printer() const { return m_printer; }
     [[nodiscard]] const std::string& aux() const { return m_aux; }
     [[nodiscard]] int flushCount() const { return m_flushes; }
+    // Every block transfer and length setting on an open file, in order.
+    struct Transfer {
+        enum Kind : std::uint8_t { Read, Write, SetLength } kind;
+        FileHandle handle;
+        std::uint32_t position;   // the length, for SetLength
+        std::uint32_t count;
+        bool operator==(const Transfer&) const = default;
+    };
+    [[nodiscard]] const std::vector<Transfer>& transfers() const { return m_transfers; }
+    void clearTransfers() { m_transfers.clear(); }
     // Host directory of a drive's root (1 = A:), "" for a missing drive.
     [[nodiscard]] std::string drivePath(std::uint8_t drive) const;
     // Put or read a file straight in a drive's root, by its host name.
@@ -106,6 +116,7 @@ private:
     std::unique_ptr<DriveTable> m_drives;
     std::unique_ptr<PortSpace> m_ports;
     std::vector<FarCall> m_farCalls;
+    std::vector<Transfer> m_transfers;
 };
 
 }  // namespace host

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -274,6 +275,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Host> makePosixHost(const HostOptions& options) {
+    // A write past the process's file-size limit is a full disk to the
+    // program ("Disk"), not a signal that ends the interpreter.
+    ::signal(SIGXFSZ, SIG_IGN);
     return std::make_unique<PosixHost>(options);
 }
 

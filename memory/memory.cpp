@@ -14,6 +14,14 @@ const SegmentDescriptor& MemoryManager::descriptor(BlockType type) const {
     return m_descriptors[m_byType[static_cast<std::size_t>(type)]];
 }
 
+bool MemoryManager::blockHolds(BlockType type, std::uint32_t address) const {
+    const std::uint16_t block = m_byType[static_cast<std::size_t>(type)];
+    if (block == kNoBlock) return false;
+    const SegmentDescriptor& d = m_descriptors[block];
+    const std::uint32_t start = std::uint32_t{d.segment} << 4;
+    return address >= start && address < start + (std::uint32_t{d.size} << 4);
+}
+
 void MemoryManager::initMemory(std::uint16_t topParagraph, std::uint16_t bufferCountSetting) {
     topParagraph = std::clamp(topParagraph, kMinTopParagraph, kMaxTopParagraph);
     m_descriptors = {};

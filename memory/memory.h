@@ -89,6 +89,9 @@ public:
     std::uint16_t variablesTop = 0;
 
     [[nodiscard]] const SegmentDescriptor& descriptor(BlockType type) const;
+    // Whether a linear address lies in the block of that type, used or not:
+    // a byte written there may change what its owner keeps about it.
+    [[nodiscard]] bool blockHolds(BlockType type, std::uint32_t address) const;
     [[nodiscard]] const std::array<SegmentDescriptor, kDescriptorCount>& descriptors() const { return m_descriptors; }
     [[nodiscard]] std::uint16_t firstBlock() const { return m_firstBlock; }
 

@@ -1,4 +1,5 @@
 #include <span>
+#include <vector>
 
 #include "core/errors.h"
 #include "files/files.h"
@@ -20,24 +21,29 @@ constexpr std::uint8_t kFn = tokenByte(Token::Fn);
 constexpr std::uint8_t kOpenParen = tokenByte(Token::OpenParen);
 
 
-// Converts records read at r into the program text written at w, in the same
-// segment. The write position must stay below the next unread byte, checked
-// for every byte written: a record that grows faster than the distance
-// allows would otherwise overwrite its own unread text.
+// Converts the records read at r into program text for offsets from w on.
+// The text is built in a buffer of its own and copied into place when it is
+// whole: converted in place, 512 bytes below the file, a program whose names
+// gain more attribute bytes than it loses blanks would overtake its own
+// unread text, though its converted form fits the segment many times over.
 class Converter {
 public:
-    Converter(Machine& m, std::uint32_t r, std::uint32_t w, std::uint32_t end) : m(m), r(r), w(w), end(end) {}
+    Converter(Machine& m, std::uint32_t r, std::uint32_t w, std::uint32_t end)
+        : m(m), r(r), w(w), start(w), end(end), out(0x10000 - w) {}
 
     void run() {
         for (;;) {
-            if (r < w) raise(ErrorCode::Translator);
             if (peek() == kEndMarker) {
                 put(kEndMarker);
-                setProgramEnd(m, static_cast<std::uint16_t>(w - 1));
-                return;
+                break;
             }
             convertRecord();
         }
+        const auto length = static_cast<std::uint32_t>(w - start);
+        m.memory.fitProgramBlock(length);
+        m.space.write(m.memory.programBase() + start, out.data(), length);
+        textChanged(m);
+        setProgramEnd(m, static_cast<std::uint16_t>(w - 1));
     }
 
 private:
@@ -50,10 +56,13 @@ private:
         ++r;
         return b;
     }
+    // The text, its end marker included, must end below the segment's last
+    // byte, where the record check and the block's growth can reach it.
     void put(std::uint8_t b) {
-        if (w >= r || w > 0xFFFF) raise(ErrorCode::Translator);
-        setText(m, static_cast<std::uint16_t>(w++), b);
+        if (w >= 0xFFFF) raise(ErrorCode::Translator);
+        out[w++ - start] = b;
     }
+    void setLength(std::uint32_t at, std::uint8_t length) { out[at - start] = length; }
 
     std::uint8_t attributeAfterName() {
         std::uint8_t attribute = 0x0F;
@@ -70,13 +79,15 @@ private:
     }
 
     // A '%' in a print list starts a format item unless a string expression
-    // follows: '$', a quote, a token, or a string variable's name.
+    // follows: a quote, a token, or a string variable's name. A '$' there is
+    // the format's currency flag ("%$8F2"): no string expression starts with
+    // it, and taking it for one would make the item's letter a name.
     [[nodiscard]] bool startsFormatItem() const {
         std::uint32_t i = 0;
         auto at = [&](std::uint32_t k) -> std::uint8_t { return r + k < end ? m.text(static_cast<std::uint16_t>(r + k)) : kCR; };
         while (at(i) != kCR && at(i) <= 0x20) ++i;
         std::uint8_t b = at(i);
-        if (b == '$' || b == '"' || b == '\'' || b >= kFirstToken) return false;
+        if (b == '"' || b == '\'' || b >= kFirstToken) return false;
         if (core::isLetter(b)) {
             if (at(i + 1) == '$') return false;
             if (core::isDigit(at(i + 1)) && at(i + 2) == '$') return false;
@@ -85,7 +96,7 @@ private:
     }
 
     void convertRecord() {
-        const std::uint32_t start = w;
+        const std::uint32_t first = w;
         put(take());   // the length, provisionally
         put(take());
         put(take());
@@ -171,15 +182,17 @@ private:
                 put(b);
             }
         }
-        const std::uint32_t length = w - start;
+        const std::uint32_t length = w - first;
         if (length > 255) raise(ErrorCode::Translator);
-        setText(m, static_cast<std::uint16_t>(start), static_cast<std::uint8_t>(length));
+        setLength(first, static_cast<std::uint8_t>(length));
     }
 
     Machine& m;
     std::uint32_t r;
     std::uint32_t w;
+    const std::uint32_t start;
     const std::uint32_t end;
+    std::vector<std::uint8_t> out;
 };
 
 }  // namespace

@@ -4,12 +4,15 @@
 //         line records from 0x010B and the end marker.
 // Offers: clearProgram; line searches; line references (read, resolve,
 //         link, unlink); the end-of-statement test; the loader (check,
-//         unscramble, convert, put in order) in program/loader.cpp.
-// Raises: "Line#", "Loading", "Translator", "Memory Full".
+//         unscramble, convert, put in order) in program/loader.cpp;
+//         program switching: preparing, opening, deleting lines
+//         (program/switching.cpp).
+// Raises: "Line#", "Loading", "Translator", "Memory Full", "File", "Type".
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/bytes.h"
 #include "core/machine.h"
@@ -102,5 +105,19 @@ void loadProgramFile(core::Machine& m);
 // Checks records from p up to the limit; returns the end marker's offset.
 std::uint16_t checkRecords(core::Machine& m, std::uint16_t p, std::uint32_t limit);
 void putLinesInOrder(core::Machine& m);
+
+// ---- program switching (program/switching.cpp) ----
+enum class SwitchKind : std::uint8_t { Chain, Merge };
+// Where the file will be read and whether it is appended; the text unlinked,
+// LastError cleared, every file flushed.
+void beginProgramSwitch(core::Machine& m, SwitchKind kind);
+// Opens the program file a name text designates: "File" for an empty name
+// or a file that cannot be opened, "Type" for a name with an extension.
+void openSwitchedProgram(core::Machine& m, std::span<const std::uint8_t> name);
+// Closes the opened program file when the switch fails before its load.
+void abandonSwitchedProgram(core::Machine& m);
+// Removes the records from first up to end (the next record or the end
+// marker) and moves what follows down over them.
+void deleteLines(core::Machine& m, std::uint16_t first, std::uint16_t end);
 
 }  // namespace program

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "expr/run_stack.h"
+#include "files/files.h"
 #include "vars/vars.h"
 
 namespace core {
@@ -19,6 +20,9 @@ memory::MemoryManager::Hooks hooksFor(Machine* m) {
     h.programRunning = [](void* c) { return static_cast<Machine*>(c)->run.programRunning; };
     h.stackTop = [](void* c) { return static_cast<Machine*>(c)->stack.top; };
     h.programEnd = [](void* c) { return static_cast<Machine*>(c)->program.programEnd; };
+    h.releaseBuffers = [](void* c, std::uint16_t from, std::uint16_t to) {
+        files::releaseBuffers(*static_cast<Machine*>(c), from, to);
+    };
     h.fail = [](void*, memory::Failure f) {
         raise(f == memory::Failure::MemoryFull ? ErrorCode::MemoryFull : ErrorCode::InternalSystem);
     };

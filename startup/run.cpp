@@ -23,7 +23,7 @@ using core::Machine;
 
 namespace {
 
-enum class Phase : std::uint8_t { AfterLoading, EndOfRun, RunFromFirstLine, Statements, Exit };
+enum class Phase : std::uint8_t { Load, AfterLoading, EndOfRun, RunFromFirstLine, Statements, Exit };
 
 void prepareBasePage(Machine& m, const StartOptions& options, std::uint16_t topParagraph) {
     for (std::uint16_t i = 0; i < 0x100; ++i) m.setData(i, 0);
@@ -82,6 +82,24 @@ bool loadFromCommandLine(Machine& m) {
         raise(ErrorCode::File);
     program::loadProgramFile(m);
     return true;
+}
+
+// The load that CHAIN and MERGE go on with once their statement is done. Its
+// errors belong to no line, as a start-up load's; a MERGE that fails leaves
+// no program.
+void loadSwitchedProgram(Machine& m) {
+    m.context.statementStart = 0;
+    if (m.run.mergeMode) {
+        try {
+            program::loadProgramFile(m);
+        } catch (const BasicError&) {
+            program::clearProgram(m);
+            throw;
+        }
+        return;
+    }
+    program::clearProgram(m);
+    program::loadProgramFile(m);
 }
 
 void clearAll(Machine& m) {
@@ -152,6 +170,9 @@ void runFromFirstLine(Machine& m) {
 }
 
 void exitToShell(Machine& m) {
+    // Nothing of the program runs again: an error in the last flush goes to
+    // the report, never to the program's trap.
+    disarm(m);
     m.run.programRunning = false;
     m.context.statementStart = 0;
     m.console.currentChannel = 0;
@@ -163,6 +184,7 @@ void exitToShell(Machine& m) {
 Phase afterStatements(Machine& m, Flow flow) {
     if (flow == Flow::Exit) return Phase::Exit;
     if (flow == Flow::Restart) return Phase::RunFromFirstLine;
+    if (flow == Flow::Load) return Phase::Load;
     core::resetRunStack(m);
     return Phase::EndOfRun;
 }
@@ -220,7 +242,8 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     m.run = startup::RunState{};
     m.run.pendingCommandLine = kCommandTail;
     m.console.breakDisabled = core::kBreakSetting;
-    m.markByte = core::kMarkByteSetting;
+    m.files.markByte = core::kMarkByteSetting;
+    m.files.numberRecordSize = core::kNumberRecordStart;
     m.console.defaultChannel = 0;
     m.run.mergeMode = false;
 
@@ -229,6 +252,11 @@ int runInterpreter(Machine& m, const StartOptions& options) {
     for (;;) {
         try {
             switch (phase) {
+            case Phase::Load:
+                loadSwitchedProgram(m);
+                phase = Phase::AfterLoading;
+                loaded = true;
+                break;
             case Phase::AfterLoading:
                 phase = afterLoading(m, loaded);
                 loaded = false;
@@ -254,11 +282,9 @@ int runInterpreter(Machine& m, const StartOptions& options) {
                 phase = Phase::Exit;
                 continue;
             }
-            if (phase == Phase::Exit) {
-                // Leaving failed (a disk error in the last flush): leave anyway.
-                m.host.flushOutput();
-                return m.run.exitStatus == 0 ? 1 : m.run.exitStatus;
-            }
+            // A disk error in the flush on the way out is reported as any
+            // other, and the end of the run flushes again, giving up what
+            // the disk refuses; then the way out is tried once more.
             phase = reportError(m, error);
             loaded = false;
         }

@@ -57,12 +57,13 @@ bool stepContext(LoaderContext& context, std::uint8_t b, bool percentStartsForma
     return false;
 }
 
-// The loader's look-ahead after a '%' in a print list.
+// The loader's look-ahead after a '%' in a print list; a '$' there is the
+// format's currency flag, since no string expression starts with it.
 bool percentStartsFormatAt(std::span<const std::uint8_t> r, std::size_t i) {
     while (i < r.size() && r[i] == ' ') ++i;
     if (i >= r.size()) return true;
     const std::uint8_t b = r[i];
-    if (b == '$' || isQuote(b) || b >= program::kFirstToken) return false;
+    if (isQuote(b) || b >= program::kFirstToken) return false;
     if (isUpperLetter(b)) {
         std::size_t j = i + 1;
         if (j < r.size() && isDigit(r[j])) ++j;

@@ -2,7 +2,11 @@
 // creation and its rollback, clearing, and the user-function names.
 #include "vars/vars.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/errors.h"
+#include "program/reader.h"
 #include "program/program.h"
 
 namespace vars {
@@ -122,6 +126,50 @@ void clearVariables(Machine& m) {
     m.vars.variableCreated = false;
     m.run.functionsRegistered = false;
     m.context.defaultSegment = m.memory.dataSegment();
+}
+
+void keepVariables(Machine& m) {
+    struct Kept {
+        std::uint16_t data;
+        std::uint16_t size;
+        std::uint8_t letter;
+        std::uint8_t attribute;
+        bool taken;
+    };
+    std::array<Kept, kMostKeptNames> kept{};
+    std::size_t count = 0;
+    do {
+        const NameListItem name = readNameListItem(m);
+        const VariableSlot slot = findVariable(m, name.letter, name.attribute);
+        if (slot.creation == Creation::Created) raise(ErrorCode::Syntax);
+        if (count == kept.size()) raise(ErrorCode::OutOfBounds);
+        const std::uint8_t key = m.var(static_cast<std::uint16_t>(slot.data - kData));
+        // Never more than the table holds, whatever a damaged header claims.
+        const std::uint32_t size = std::min<std::uint32_t>(variableDataSize(m, key, slot.data).total,
+                                                           m.memory.variablesTop - slot.data);
+        kept[count++] = {slot.data, static_cast<std::uint16_t>(size), name.letter, name.attribute, false};
+    } while (program::matchComma(m));
+
+    clearVariables(m);
+    // Lowest old place first: every copy moves data down or leaves it where
+    // it is, and the new entry's header lands at or below the old one's, so
+    // nothing still to be copied is overwritten.
+    for (;;) {
+        Kept* next = nullptr;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!kept[i].taken && (next == nullptr || kept[i].data < next->data)) next = &kept[i];
+        if (next == nullptr) break;
+        next->taken = true;
+        const VariableSlot slot = findVariable(m, next->letter, next->attribute);
+        if (slot.creation == Creation::Existing) continue;   // listed twice
+        const std::uint32_t base = m.memory.variablesBase();
+        m.space.move(base + slot.data, base + next->data, next->size);
+        m.memory.variablesTop = static_cast<std::uint16_t>(m.memory.variablesTop + next->size);
+    }
+    // The entries are made for good: a later error of the statement must not
+    // roll the last of them back.
+    m.vars.variableCreated = false;
+    m.variableLookup.invalidateAll();
 }
 
 void rollBackCreation(Machine& m) {

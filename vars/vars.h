@@ -100,6 +100,11 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
 [[nodiscard]] std::uint16_t allocateVariableSpace(core::Machine& m, std::uint16_t n, std::uint8_t fill = 0);
 
 void clearVariables(core::Machine& m);
+// The CHAIN form with names: reads the name list (each must exist, else
+// "Syntax"), clears the table and makes it again from those variables alone,
+// their data unchanged.
+void keepVariables(core::Machine& m);
+inline constexpr std::size_t kMostKeptNames = 64;
 void rollBackCreation(core::Machine& m);
 // Forget every user function's definition (the program text changed).
 void clearFunctionDefinitions(core::Machine& m);

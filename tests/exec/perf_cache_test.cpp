@@ -11,6 +11,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "program/program.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 #include "tools/tools.h"
@@ -146,6 +147,34 @@ const Case kCases[] = {
      "200 PRINT L, C, Y \\ TRAP 300, L, C \\ Z = A + N + 1 / 0 + M\n"
      "300 PRINT L, C, Z, N, M\n",
      " 20 9 0\r\n 100 14 0\r\n 200 9 0 0 0\r\n"},
+    // Forms with parentheses and operators waiting on tighter ones, elements
+    // of several subscripts: each value in the slot the climb pushes it to.
+    {"parentheses, operators waiting on tighter ones, elements of two and three subscripts",
+     "10 DIM A(3, 3), B(3, 3), Q(2, 2, 2) \\ FOR I = 1 TO 3 \\ FOR J = 1 TO 3\n"
+     "20 A(I, J) = (I + 2 * J) MOD 7 - 2 \\ B(I, J) = I * J MOD 5 + 1 \\ NEXT J \\ NEXT I\n"
+     "30 FOR I = 1 TO 3 \\ FOR J = 1 TO 3 \\ T = 0 \\ FOR K = 1 TO 3\n"
+     "40 T = T + A(I, K) * B(K, J) \\ NEXT K \\ S = S + T * (J - (I - 1)) \\ NEXT J \\ NEXT I\n"
+     "50 Q(1, 2, 1) = 4 \\ X = 2 ^ (1 + 1) * 3 - (7 - (2 + Q(1, 2, 1))) / 2 + A(3, 1) * -1\n"
+     "60 Y = (S > 10 AND X < 100) + ((S + 1) * (X - 1) < 0) * 10 \\ Z$ = CHR$(65 + (S MOD 26))\n"
+     "70 PRINT S, X, Y, Z$, (A(1, 2) + B(2, 1)) * 2\n",
+     " 85 8.5 1H 12\r\n"},
+    {"in parentheses and two-subscript elements: errors trapped, a re-dimensioned array",
+     "10 DIM H(2, 3) \\ A = 1 \\ I = 2 \\ J = 4 \\ TRAP 100, L, C\n"
+     "20 X = A * (H(I, J) + 1)\n"
+     "100 PRINT L, C \\ TRAP 200, L, C \\ Y = 2 + (A + H(9, 1)) * 3\n"
+     "200 PRINT L, C \\ TRAP 300, L, C \\ Z = (A + 1) * (A / (A - 1)) + N\n"
+     "300 PRINT L, C \\ TRAP 400, L, C \\ W = A + H(1) * 2\n"
+     "400 PRINT L, C \\ TRAP 500, L, C \\ V = A + H(1, 1, 1) * 2\n"
+     "500 PRINT L, C \\ H(2, 3) = 5 \\ U = (A + H(2, 3)) * 2 \\ DIM H(3, 4) \\ H(3, 4) = 7\n"
+     "510 U = U + (A + H(2, 3) + H(3, 4)) * 2 \\ PRINT U, X, Y, Z, W, V, N\n",
+     " 20 3\r\n 100 3\r\n 200 9\r\n 300 10\r\n 400 10\r\n 28 0 0 0 0 0 0\r\n"},
+    {"user function calls inside parenthesised forms, and parentheses deep enough for the climb",
+     "10 DEF FNF(X) = (X + A) * 2\n"
+     "20 DIM M(2, 2) \\ A = 1 \\ FOR I = 1 TO 2 \\ M(I, I) = I\n"
+     "30 S = S + (FNF(I) + M(I, I)) * (A + 1) \\ NEXT I\n"
+     "40 T = ((((((((((((A + 1) * 2)))))))))) + 1) \\ PRINT S, T\n"
+     "50 U = ((((((((((((((((((((((((((((((A + 1))))))))))))))))))))))))))))))\n",
+     " 26 5\r\nExprn-Depth\a Error in Line 50 \r\n"},
     // User functions: a call stands in the middle of an expression whose
     // other operands take the quick paths; its body runs cached forms,
     // changes variables the caller read before the call and reads after it,
@@ -231,6 +260,11 @@ const Reload kReloads[] = {
       {"10 Z = 4 \\ FOR I = 1 TO 3 \\ X = X + Z * 5 ^ 2 \\ NEXT I\n", 'X', 360},
       {"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(Y) * 2 + X \\ NEXT I\n", 'X', 378},
       {"10 Y = 3 \\ FOR I = 1 TO 3 \\ X = ABS(7) * 2 + X \\ NEXT I\n", 'X', 420}}},
+    {"parentheses moved at the same offsets, an element given a second subscript",
+     {{"10 DIM A(3, 3) \\ FOR I = 1 TO 3 \\ X = (X + 1) * 2 \\ NEXT I\n", 'X', 14},
+      {"10 DIM A(3, 3) \\ FOR I = 1 TO 3 \\ X = X + (1 * 2) \\ NEXT I\n", 'X', 20},
+      {"10 DIM A(3, 3) \\ FOR I = 1 TO 3 \\ X = A(I, 1) + (X * 2) \\ NEXT I\n", 'X', 160},
+      {"10 DIM A(3, 3) \\ A(1, 3) = 1 \\ X = A(1, 3) + (X * 2)\n", 'X', 321}}},
     {"a false IF at the same offset: its ELSE first, then none, the statement ending at a separator",
      {{"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n", 'Y', 30},
       {"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n", 'Y', 45}}},
@@ -247,6 +281,33 @@ TEST(RunCaches, TextCachesAreMadeAfreshForAnotherProgramLoadedInTheSameMachine) 
             loadAndRun(t, step.text);
             EXPECT_EQ(numberOf(t.m, step.letter), step.expected) << r.name << ": " << step.text;
         }
+    }
+}
+
+// A write into the text between two runs, as a POKE into the program block
+// makes it: the operator at the head of a cached form's waiting list, and a
+// subscript of a cached element, each changed in place.
+TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
+    struct Edit {
+        std::uint8_t from;
+        std::uint8_t to;
+        std::uint16_t expected;
+    };
+    const Edit edits[] = {
+        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
+        {'3', '2', 4},
+    };
+    for (const Edit& edit : edits) {
+        testing_support::TestMachine t;
+        loadAndRun(t, "10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n");
+        ASSERT_EQ(numberOf(t.m, 'X'), 6);
+        std::uint16_t at = t.m.program.programEnd;
+        while (at > 0 && t.m.text(at) != edit.from) --at;
+        ASSERT_GT(at, 0) << "the byte to change";
+        program::setText(t.m, at, edit.to);
+        t.prepareRun();
+        (void)exec::runStatements(t.m);
+        EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,9 @@ TEST(Drives, ListsValidDosNamesMatchingAPattern) {
         {"????????", "   ", {"README  |   "}},
         {"A???????", "???", {"A       |B.C", "A       |BAS"}},
         {"P?OG", "Z?A", {"PROG    |ZBA"}},
+        {"*", "*", {"A       |B.C", "A       |BAS", "B       |BAS", "PROG    |ZBA", "README  |   "}},
+        {"P*", "Z*", {"PROG    |ZBA"}},
+        {"*", "   ", {"README  |   "}},
         {"PROG", "", {}},
         {"SUBDIR", "", {}},
     };
@@ -297,3 +301,28 @@ TEST(Drives, ReportsFreeSpaceCappedAsADosDriveWould) {
 }
 
 }  // namespace
+
+// A symbolic link is no file of the drive: not listed, not opened, never
+// created or entered through, wherever it points.
+TEST(Drives, SymbolicLinksLeadNowhere) {
+    FakeHost host;
+    const std::filesystem::path root = host.drivePath(1);
+    const std::filesystem::path outside = root.parent_path() / "outside";
+    std::filesystem::create_directory(outside);
+    { std::ofstream(outside / "SECRET.TXT") << "secret"; }
+    std::filesystem::create_symlink(outside / "SECRET.TXT", root / "LINK.TXT");
+    std::filesystem::create_directory_symlink(outside, root / "OUT");
+    std::filesystem::create_symlink(outside / "NEW.TXT", root / "DANGLE.TXT");
+
+    EXPECT_TRUE(host.listFiles(dosName("????????", "???")).empty());
+    EXPECT_EQ(host.openFile(dosName("LINK", "TXT")).status, HostStatus::NotFound);
+    EXPECT_NE(host.createFile(dosName("LINK", "TXT")).status, HostStatus::Ok);
+    EXPECT_NE(host.createFile(dosName("DANGLE", "TXT")).status, HostStatus::Ok);
+    EXPECT_NE(host.changeDirectory(1, "OUT"), HostStatus::Ok);
+    EXPECT_EQ(host.removeFile(dosName("LINK", "TXT")), HostStatus::NotFound);
+
+    std::ifstream secret(outside / "SECRET.TXT");
+    std::string contents((std::istreambuf_iterator<char>(secret)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, "secret");
+    EXPECT_FALSE(std::filesystem::exists(outside / "NEW.TXT"));
+}

@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"ExponentInsidePrint", "\x82" "1E5", "\x82" "1E\x05"},
         ConversionCase{"FormatItemKept", "\x82%8F2,X", "\x82%8F2,X\x0F"},
         ConversionCase{"FormatFromStringVariable", "\x82% A$", "\x82%A\x8F"},
+        ConversionCase{"CurrencyFlagFirst", "\x82%$8F2,X", "\x82%$8F2,X\x0F"},
         ConversionCase{"LineReferenceWord", "\x88\x9A\x41\x00"s, "\x88\x9A\x41\x00"s}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -100,14 +101,60 @@ TEST(Loader, DamagedFilesGetTheSystemsErrors) {
     EXPECT_EQ(loadError(record(10, std::string(250, 'A')) + "\x01"), ErrorCode::Translator);
 }
 
-TEST(Loader, GrowthNeverOverwritesUnreadText) {
-    // Records full of names grow by nearly a half each; the file is read
-    // 512 bytes above where it is converted, so the converted text catches up
-    // with the unread text. That must be refused, not written over.
+TEST(Loader, TextThatGrowsPastTheReadDistanceLoads) {
+    // Records full of names grow by nearly a half each: converted in place,
+    // 512 bytes below the file, the text would catch up with the unread file.
     std::string file;
-    for (int line = 1; line <= 60; ++line) file += record(line, std::string(120, 'A'));
-    file += "\x01";
-    EXPECT_EQ(loadError(file), core::ErrorCode::Translator);
+    std::string expected;
+    const std::string names(120, 'A');
+    std::string converted;
+    for (char c : names) converted += std::string{c, '\x0F'};
+    for (int line = 1; line <= 60; ++line) {
+        file += record(line, names);
+        expected += record(line, converted).replace(0, 1, 1, static_cast<char>(converted.size() + 4));
+    }
+    TestMachine t;
+    t.load(file + "\x01");
+    EXPECT_EQ(t.text(), expected + "\x01");
+}
+
+TEST(Loader, ConvertedTextPastTheSegmentIsRefused) {
+    // 40 KB of file whose converted form would need some 78 KB.
+    std::string file;
+    for (int line = 1; line <= 320; ++line) file += record(line, std::string(120, 'A'));
+    EXPECT_EQ(loadError(file + "\x01"), core::ErrorCode::Translator);
+}
+
+// About 40 KB of A=A+B*C-D, from line `first` on: every line gains four
+// attribute bytes as it loads, some 12 KB in all.
+std::string manyShortLines(int first) {
+    std::string text = std::to_string(first) + " B=2 \\ C=3 \\ D=1\n";
+    for (int line = first + 1; line < 3100; ++line) text += std::to_string(line) + " A=A+B*C-D\n";
+    text += "3100 PRINT A\n";
+    const tools::TokenizeResult file = tools::tokenizeProgram(text);
+    EXPECT_TRUE(file.ok()) << file.error;
+    EXPECT_GT(file.file.size(), 40000u);
+    return std::string(file.file.begin(), file.file.end());
+}
+
+TEST(Loader, ProgramOfManyShortLinesLoadsAndRuns) {
+    auto r = runProgram(manyShortLines(1));
+    EXPECT_EQ(r.console, " 15490\r\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Loader, MergeOfManyShortLinesLoadsAndRuns) {
+    // Read 512 bytes above the resident line, the merged file grows past it.
+    host::FakeHost h;
+    h.writeHostFile(1, "BIG.ZBA", manyShortLines(2));
+    const tools::TokenizeResult prog = tools::tokenizeProgram("1 M = M + 1 \\ IF M = 1 THEN MERGE \"BIG\"\n");
+    ASSERT_TRUE(prog.ok()) << prog.error;
+    h.writeHostFile(1, "PROG.ZBA", std::string(prog.file.begin(), prog.file.end()));
+    auto machine = std::make_unique<core::Machine>(h);
+    startup::StartOptions options;
+    options.commandTail = "PROG";
+    EXPECT_EQ(startup::runInterpreter(*machine, options), 0);
+    EXPECT_EQ(h.console(), " 15485\r\n");
 }
 
 TEST(Loader, ScrambledFileLoadsAsPlain) {

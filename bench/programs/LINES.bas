@@ -1,0 +1,12 @@
+10 N = 100
+20 REM LINES: 100 text lines printed to a file, then read back line by line
+30 S = 0 \ DIM L$(60), A$(60)
+40 IF FILE("TEXT.TXT") = 0 THEN CREATE "TEXT.TXT"
+50 FOR R = 1 TO N
+60 OPEN #8, "TEXT.TXT"
+70 FOR I = 1 TO 100 \ L$ = CHR$(65 + I MOD 26) + "-THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG" \ PRINT #8, L$ \ NEXT I
+80 CLOSE #8 \ OPEN #8, "TEXT.TXT"
+90 FOR I = 1 TO 100 \ INPUT #8, A$ \ S = S + ASC(A$) + LEN(A$) \ NEXT I
+100 CLOSE #8
+110 NEXT R
+120 PRINT "CS", S

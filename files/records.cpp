@@ -1,0 +1,167 @@
+// Typed records and text lines on FileChannel.
+//
+// A record's first byte tells what it is: 0x02 or 0x03 a string, a BCD
+// digit pair 1x-9x a number, the mark byte the end of the data written. So
+// a number record of zero starts with 0x10 like every other number.
+#include <algorithm>
+#include <array>
+
+#include "core/errors.h"
+#include "files/files.h"
+
+namespace files {
+
+using core::ErrorCode;
+using core::raise;
+using core::Machine;
+
+namespace {
+
+constexpr std::uint8_t kLongString = 0x02;
+constexpr std::uint8_t kShortString = 0x03;
+constexpr std::uint8_t kZeroLead = 0x10;
+constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kLF = 0x0A;
+
+bool isNumberLead(std::uint8_t b) {
+    const std::uint8_t high = b >> 4;
+    return high >= 1 && high <= 9 && (b & 0x0F) <= 9;
+}
+
+// Adds one to the last of the mantissa bytes with decimal carry; a carry out
+// of the first makes 0.1 x 10^(E+1).
+void roundUp(std::array<std::uint8_t, 10>& bytes, std::size_t mantissaBytes, std::uint8_t& exponent) {
+    for (std::size_t i = mantissaBytes; i-- > 0;) {
+        std::uint8_t b = bytes[i];
+        if ((b & 0x0F) < 9) {
+            bytes[i] = static_cast<std::uint8_t>(b + 1);
+            return;
+        }
+        b = static_cast<std::uint8_t>(b & 0xF0);
+        if ((b >> 4) < 9) {
+            bytes[i] = static_cast<std::uint8_t>(b + 0x10);
+            return;
+        }
+        bytes[i] = 0;
+    }
+    bytes[0] = kZeroLead;
+    // The exponent's own seven bits must not run into the sign.
+    if ((exponent & 0x7F) == 0x7F) raise(ErrorCode::OutOfBounds);
+    exponent = static_cast<std::uint8_t>(exponent + 1);
+}
+
+}  // namespace
+
+void writeNumberRecord(Machine& m, const decimal::Decimal& value) {
+    const std::size_t n = m.files.numberRecordSize;
+    std::array<std::uint8_t, 10> record{};
+    std::uint8_t exponent = value.bytes[7];
+    if (decimal::isZero(value)) {
+        record[0] = kZeroLead;
+        exponent = 0;
+    } else {
+        const std::size_t kept = std::min<std::size_t>(n - 1, 7);
+        std::copy_n(value.bytes.begin(), kept, record.begin());
+        if (kept < 7 && value.bytes[kept] >= 0x50) roundUp(record, kept, exponent);
+    }
+    record[n - 1] = exponent;
+    writeBytes(m, std::span<const std::uint8_t>(record.data(), n));
+}
+
+decimal::Decimal readNumberRecord(Machine& m) {
+    const std::size_t n = m.files.numberRecordSize;
+    const std::uint8_t lead = peekByte(m);
+    if ((lead >> 4) == 0 || (lead >> 4) >= 0xA) raise(ErrorCode::Type);
+    std::array<std::uint8_t, 10> record{};
+    readBytes(m, std::span<std::uint8_t>(record.data(), n));
+    decimal::Decimal d = decimal::kZero;
+    std::uint8_t exponent = record[n - 1];
+    std::copy_n(record.begin(), std::min<std::size_t>(n - 1, 7), d.bytes.begin());
+    if (n > 8 && exponent != 0 && record[7] >= 0x50) {
+        std::array<std::uint8_t, 10> mantissa{};
+        std::copy_n(record.begin(), 7, mantissa.begin());
+        roundUp(mantissa, 7, exponent);
+        std::copy_n(mantissa.begin(), 7, d.bytes.begin());
+    }
+    d.bytes[7] = exponent;
+    return d;
+}
+
+void writeStringRecord(Machine& m, std::span<const std::uint8_t> characters) {
+    const std::size_t length = characters.size();
+    if (length < 256) {
+        putByte(m, kShortString);
+        putByte(m, static_cast<std::uint8_t>(length));
+    } else {
+        putByte(m, kLongString);
+        putByte(m, static_cast<std::uint8_t>(length >> 8));
+        putByte(m, static_cast<std::uint8_t>(length));
+    }
+    writeBytes(m, characters);
+}
+
+std::uint16_t readStringHeader(Machine& m) {
+    const std::uint8_t type = readByte(m);
+    const std::uint8_t first = readByte(m);
+    if (type == kShortString) return first;
+    if (type != kLongString) raise(ErrorCode::Type);
+    return static_cast<std::uint16_t>((first << 8) | readByte(m));
+}
+
+std::uint8_t recordType(Machine& m, std::uint8_t channel) {
+    syncAllSizes(m);
+    if (selectFileChannel(m, channel) == ChannelState::Closed) raise(ErrorCode::File);
+    if (channelPosition(m, channel) >= logicalSize(m, channel)) return 0;
+    const std::uint8_t b = peekByte(m);
+    if (b == m.files.markByte) return 0;
+    if (b == kLongString || b == kShortString) return 1;
+    if (isNumberLead(b)) return 2;
+    return 3;
+}
+
+std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into) {
+    m.files.readMode = 1;
+    const std::uint8_t channel = m.files.fileChannel;
+    const std::uint32_t end = dataEnd(m, channel);
+    auto more = [&] { return channelPosition(m, channel) < end; };
+    // Nothing is left at a mark, and nothing past the end of the data,
+    // whatever a buffer still holds there. The line also ends where the data
+    // end, so that a last line that fills its block is not lost to a look at
+    // the block after it.
+    if (peekByte(m) == m.files.markByte || !more()) raise(ErrorCode::Type);
+    std::size_t n = 0;
+    for (;;) {
+        // The plain characters of a block at once; the byte that stops them
+        // is dealt with one at a time below.
+        const std::span<const std::uint8_t> block = bytesInBlock(m, end);
+        std::size_t i = 0;
+        while (i < block.size() && n < into.size()) {
+            const std::uint8_t b = block[i];
+            if (b == m.files.markByte || b == kCR || b == kLF) break;
+            into[n++] = b;
+            ++i;
+        }
+        skipBytes(m, static_cast<std::uint32_t>(i));
+        if (i == block.size()) {
+            if (!more()) break;
+            continue;
+        }
+        const std::uint8_t b = peekByte(m);
+        if (b == m.files.markByte) break;
+        if (b == kCR) {
+            skipBytes(m, 1);
+            if (more() && peekByte(m) == kLF) skipBytes(m, 1);
+            break;
+        }
+        if (n == into.size()) break;
+        skipBytes(m, 1);
+        into[n++] = b;
+        // An LF CR pair is one line break inside the text, as the console
+        // echo writes it.
+        if (b == kLF && more() && peekByte(m) == kCR) skipBytes(m, 1);
+        if (!more()) break;
+    }
+    return n;
+}
+
+}  // namespace files

@@ -1,0 +1,5 @@
+10 N = N + 1
+20 X = 0 \ FOR I = 1 TO 3 \ X = X + 1.5 * I \ NEXT I \ A$ = "abcdef" \ PRINT X, " ", A$(1:2), " ", A$(3)
+30 FOR I = 1 TO 0 \ PRINT "a" \ NEXT I \ IF X > 100 THEN PRINT "no" \ PRINT "end" \ DELETE 20, 30
+40 X = 0 \ FOR I = 1 TO 3 \ X = X + 2.5 * I \ NEXT I \ A$ = "abcdef" \ PRINT X, " ", A$(2:3), " ", A$(4)
+50 FOR I = 1 TO 0 \ PRINT "bb" \ NEXT I \ IF X > 100 THEN PRINT "n" \ PRINT "end 2"

@@ -1,0 +1,2 @@
+20 X = 0 \ FOR I = 1 TO 3 \ X = X + 2.5 * I \ NEXT I \ A$ = "abcdef" \ PRINT X, " ", A$(2:3), " ", A$(4)
+30 FOR I = 1 TO 0 \ PRINT "bb" \ NEXT I \ IF X > 100 THEN PRINT "n" \ PRINT "end 2"

@@ -1,0 +1,4 @@
+10 PRINT A, " ", B$, C(1), X, I
+20 READ Y \ PRINT Y
+30 DATA 33
+40 NEXT I

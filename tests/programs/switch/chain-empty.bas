@@ -1,0 +1,1 @@
+10 PRINT "chaining a file with no lines" \ CHAIN "EMPTY"

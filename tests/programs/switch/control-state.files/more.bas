@@ -1,0 +1,1 @@
+35 PRINT "merged"

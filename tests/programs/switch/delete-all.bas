@@ -1,0 +1,2 @@
+10 PRINT "the only lines" \ DELETE 10, $
+20 PRINT "gone"

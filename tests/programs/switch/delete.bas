@@ -1,0 +1,11 @@
+10 PRINT "run 1" \ TRAP 90, L, E
+20 DELETE 200, 300
+30 DELETE 50, 40
+40 DELETE 10, 90
+50 PRINT "not reached"
+90 PRINT "trap", L, E \ TRAP 90, L, E \ IF L = 20 THEN 30 ELSE 40
+100 N = N + 1 \ PRINT "run", N + 1
+110 IF N = 2 THEN END
+120 PRINT "line 120" \ DELETE 120, $
+200 PRINT "line 200"
+300 PRINT "line 300"
