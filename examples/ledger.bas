@@ -12,7 +12,8 @@
 86 CLOSE \ END
 90 REM the stage follows
 1000 REM stage 1: read the months' spending
-1005 CREATE "LEDGER.LOG" \ OPEN #8, "LEDGER.LOG" \ PRINT #8, "stage 1: the entries read"
+1005 IF FILE("LEDGER.LOG") THEN ERASE "LEDGER.LOG"
+1006 CREATE "LEDGER.LOG" \ OPEN #8, "LEDGER.LOG" \ PRINT #8, "stage 1: the entries read"
 1010 PRINT "Stage 1 of LEDGER: reading the entries"
 1020 DIM A(12) \ N = 0
 1030 READ X \ WHILE X >= 0 \ N = N + 1 \ A(N) = X \ READ X \ NEXT
