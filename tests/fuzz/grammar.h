@@ -83,6 +83,19 @@ private:
         return std::string(one(names));
     }
 
+    // Channels 8 to 15 are the file channels; 0, 2 and 16 are the edges.
+    std::string channel() {
+        static constexpr std::array<std::string_view, 11> channels{
+            "8", "9", "10", "11", "12", "15", "0", "2", "16", "N", "I"};
+        return std::string(one(channels));
+    }
+    std::string fileName() {
+        static constexpr std::array<std::string_view, 8> names{
+            "\"F.DAT\"", "\"G.TXT\"", "\"PROG.ZBA\"", "\"B:H\"", "\"SUB\\K.DAT\"", "\"\"", "\"??.DAT\"", "S$"};
+        return std::string(one(names));
+    }
+    std::string systemIndex() { return std::to_string(m_c.pick(14)); }
+
     std::string numberLiteral() {
         static constexpr std::array<std::string_view, 20> literals{
             "0", "1", "2", "3", "10", "-1", "0.5", "255", "256", "32767", "65535", "65536",
@@ -121,7 +134,7 @@ private:
             "ABS", "INT", "SGN", "SQR", "SIN", "COS", "TAN", "ATN", "LN", "LOG", "EXP", "FIX", "CEIL", "FRAC", "ACS", "ASN"};
         static constexpr std::array<std::string_view, 15> binary{
             "+", "-", "*", "/", "^", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "XOR", "EQV"};
-        switch (m_c.pick(19)) {
+        switch (m_c.pick(20)) {
         case 0: case 1: return numberLiteral();
         case 2: case 3: return numberName();
         case 4: return element(m_c.pick(2) ? "A" : "B", depth);
@@ -162,6 +175,16 @@ private:
             default: return "PEEK(" + numeric(depth + 1) + ":" + numeric(depth + 1) + ")";
             }
         }
+        case 18: {
+            switch (m_c.pick(6)) {
+            case 0: return "FILE SIZE(" + channel() + ")";
+            case 1: return "FILE POS(" + channel() + ")";
+            case 2: return "TYP(" + channel() + ")";
+            case 3: return "FILE(" + fileName() + ")";
+            case 4: return "SYSTEM(" + systemIndex() + ")";
+            default: return "PEEK(" + numeric(depth + 1) + ")";
+            }
+        }
         default: {
             static constexpr std::array<std::string_view, 5> f{"PI", "INDEX", "POS", "LINES", "RND"};
             return std::string(one(f));
@@ -171,7 +194,8 @@ private:
 
     std::string stringy(int depth) {
         if (depth > 5) return m_c.pick(2) ? stringName() : stringLiteral();
-        switch (m_c.pick(15)) {
+        switch (m_c.pick(16)) {
+        case 15: return "INPUT$(" + channel() + ", " + (m_c.pick(2) ? numberLiteral() : numeric(depth + 1)) + ")";
         case 0: case 1: return stringLiteral();
         case 2: case 3: return stringName();
         case 4: return stringName() + range(depth);
@@ -222,7 +246,7 @@ private:
 
     std::string statement(int depth) {
         if (depth > 2) return numberName() + " = " + numeric(depth);
-        switch (m_c.pick(34)) {
+        switch (m_c.pick(38)) {
         case 0: case 1: case 2: return numberName() + " = " + numeric(depth);
         case 3: case 4: return stringName() + " = " + stringy(depth);
         case 5: return stringName() + range(depth) + (m_c.pick(2) ? " = " : " := ") + stringy(depth);
@@ -319,7 +343,91 @@ private:
             default: return "SWAP " + numberName() + ", " + numberName() + ", " + stringName() + ", " + stringName();
             }
         }
+        case 33: case 34: return fileStatement(depth);
+        case 35: return channelStatement(depth);
+        case 36: return machineStatement(depth);
         default: return "GOSUB " + line() + " \\ " + statement(depth + 1);
+        }
+    }
+
+    std::string fileStatement(int depth) {
+        switch (m_c.pick(10)) {
+        case 0: case 1: return "OPEN #" + channel() + ", " + fileName();
+        case 2: return "CREATE " + fileName();
+        case 3: return m_c.pick(2) ? "CLOSE" : "CLOSE #" + channel();
+        case 4: return "ERASE " + fileName();
+        case 5: return "RENAME " + fileName() + ", " + fileName();
+        case 6: return (m_c.pick(2) ? "FILE SIZE(" : "FILE POS(") + channel() + ") = " + numeric(depth + 1);
+        case 7: {
+            static constexpr std::array<std::string_view, 5> filters{"", " \"DAT\"", " \"TXT\"", " \"\"", " \"D?\""};
+            const std::string filter(one(filters));
+            if (m_c.pick(3) != 0) return "DIR" + filter;
+            return "DIR #" + channel() + (filter.empty() ? "" : "," + filter);
+        }
+        case 8: {
+            static constexpr std::array<std::string_view, 6> dirs{"\"SUB\"", "\"\\\"", "\"..\"", "\"\\SUB\"", "\"NOWHERE\"", "\"B:\""};
+            return "DIR$ = " + (m_c.pick(4) == 0 ? stringy(depth + 1) : std::string(one(dirs)));
+        }
+        default: return "CREATE " + fileName() + " \\ OPEN #" + channel() + ", " + fileName();
+        }
+    }
+
+    // An item of WRITE # or READ #: a plain variable, a count of bytes, a
+    // byte or a word, or a mark left out.
+    std::string recordItem(bool writing, int depth) {
+        switch (m_c.pick(writing ? 8 : 6)) {
+        case 0: return "%" + numberLiteral();
+        case 1: return "&" + (m_c.pick(2) ? numberName() : stringName());
+        case 2: return "@" + (m_c.pick(2) ? numberName() : stringName());
+        case 3: return "NOMARK";
+        case 4: return numberName();
+        case 5: return stringName();
+        case 6: return "&" + (m_c.pick(2) ? numeric(depth + 1) : stringy(depth + 1));
+        default: return m_c.pick(2) ? numeric(depth + 1) : stringy(depth + 1);
+        }
+    }
+
+    std::string channelStatement(int depth) {
+        const bool writing = m_c.pick(2) != 0;
+        switch (m_c.pick(4)) {
+        case 0: case 1: {
+            std::string s = (writing ? "WRITE #" : "READ #") + channel();
+            for (unsigned k = 1 + m_c.pick(4); k > 0; --k) s += ", " + recordItem(writing, depth);
+            return s;
+        }
+        case 2: {
+            if (!writing) return "INPUT #" + channel() + ", " + stringName() + (m_c.pick(2) ? ", " + numberName() : "");
+            std::string s = "PRINT #" + channel();
+            for (unsigned k = m_c.pick(3); k > 0; --k) s += ", " + printItem(depth);
+            if (m_c.pick(3) == 0) s += ",";
+            return s;
+        }
+        default: return m_c.pick(2) ? "NOMARK" : "NOMARK " + numberLiteral();
+        }
+    }
+
+    std::string address(int depth) {
+        std::string a = m_c.pick(3) == 0 ? numberLiteral() + ":" : "";
+        return a + (m_c.pick(2) ? numberLiteral() : numeric(depth + 1));
+    }
+
+    std::string machineStatement(int depth) {
+        switch (m_c.pick(6)) {
+        case 0: {
+            std::string s = "POKE " + address(depth);
+            for (unsigned k = 1 + m_c.pick(3); k > 0; --k)
+                s += ", " + (m_c.pick(3) == 0 ? stringy(depth + 1) : (m_c.pick(2) ? "@" : "") + numeric(depth + 1));
+            return s;
+        }
+        case 1: {
+            std::string s = "PEEK " + address(depth);
+            for (unsigned k = 1 + m_c.pick(3); k > 0; --k)
+                s += ", " + (m_c.pick(2) ? stringName() + (m_c.pick(2) ? range(depth) : "") : (m_c.pick(2) ? "@" : "") + numberName());
+            return s;
+        }
+        case 2: return "OUT " + numeric(depth + 1) + ", " + (m_c.pick(3) == 0 ? stringy(depth + 1) : numeric(depth + 1));
+        case 3: return m_c.pick(2) ? "SEGMENT" : "SEGMENT " + (m_c.pick(2) ? numberName() : numberLiteral());
+        default: return "SYSTEM(" + systemIndex() + ") = " + (m_c.pick(2) ? std::to_string(m_c.pick(20)) : numeric(depth + 1));
         }
     }
 
