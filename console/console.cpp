@@ -112,9 +112,24 @@ std::uint8_t readKey(Machine& m, std::uint8_t channel) {
 }
 
 void pollBreakKey(Machine& m) {
+    if (m.watcher != nullptr) {
+        m.console.pollCountdown = 1;
+        m.watcher->statementStarting(m);
+        if (--m.console.watchedPollCountdown != 0) return;
+        m.console.watchedPollCountdown = 64;
+    } else {
+        m.console.pollCountdown = 64;
+    }
+    if (m.console.breakDisabled != 0) return;
     // Keys other than Ctrl-C typed while a program runs are thrown away;
     // the host keeps piped answers for INPUT and reports only SIGINT.
     if (m.host.pollKey() == 0x03) core::raiseBreak();
+}
+
+void watchStatements(Machine& m, core::StatementWatcher* watcher) {
+    m.watcher = watcher;
+    m.console.pollCountdown = 1;
+    m.console.watchedPollCountdown = 1;
 }
 
 }  // namespace console

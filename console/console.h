@@ -42,12 +42,14 @@ void printUnsigned(core::Machine& m, std::uint32_t value);
 // (a SIGINT) costs a virtual call and an atomic exchange; a person cannot
 // tell whether it is asked before every statement or every 64th. The count
 // is inline, in the statement loop; the asking is not.
+// The slow path also serves a statement watcher, which keeps the count at
+// one so that it sees every statement.
 void pollBreakKey(core::Machine& m);
 inline void breakPoll(core::Machine& m) {
-    if (m.console.breakDisabled != 0) return;
     if (--m.console.pollCountdown != 0) [[likely]] return;
-    m.console.pollCountdown = 64;
     pollBreakKey(m);
 }
+// Installs (or, with null, removes) the watcher from the next statement on.
+void watchStatements(core::Machine& m, core::StatementWatcher* watcher);
 
 }  // namespace console

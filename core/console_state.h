@@ -23,6 +23,7 @@ struct ConsoleState {
     // The last read of the auxiliary input found its end (and gave Ctrl-Z).
     bool auxInputEnded = false;
     std::uint8_t pollCountdown = 1;   // statements until the next break poll: the first, then every 64th
+    std::uint8_t watchedPollCountdown = 1;   // the same count while a watcher makes every statement poll
     // The number format of the PRINT in progress, and the one every PRINT
     // starts with.
     decimal::NumberFormat currentFormat{0, '#', 0, 0};

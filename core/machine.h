@@ -32,6 +32,21 @@ inline constexpr std::uint8_t kMarkByteSetting = 0x01;
 inline constexpr std::uint8_t kNumberRecordStart = 8;
 inline constexpr std::uint16_t kBufferCountSetting = 0;
 
+struct Machine;
+
+// Sees every statement as it starts (context.statementStart is set): the
+// tracer, the profiler, a fuzzer's limits. It is called from the break
+// poll's slow path, which runs before every statement while one is
+// installed, so a run without one pays nothing for it. It must leave alone
+// everything the program can see.
+class StatementWatcher {
+public:
+    virtual void statementStarting(Machine& m) = 0;
+
+protected:
+    ~StatementWatcher() = default;
+};
+
 struct Machine {
     Machine(host::Host& h);
     Machine(const Machine&) = delete;
@@ -57,6 +72,7 @@ struct Machine {
     exec::ScanCache scans;
     expr::RangeCache ranges;
     expr::FunctionState functions;
+    StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
     // Every cache at once: off only in tests, which compare runs with and
     // without them byte for byte.

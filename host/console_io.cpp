@@ -23,9 +23,9 @@ namespace {
 
 constexpr std::uint8_t kEscape = 0x1B;
 
-// Write everything or give up on an error other than an interruption.
-// Async-signal-safe.
-void writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+// Write everything or give up on an error other than an interruption; the
+// error number, 0 when all was written. Async-signal-safe.
+int writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n > 0) {
@@ -36,11 +36,12 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, -1) < 0 && errno != EINTR) return;
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
             continue;
         }
-        return;
+        return n < 0 ? errno : EIO;
     }
+    return 0;
 }
 
 // ---- Registered output buffers -------------------------------------------
@@ -207,7 +208,10 @@ OutputBuffer::~OutputBuffer() {
 void OutputBuffer::flush() {
     std::size_t size = m_size;
     if (size == 0) return;
-    if (m_fd >= 0) writeAll(m_fd, m_data.data(), size);
+    if (m_fd >= 0) {
+        const int error = writeAll(m_fd, m_data.data(), size);
+        if (m_error == 0) m_error = error;
+    }
     m_size = 0;
 }
 

@@ -36,6 +36,8 @@ public:
     // them is like a DOS device that is not ready, and the run goes on.
     void flush();
     [[nodiscard]] bool empty() const { return m_size == 0; }
+    // The first write error (an errno value) since the start, 0 if none.
+    [[nodiscard]] int error() const { return m_error; }
 
     void registerForEmergencies();
     void unregisterForEmergencies();
@@ -45,6 +47,7 @@ public:
 private:
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
+    int m_error = 0;
     volatile std::size_t m_size = 0;
     // Only the first m_size bytes are ever read; left unwritten until then, the pages of a
     // device that is never used are never touched.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/charset.h"
+
 namespace host {
 
 // A DOS file name as a file control block holds it: upper case, space-filled.
@@ -55,6 +57,7 @@ struct HostOptions {
     std::array<std::string, 16> drives;
     std::string printerPath;   // channel 1 output
     std::string auxPath;       // channel 2 output and input
+    Charset charset = Charset::Auto;
 };
 
 enum class KeySource : std::uint8_t { Terminal, Stream };
@@ -64,10 +67,14 @@ public:
     virtual ~Host() = default;
 
     // ---- Console -------------------------------------------------------
-    // Bytes reach standard output unchanged; output is buffered and flushed
+    // Bytes reach standard output unchanged (or, with code page 437 chosen,
+    // drawn bytes as their UTF-8 characters); output is buffered and flushed
     // before any input is read and at exit.
     virtual void consoleWrite(std::uint8_t byte) = 0;
     virtual void flushOutput() = 0;
+    // Why console output was lost (a full disk, a closed pipe), once any
+    // was; the program ran on regardless, as past a device not ready.
+    [[nodiscard]] virtual std::optional<std::string> lostConsoleOutput() const { return std::nullopt; }
     // A key if one is waiting, else nullopt; never blocks. Over a stream
     // (pipe, file) it only ever reports Ctrl-C (0x03) from SIGINT, so typed
     // ahead answers stay for the line editor.

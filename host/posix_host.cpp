@@ -14,6 +14,7 @@
 // file that cannot be opened is a device that is not ready: its bytes are
 // dropped and its input is at its end. An empty path discards output.
 #include <array>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 
@@ -146,6 +147,7 @@ public:
     explicit PosixHost(const HostOptions& options)
         : m_stdinIsTerminal(::isatty(STDIN_FILENO) == 1),
           m_stdoutIsTerminal(::isatty(STDOUT_FILENO) == 1),
+          m_cp437(options.charset == Charset::Cp437 || (options.charset == Charset::Auto && m_stdoutIsTerminal)),
           m_console(STDOUT_FILENO),
           m_keys(STDIN_FILENO, m_stdinIsTerminal ? KeySource::Terminal : KeySource::Stream),
           m_printer(options.printerPath),
@@ -164,7 +166,14 @@ public:
         m_console.unregisterForEmergencies();
     }
 
-    void consoleWrite(std::uint8_t byte) override { m_console.put(byte); }
+    void consoleWrite(std::uint8_t byte) override {
+        if (!m_cp437) {
+            m_console.put(byte);
+            return;
+        }
+        const Utf8Form& form = kCp437Utf8[byte];
+        for (std::uint8_t k = 0; k < form.length; ++k) m_console.put(form.bytes[k]);
+    }
 
     void flushOutput() override {
         m_console.flush();
@@ -172,14 +181,19 @@ public:
         m_auxOut.flush();
     }
 
+    std::optional<std::string> lostConsoleOutput() const override {
+        if (m_console.error() == 0) return std::nullopt;
+        return std::string(std::strerror(m_console.error()));
+    }
+
     std::optional<std::uint8_t> pollKey() override {
         if (m_stdoutIsTerminal) m_console.flush();
-        return m_keys.pollKey();
+        return takeKey(false);
     }
 
     std::optional<std::uint8_t> waitKey() override {
         m_console.flush();
-        return m_keys.waitKey();
+        return takeKey(true);
     }
 
     KeySource keySource() const override { return m_keys.source(); }
@@ -228,8 +242,25 @@ public:
     void farCall(std::uint16_t, std::uint16_t, std::array<std::uint16_t, 8>&) override {}
 
 private:
+    // Keys as the program sees them: with code page 437 chosen, typed UTF-8
+    // characters become their bytes.
+    std::optional<std::uint8_t> takeKey(bool block) {
+        for (;;) {
+            if (m_decodedNext < m_decodedCount) return m_decoded[m_decodedNext++];
+            const auto key = block ? m_keys.waitKey() : m_keys.pollKey();
+            if (!key || !m_cp437) return key;
+            m_decodedCount = m_keyDecoder.feed(*key, m_decoded);
+            m_decodedNext = 0;
+        }
+    }
+
     bool m_stdinIsTerminal;
     bool m_stdoutIsTerminal;
+    bool m_cp437;
+    Utf8KeyDecoder m_keyDecoder;
+    std::array<std::uint8_t, 4> m_decoded{};
+    unsigned m_decodedNext = 0;
+    unsigned m_decodedCount = 0;
     CrashFlush m_crashFlush;   // before the buffers, so it is undone after them
     OutputBuffer m_console;
     KeyReader m_keys;

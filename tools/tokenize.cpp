@@ -11,6 +11,7 @@
 #include "program/tokens.h"
 #include "tools/loader_model.h"
 #include "tools/tools.h"
+#include "tools/traps.h"
 
 namespace tools {
 
@@ -64,8 +65,8 @@ public:
         }
         if (m_error.empty() && m_out.size() > kMaxStatementBytes)
             m_error = "line too long: a record holds at most 255 bytes";
-        if (!m_error.empty()) return {{}, m_error};
-        return {std::move(m_out), {}};
+        if (!m_error.empty()) return {{}, m_error, {}};
+        return {std::move(m_out), {}, std::move(m_warnings)};
     }
 
 private:
@@ -80,6 +81,48 @@ private:
     std::optional<Token> m_statementToken;
     RefState m_refState = RefState::None;
     int m_moreRefs = 0;
+    std::vector<std::string> m_warnings;
+    int m_parens = 0;
+    int m_brackets = 0;
+    // The bracket depth of a THEN or ELSE clause that is one statement (not
+    // a [ ] block): a '\\' at that depth ends the clause, not the IF.
+    std::optional<int> m_clause;
+    std::uint8_t m_warned = 0;   // each trap once per line
+
+    enum Trap : std::uint8_t { kExponent = 1, kSemicolon = 2, kColon = 4, kClause = 8 };
+    void warn(Trap trap, std::string message) {
+        if ((m_warned & trap) != 0) return;
+        m_warned |= trap;
+        m_warnings.push_back(std::move(message));
+    }
+    [[nodiscard]] bool inPrintStatement() const {
+        return m_statementToken == Token::Print || m_statementToken == Token::Question;
+    }
+    [[nodiscard]] std::uint8_t nextNonBlank(std::size_t from) const {
+        while (from < m_text.size() && isBlank(m_text[from])) ++from;
+        return from < m_text.size() ? byteAt(m_text, from) : 0;
+    }
+    // At a digit or '.' that starts a number in a print list: does an
+    // exponent follow? Print lists do not track numbers, so there the E is
+    // a name.
+    void checkPrintExponent() {
+        if (!m_out.empty() && (isUpperLetter(m_out.back()) || isDigit(m_out.back()) || m_out.back() == '.')) return;
+        std::size_t j = m_pos;
+        while (j < m_text.size() && (isDigit(byteAt(m_text, j)) || m_text[j] == '.')) ++j;
+        if (j >= m_text.size() || upper(byteAt(m_text, j)) != 'E') return;
+        std::size_t k = j + 1;
+        if (k < m_text.size() && (m_text[k] == '+' || m_text[k] == '-')) ++k;
+        const std::size_t digits = k;
+        while (k < m_text.size() && isDigit(byteAt(m_text, k))) ++k;
+        if (k == digits) return;
+        warn(kExponent, "inside a PRINT list " + std::string(m_text.substr(m_pos, k - m_pos)) +
+                            " is not one number (the E is read as a name): assign it to a variable first,"
+                            " or write it without an exponent");
+    }
+    void noteClause() {
+        if (nextNonBlank(m_pos) == '[') return;
+        m_clause = m_brackets;
+    }
 
     [[nodiscard]] bool atEnd() const { return m_pos >= m_text.size(); }
     [[nodiscard]] std::uint8_t peek(std::size_t ahead = 0) const {
@@ -150,6 +193,35 @@ private:
                 keyword(m->token);
                 return true;
             }
+        } else if (m_loader.context() == LoaderContext::PrintList) {
+            checkPrintExponent();
+        }
+        switch (c) {
+            case ';':
+                if (inPrintStatement() && m_parens == 0)
+                    warn(kSemicolon, "';' does not separate PRINT items: only ',' does");
+                break;
+            case ':':
+                // ':=' assigns; CALL, POKE and PEEK take a segment:offset address.
+                if (m_parens == 0 && nextNonBlank(m_pos + 1) != '=' && m_statementToken != Token::Data &&
+                    m_statementToken != Token::Call && m_statementToken != Token::Poke && m_statementToken != Token::Peek)
+                    warn(kColon, "':' does not separate statements: write '\\'");
+                break;
+            case ')':
+                if (m_parens > 0) --m_parens;
+                break;
+            case ']':
+                if (m_brackets > 0) --m_brackets;
+                if (m_clause && *m_clause > m_brackets) m_clause.reset();
+                break;
+            case '\\':
+                if (m_clause && *m_clause == m_brackets)
+                    warn(kClause, "the statements after this '\\' run whether or not the IF holds: "
+                                  "only one statement follows THEN or ELSE; write THEN [A \\ B] for a block");
+                m_clause.reset();
+                break;
+            default:
+                break;
         }
         ++m_pos;
         emit(c);
@@ -180,8 +252,10 @@ private:
             const std::uint8_t b = peek();
             ++m_pos;
             emit(b);
-            if (b == quote) break;
+            if (b == quote) return;
         }
+        m_warnings.push_back(std::string("string literal without its closing ") + static_cast<char>(quote) +
+                             ": it runs to the end of the line; close it");
     }
 
     void letter() {
@@ -217,6 +291,12 @@ private:
     void keyword(Token t) {
         emitToken(t);
         switch (t) {
+            case Token::OpenParen:
+                ++m_parens;
+                break;
+            case Token::OpenBracket:
+                ++m_brackets;
+                break;
             case Token::Rem:
                 remark();
                 break;
@@ -227,6 +307,9 @@ private:
                 break;
             case Token::Then:
             case Token::Else:
+                noteClause();
+                expectReferences(0);
+                break;
             case Token::Exit:
             case Token::Trap:
                 expectReferences(0);
@@ -341,6 +424,7 @@ TokenizeResult tokenizeProgram(std::string_view text, Scramble scramble) {
     std::vector<std::uint8_t> file;
     std::optional<std::uint32_t> previous;
     std::size_t lineNo = 0;
+    std::vector<TokenizedLine> tokenized;
     auto fail = [&result](std::size_t line, std::string message) {
         result.file.clear();
         result.errorLine = line;
@@ -373,6 +457,8 @@ TokenizeResult tokenizeProgram(std::string_view text, Scramble scramble) {
 
         StatementsResult statements = tokenizeStatements(line.substr(i));
         if (!statements.ok()) return fail(lineNo, statements.error);
+        for (std::string& w : statements.warnings) result.warnings.push_back({lineNo, std::move(w)});
+        tokenized.push_back({lineNo, statements.bytes});
         std::vector<std::uint8_t> record;
         record.reserve(statements.bytes.size() + 4);
         record.push_back(static_cast<std::uint8_t>(statements.bytes.size() + 4));
@@ -385,6 +471,9 @@ TokenizeResult tokenizeProgram(std::string_view text, Scramble scramble) {
         file.insert(file.end(), record.begin(), record.end());
     }
     file.push_back(kEndMarker);
+    findProgramTraps(tokenized, result.warnings);
+    std::stable_sort(result.warnings.begin(), result.warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.line < b.line; });
     if (scramble == Scramble::Yes) file = scrambleProgram(file);
     if (file.size() > kMaxProgramFileSize)
         return fail(lineNo, "program file longer than 64511 bytes");

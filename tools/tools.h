@@ -24,10 +24,18 @@ inline constexpr std::uint8_t kEndMarker = 0x01;
 
 enum class Scramble : std::uint8_t { No, Yes };
 
+// Text that tokenizes but most likely does not mean what its writer meant
+// (the dialect's traps); each names the fix.
+struct Warning {
+    std::size_t line = 0;   // text line, from 1
+    std::string message;
+};
+
 struct [[nodiscard]] TokenizeResult {
     std::vector<std::uint8_t> file;  // the whole program file; empty on error
     std::size_t errorLine = 0;       // text line (from 1) that the error names
     std::string error;               // empty on success
+    std::vector<Warning> warnings;   // in line order; also given with an error
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
@@ -37,6 +45,7 @@ TokenizeResult tokenizeProgram(std::string_view text, Scramble scramble = Scramb
 struct [[nodiscard]] StatementsResult {
     std::vector<std::uint8_t> bytes;  // statement text of one record, without the 0x0D
     std::string error;
+    std::vector<std::string> warnings;   // the traps the line alone shows
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 

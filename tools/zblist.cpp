@@ -3,15 +3,41 @@
 #include <string>
 #include <string_view>
 
+#include "tools/command_line.h"
 #include "tools/file_io.h"
 #include "tools/tools.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: zblist [OPTION]... FILE.ZBA\n"
+    "Writes the program in FILE.ZBA (plain or scrambled) as text to standard output.\n"
+    "\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "  --           end of options (for a FILE that starts with '-')\n"
+    "\n"
+    "Exit status: 0 when listed; 1 for a file that cannot be read or is damaged,\n"
+    "or that lists with a warning; 2 for a usage error.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
-        std::fputs("usage: zblist FILE.ZBA\n", stderr);
-        return 2;
+    command_line::Words words(argc, argv);
+    std::string path;
+    while (!words.done()) {
+        if (!words.atOption()) {
+            if (!path.empty()) return command_line::usageError("zblist", "only one program file at a time");
+            path = words.take();
+            continue;
+        }
+        const std::string_view option = words.takeOption();
+        if (option == "--") continue;
+        if (const auto status = command_line::answered(option, "zblist", kHelp)) return *status;
+        return command_line::usageError("zblist", "unknown option '" + std::string(option) + "'");
     }
-    const std::string path = argv[1];
+    if (path.empty()) return command_line::usageError("zblist", "no program file given");
+
     const tools::FileBytes file = tools::readWholeFile(path);
     if (!file.ok()) {
         std::fprintf(stderr, "zblist: %s: %s\n", path.c_str(), file.error.c_str());

@@ -1,5 +1,5 @@
 10 REM LEDGREP: the report, chained from LEDGER with the variables it needs
-20 PRINT "LEDGREP, chained with S, N, T, B and A() kept:"
+20 PRINT "LEDGREP, chained with S, N, T, B and A() kept:" \ PRINT #8, "the report: chained to LEDGREP"
 30 FOR I = 1 TO N
 40 PRINT "  month", %3I, I, %10F2, A(I), "  ",
 50 FOR K = 1 TO A(I) / 100 \ PRINT "*", \ NEXT K \ PRINT

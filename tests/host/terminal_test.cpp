@@ -24,9 +24,12 @@
 namespace {
 
 // Runs in a job of its own on the pseudo-terminal, as a shell would start
-// it: echoes every key it receives and leaves the way the key says.
+// it: echoes every key it receives and leaves the way the key says. The
+// bytes pass unchanged, so that each key comes back as it was sent.
 [[noreturn]] void runHost() {
-    auto h = host::makePosixHost(host::HostOptions{});
+    host::HostOptions options;
+    options.charset = host::Charset::Raw;
+    auto h = host::makePosixHost(options);
     h->consoleWrite(h->keySource() == host::KeySource::Terminal ? 'R' : 'S');
     h->flushOutput();
     for (;;) {

@@ -29,10 +29,15 @@ int exitStatus(int raw) {
     return -1;
 }
 
-[[noreturn]] void execZbrun(const ProgramDrive& drive) {
-    const std::string driveOption = "A=" + drive.path().string();
+[[noreturn]] void execZbrun(const ProgramDrive& drive, const ZbrunOptions& options) {
+    std::vector<std::string> words{ZB_ZBRUN, "--drive", "A=" + drive.path().string()};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back("PROG");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     if (::chdir(drive.path().c_str()) != 0) ::_exit(126);
-    ::execl(ZB_ZBRUN, ZB_ZBRUN, "--drive", driveOption.c_str(), "PROG", static_cast<char*>(nullptr));
+    ::execv(ZB_ZBRUN, argv.data());
     ::_exit(127);
 }
 
@@ -68,7 +73,7 @@ ProgramDrive::~ProgramDrive() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
-ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys) {
+ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys, const ZbrunOptions& options) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("no pipe");
     std::fflush(nullptr);
@@ -77,7 +82,7 @@ ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys) {
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
-        execZbrun(drive);
+        execZbrun(drive, options);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -95,7 +100,7 @@ ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys) {
     return result;
 }
 
-TerminalRun::TerminalRun(const ProgramDrive& drive) {
+TerminalRun::TerminalRun(const ProgramDrive& drive, const ZbrunOptions& options) {
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         throw std::runtime_error("no pseudo-terminal");
@@ -115,7 +120,7 @@ TerminalRun::TerminalRun(const ProgramDrive& drive) {
         ::dup2(tty, STDOUT_FILENO);
         ::close(tty);
         ::close(m_slave);
-        execZbrun(drive);
+        execZbrun(drive, options);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -27,14 +28,17 @@ private:
     std::filesystem::path m_path;
 };
 
+// Options given to zbrun before the program name.
+using ZbrunOptions = std::vector<std::string>;
+
 // Runs `zbrun PROG` with the keys written to its standard input, a pipe that
 // is closed after them.
-ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys);
+ZbrunResult runWithPipe(const ProgramDrive& drive, std::string_view keys, const ZbrunOptions& options = {});
 
 // zbrun on a pseudo-terminal, the foreground job of a session of its own.
 class TerminalRun {
 public:
-    explicit TerminalRun(const ProgramDrive& drive);
+    explicit TerminalRun(const ProgramDrive& drive, const ZbrunOptions& options = {});
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
