@@ -25,7 +25,6 @@ using program::tokenByte;
 
 namespace {
 
-constexpr std::uint8_t kAtSign = 0x40;
 // Where RENAME parses its second name before it joins NameFCB: a name parsed
 // in place would clear the bytes after it, which are the command tail's.
 constexpr std::uint16_t kScratchFcb = files::kFileRecords - 0x30;
@@ -73,7 +72,7 @@ void readItem(Machine& m, std::uint8_t channel) {
         }
         return;
     }
-    if (b == kAtSign) {
+    if (b == program::kAtSign) {
         ++m.program.textPointer;
         const vars::VariableReference target = vars::readVariableReference(m);
         if (target.isString()) raise(ErrorCode::Type);
@@ -104,7 +103,7 @@ Mark writeItem(Machine& m, std::uint8_t channel) {
         ++m.program.textPointer;
         return Mark::None;
     }
-    if (b == kAtSign) {
+    if (b == program::kAtSign) {
         ++m.program.textPointer;
         const std::uint16_t value = expr::fetchUnsigned(m);
         files::putByte(m, static_cast<std::uint8_t>(value));

@@ -17,7 +17,6 @@ using core::raise;
 
 namespace {
 
-constexpr std::uint8_t kAtSign = 0x40;
 constexpr std::uint8_t kEqual = program::tokenByte(program::Token::Equal);
 constexpr std::uint8_t kChannelCount = 16;
 
@@ -71,7 +70,7 @@ Flow outStatement(Machine& m) {
 Flow pokeStatement(Machine& m) {
     Cursor to{expr::fetchAddress(m)};
     while (program::matchComma(m)) {
-        const bool word = program::matchToken(m, kAtSign);
+        const bool word = program::matchToken(m, program::kAtSign);
         const expr::AnyValue value = expr::evaluateAny(m);
         if (value.isString()) {
             // Byte by byte from the value's own place, as a string move of
@@ -91,7 +90,7 @@ Flow pokeStatement(Machine& m) {
 Flow peekStatement(Machine& m) {
     Cursor from{expr::fetchAddress(m)};
     while (program::matchComma(m)) {
-        const bool word = program::matchToken(m, kAtSign);
+        const bool word = program::matchToken(m, program::kAtSign);
         const vars::VariableReference target = vars::readVariableReference(m);
         if (target.isString()) {
             // Into the characters it has: its length stays as it is.

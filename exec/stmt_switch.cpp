@@ -16,7 +16,6 @@ using core::raise;
 
 namespace {
 
-constexpr std::uint8_t kAtSign = 0x40;
 constexpr std::uint8_t kKeepAll = 0x40;
 
 // The file name, opened: its text is evaluated before anything is given up,
@@ -50,7 +49,7 @@ Flow chainStatement(Machine& m) {
     return loadAfter(m, [&] {
         m.run.keepVariables = 0;
         if (program::matchComma(m)) {
-            if (program::matchToken(m, kAtSign)) {
+            if (program::matchToken(m, program::kAtSign)) {
                 m.run.keepVariables = kKeepAll;
             } else {
                 vars::keepVariables(m);

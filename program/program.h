@@ -33,6 +33,8 @@ inline constexpr std::uint8_t kEndMarker = 0x01;
 inline constexpr std::uint8_t kCR = 0x0D;
 inline constexpr std::uint8_t kSeparator = '\\';
 inline constexpr std::uint8_t kCloseBracket = ']';
+// Marks a word item (WRITE, READ #, POKE, PEEK) and CHAIN's keep-all.
+inline constexpr std::uint8_t kAtSign = '@';
 inline constexpr std::uint8_t kLineRef = tokenByte(Token::LineRef);
 inline constexpr std::uint8_t kUnresolvedRef = tokenByte(Token::UnresolvedLineRef);
 inline constexpr std::uint8_t kElse = tokenByte(Token::Else);
