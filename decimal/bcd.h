@@ -477,6 +477,26 @@ inline DecResult divideOperator(Decimal dividend, Decimal divisor) {
     return detail::divideShortFirst(dividend, divisor);
 }
 
+namespace detail {
+// decimalToUnsigned for every number: zeros, fractions, five digits, the refusals, malformed
+// bytes.
+[[nodiscard]] UnsignedResult unsignedByCases(const Decimal& d);
+}  // namespace detail
+
+inline UnsignedResult decimalToUnsigned(const Decimal& d) {
+    const unsigned integerDigits = static_cast<unsigned>(d.bytes[7]) - kExponentBias;  // a sign wraps above 4
+    if (integerDigits - 1 < 4) {
+        // d1..d4, of which the top integerDigits count, none above 9. A leading zero needs no
+        // check: normalising it away keeps the whole part.
+        std::uint32_t v = ((std::uint32_t{d.bytes[0]} << 8) | d.bytes[1]) >> (4 * (4 - integerDigits));
+        if (detail::strayNibbles(v) == 0) {
+            v -= ((v >> 4) & 0x0F0Fu) * 6u;  // two bytes of 0..99
+            return {static_cast<std::uint16_t>(v - (v >> 8) * 156u), DecStatus::Ok};
+        }
+    }
+    return detail::unsignedByCases(d);
+}
+
 inline Ordering compareDecimal(const Decimal& left, const Decimal& right) {
     // One signed key per number orders them all: exponent bits then mantissa digits for the
     // magnitude, complemented (-m - 1) for a negative number, so even a malformed negative with
