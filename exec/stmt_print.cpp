@@ -55,7 +55,9 @@ void printNumber(Machine& m, const decimal::Decimal& number) {
     decimal::NumberText text;
     const decimal::DecStatus status = decimal::formatNumber(number, m.console.currentFormat, text);
     if (status != decimal::DecStatus::Ok) expr::raiseOnStatus(status);
-    printText(m, text.text());
+    // Digits, signs, points, commas, blanks, '$', 'E' or asterisks only.
+    const std::string_view shown = text.text();
+    console::printPrintable(m, reinterpret_cast<const std::uint8_t*>(shown.data()), shown.size());
 }
 
 void printItem(Machine& m) {

@@ -5,9 +5,11 @@
 // paths that undo it. Internal to host/; the rest of the system sees Host.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "host/host.h"
@@ -31,6 +33,18 @@ public:
         if (m_size == kCapacity) flush();
         m_data[m_size] = byte;
         m_size = m_size + 1;
+    }
+    // A run of bytes, copied in as few pieces as the buffer's room allows.
+    void put(const std::uint8_t* bytes, std::size_t count) {
+        while (count != 0) {
+            if (m_size == kCapacity) flush();
+            const std::size_t size = m_size;
+            const std::size_t piece = std::min(count, kCapacity - size);
+            std::memcpy(m_data.data() + size, bytes, piece);
+            m_size = size + piece;
+            bytes += piece;
+            count -= piece;
+        }
     }
     // Write errors drop the bytes: a console or device that cannot take
     // them is like a DOS device that is not ready, and the run goes on.

@@ -50,6 +50,11 @@ public:
         if (m_buffer.fd() < 0 && !open()) return;
         m_buffer.put(byte);
     }
+    void write(std::span<const std::uint8_t> bytes) {
+        if (m_failed) return;
+        if (m_buffer.fd() < 0 && !open()) return;
+        m_buffer.put(bytes.data(), bytes.size());
+    }
     void flush() { m_buffer.flush(); }
 
 private:
@@ -174,6 +179,13 @@ public:
         const Utf8Form& form = kCp437Utf8[byte];
         for (std::uint8_t k = 0; k < form.length; ++k) m_console.put(form.bytes[k]);
     }
+    void consoleWriteBytes(std::span<const std::uint8_t> bytes) override {
+        if (!m_cp437) {
+            m_console.put(bytes.data(), bytes.size());
+            return;
+        }
+        for (std::uint8_t b : bytes) consoleWrite(b);
+    }
 
     void flushOutput() override {
         m_console.flush();
@@ -199,9 +211,14 @@ public:
     KeySource keySource() const override { return m_keys.source(); }
 
     void printerWrite(std::uint8_t byte) override { m_printer.write(byte); }
+    void printerWriteBytes(std::span<const std::uint8_t> bytes) override { m_printer.write(bytes); }
     void auxWrite(std::uint8_t byte) override {
         m_auxIn.keepFileFromOutput();
         m_auxOut.write(byte);
+    }
+    void auxWriteBytes(std::span<const std::uint8_t> bytes) override {
+        m_auxIn.keepFileFromOutput();
+        m_auxOut.write(bytes);
     }
     std::optional<std::uint8_t> auxRead() override {
         m_auxOut.flush();
