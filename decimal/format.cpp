@@ -187,7 +187,92 @@ void formatUnsignedTwoDigits(std::uint8_t value, std::span<char, 2> out) {
     out[1] = static_cast<char>('0' + v % 10);
 }
 
-DecStatus formatNumber(const Decimal& input, NumberFormat& format, NumberText& out) {
+namespace {
+
+// The shapes PRINT meets most, worked on the binary mantissa: the kinds I, F and E with no flag
+// but the width, of a well-formed nonzero number. The digits shown are the mantissa rounded half
+// up at the last place shown, as the general path rounds its digit characters, so the text is
+// the same. False leaves the rest (a field too small, an exponent raised past 62, more than 18
+// digits shown) to the general path.
+bool formatPlain(std::uint64_t mantissa, int exponent, bool negative, NumberFormat& format, NumberText& out) {
+    int decimals = format.decimals;
+    bool eForm = false;
+    switch (format.kind) {
+    case 'I': decimals = 0; break;
+    case 'F': break;
+    case 'E': eForm = true; break;
+    default: return false;
+    }
+    const int fieldWidth = eForm ? format.width - 4 : format.width;
+    if (decimals >= fieldWidth || fieldWidth > static_cast<int>(kMaxFieldWidth)) return false;
+    const int integerPlaces = eForm ? 1 : exponent;
+    const int kept = integerPlaces + decimals;  // digits from d1 to the last one shown
+    if (kept > 18 || decimals > 18) return false;
+    std::uint64_t shown = 0;
+    if (kept >= kDigits) {
+        shown = mantissa * kPow10[static_cast<std::size_t>(kept - kDigits)];
+    } else if (kept >= 0) {
+        const std::uint64_t unit = kPow10[static_cast<std::size_t>(kDigits - kept)];
+        shown = mantissa / unit;
+        if (mantissa - shown * unit >= unit / 2) ++shown;
+    }
+    int shownExponent = exponent - 1;
+    if (eForm && shown == kPow10[static_cast<std::size_t>(decimals + 1)]) {
+        // Every digit was a 9: one digit more, so the exponent goes up.
+        shown /= 10;
+        if (++shownExponent > 62) return false;
+    }
+    const std::uint64_t scale = kPow10[static_cast<std::size_t>(decimals)];
+    std::uint64_t integer = shown / scale;
+    std::uint64_t fraction = shown - integer * scale;
+    // Below 1 with decimals the point leads; without, a units '0' shows.
+    const int integerDigits = integer != 0 ? countDigits(integer) : decimals == 0 ? 1 : 0;
+    const int length = integerDigits + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
+    if (length > fieldWidth) return false;
+
+    char* f = out.chars.data();
+    int p = fieldWidth;
+    if (decimals > 0) {
+        for (int j = 0; j < decimals; ++j) {
+            f[p--] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        f[p--] = '.';
+    }
+    for (int j = 0; j < integerDigits; ++j) {
+        f[p--] = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    }
+    if (negative) f[p--] = '-';
+    const int start = (format.flags & kFormatWidthGiven) ? 1 : std::max(p, 1);
+    for (; p >= start; --p) f[p] = ' ';
+    int end = fieldWidth;
+    if (eForm) {
+        f[++end] = 'E';
+        f[++end] = shownExponent < 0 ? '-' : '+';
+        const int magnitude = shownExponent < 0 ? -shownExponent : shownExponent;
+        formatUnsignedTwoDigits(static_cast<std::uint8_t>(magnitude), std::span<char, 2>(f + end + 1, 2));
+        end += 2;
+    }
+    f[end + 1] = kTerminator;
+    f[end + 2] = kTerminator;
+    format.decimals = static_cast<std::uint8_t>(decimals);
+    out.start = static_cast<std::uint8_t>(start);
+    out.length = static_cast<std::uint8_t>(end - start + 1);
+    return true;
+}
+
+}  // namespace
+
+DecStatus formatNumber(const Decimal& number, NumberFormat& format, NumberText& out) {
+    std::uint64_t mantissa;
+    if ((format.flags & ~kFormatWidthGiven) == 0 && number.bytes[7] != 0 && loadWellFormed(number, mantissa) &&
+        formatPlain(mantissa, exponentOf(number), isNegative(number), format, out))
+        return DecStatus::Ok;
+    return formatNumberGeneral(number, format, out);
+}
+
+DecStatus detail::formatNumberGeneral(const Decimal& input, NumberFormat& format, NumberText& out) {
     out.start = 1;
     out.length = 0;
     out.chars[1] = kTerminator;
