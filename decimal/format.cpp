@@ -189,12 +189,23 @@ void formatUnsignedTwoDigits(std::uint8_t value, std::span<char, 2> out) {
 
 namespace {
 
-// The shapes PRINT meets most, worked on the binary mantissa: the kinds I, F and E with no flag
-// but the width, of a well-formed nonzero number. The digits shown are the mantissa rounded half
-// up at the last place shown, as the general path rounds its digit characters, so the text is
-// the same. False leaves the rest (a field too small, an exponent raised past 62, more than 18
-// digits shown) to the general path.
-bool formatPlain(std::uint64_t mantissa, int exponent, bool negative, NumberFormat& format, NumberText& out) {
+// 8 nibbles to 8 digit characters, the first nibble first.
+std::uint64_t digitCharacters(std::uint64_t v) {
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return __builtin_bswap64(v) + 0x3030303030303030ULL;
+}
+
+// The shapes PRINT meets most: the kinds I, F and E with no flag but the width, of a well-formed
+// number (zero only for I and F). The digits are rounded half up at the last place shown by one
+// BCD addition on the packed mantissa, so they are those the general path gets by rounding its
+// digit characters, and the pieces of the field are copied into place. False leaves the rest (a
+// field too small, an exponent raised past 62, more than 18 digits shown) to the general path.
+constexpr int kPlainWidth = 64;  // the widest field taken (format texts give at most 32)
+static_assert(kPlainWidth + 1 + 24 + 4 + 2 <= static_cast<int>(NumberText::kCapacity));
+
+bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat& format, NumberText& out) {
     int decimals = format.decimals;
     bool eForm = false;
     switch (format.kind) {
@@ -204,48 +215,64 @@ bool formatPlain(std::uint64_t mantissa, int exponent, bool negative, NumberForm
     default: return false;
     }
     const int fieldWidth = eForm ? format.width - 4 : format.width;
-    if (decimals >= fieldWidth || fieldWidth > static_cast<int>(kMaxFieldWidth)) return false;
-    const int integerPlaces = eForm ? 1 : exponent;
-    const int kept = integerPlaces + decimals;  // digits from d1 to the last one shown
+    if (decimals >= fieldWidth || fieldWidth > kPlainWidth) return false;
+    int integerPlaces = eForm ? 1 : exponent;
+    const int kept = integerPlaces + decimals;  // digit places from d1 to the last one shown
     if (kept > 18 || decimals > 18) return false;
-    std::uint64_t shown = 0;
-    if (kept >= kDigits) {
-        shown = mantissa * kPow10[static_cast<std::size_t>(kept - kDigits)];
-    } else if (kept >= 0) {
-        const std::uint64_t unit = kPow10[static_cast<std::size_t>(kDigits - kept)];
-        shown = mantissa / unit;
-        if (mantissa - shown * unit >= unit / 2) ++shown;
+
+    // Nibble 15 (the top) is the carry digit, index 0; d1..d14 are indexes 1..14.
+    std::uint64_t digits = window >> 4;
+    if (kept < 0) {
+        // Too small to reach the last place shown: zeros, and no rounding.
+        digits = 0;
+        integerPlaces = -decimals;
     }
+    if (kept >= 0 && kept < kDigits) {
+        const std::uint64_t five = std::uint64_t{5} << (4 * (kDigits - kept));
+        const std::uint64_t biased = digits + 0x0666666666666666ULL;
+        const std::uint64_t sum = biased + five;
+        const std::uint64_t carries = ((sum ^ biased ^ five) >> 4) & 0x0111111111111111ULL;
+        digits = sum - (~carries & 0x0111111111111111ULL) * 6;
+    }
+    // Index i of the shown digits at places[kBase + i]; every place outside d0..d15 is a zero.
+    // The pieces are moved in blocks of fixed size (what lands past a piece is overwritten by
+    // the next or lies past the text), so the places reach 24 past the last index shown.
+    constexpr int kBase = 18;
+    std::array<char, 64> places;
+    std::memset(places.data(), '0', places.size());
+    const std::uint64_t high = digitCharacters(digits >> 32);
+    const std::uint64_t low = digitCharacters(digits & 0xFFFFFFFFULL);
+    std::memcpy(places.data() + kBase, &high, 8);
+    std::memcpy(places.data() + kBase + 8, &low, 8);
+    const bool carried = (digits >> 60) != 0;
     int shownExponent = exponent - 1;
-    if (eForm && shown == kPow10[static_cast<std::size_t>(decimals + 1)]) {
-        // Every digit was a 9: one digit more, so the exponent goes up.
-        shown /= 10;
+    if (eForm && carried) {
+        // Every digit was a 9: the 1 is the units digit, one power of ten up.
+        integerPlaces = 0;
         if (++shownExponent > 62) return false;
     }
-    const std::uint64_t scale = kPow10[static_cast<std::size_t>(decimals)];
-    std::uint64_t integer = shown / scale;
-    std::uint64_t fraction = shown - integer * scale;
+    const int first = carried ? 0 : 1;
+    const int integerDigits = std::max(integerPlaces - first + 1, 0);
     // Below 1 with decimals the point leads; without, a units '0' shows.
-    const int integerDigits = integer != 0 ? countDigits(integer) : decimals == 0 ? 1 : 0;
-    const int length = integerDigits + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
+    const int shownInteger = integerDigits != 0 ? integerDigits : decimals == 0 ? 1 : 0;
+    const int length = shownInteger + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
     if (length > fieldWidth) return false;
 
     char* f = out.chars.data();
-    int p = fieldWidth;
+    int p = fieldWidth + 1 - length;
+    const int start = (format.flags & kFormatWidthGiven) ? 1 : std::max(p - 1, 1);
+    std::memset(f + 1, ' ', kPlainWidth);
+    if (negative) f[p++] = '-';
+    if (integerDigits != 0) {
+        std::memcpy(f + p, places.data() + kBase + first, 24);
+        p += integerDigits;
+    } else if (decimals == 0) {
+        f[p++] = '0';
+    }
     if (decimals > 0) {
-        for (int j = 0; j < decimals; ++j) {
-            f[p--] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        f[p--] = '.';
+        f[p++] = '.';
+        std::memcpy(f + p, places.data() + kBase + integerPlaces + 1, 24);
     }
-    for (int j = 0; j < integerDigits; ++j) {
-        f[p--] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
-    if (negative) f[p--] = '-';
-    const int start = (format.flags & kFormatWidthGiven) ? 1 : std::max(p, 1);
-    for (; p >= start; --p) f[p] = ' ';
     int end = fieldWidth;
     if (eForm) {
         f[++end] = 'E';
@@ -265,10 +292,15 @@ bool formatPlain(std::uint64_t mantissa, int exponent, bool negative, NumberForm
 }  // namespace
 
 DecStatus formatNumber(const Decimal& number, NumberFormat& format, NumberText& out) {
-    std::uint64_t mantissa;
-    if ((format.flags & ~kFormatWidthGiven) == 0 && number.bytes[7] != 0 && loadWellFormed(number, mantissa) &&
-        formatPlain(mantissa, exponentOf(number), isNegative(number), format, out))
-        return DecStatus::Ok;
+    if ((format.flags & ~kFormatWidthGiven) == 0) {
+        std::uint64_t mantissa;
+        if (number.bytes[7] == 0) {
+            if (format.kind != 'E' && formatPlain(0, 0, false, format, out)) return DecStatus::Ok;
+        } else if (loadWellFormed(number, mantissa) &&
+                   formatPlain(wordOf(number) & ~kExponentByte, exponentOf(number), isNegative(number), format, out)) {
+            return DecStatus::Ok;
+        }
+    }
     return formatNumberGeneral(number, format, out);
 }
 
