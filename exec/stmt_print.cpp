@@ -48,7 +48,7 @@ void formatItem(Machine& m) {
     const std::uint32_t available = 0x10000u - start;
     const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase() + start),
                                              std::min<std::uint32_t>(available, 256));
-    m.program.textPointer = static_cast<std::uint16_t>(start + console::parseFormatText(m, text));
+    m.program.textPointer = static_cast<std::uint16_t>(start + console::parseProgramFormat(m, start, text));
 }
 
 void printNumber(Machine& m, const decimal::Decimal& number) {
