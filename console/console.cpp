@@ -54,8 +54,16 @@ void putChar(Machine& m, std::uint8_t c) {
 }
 
 void newLine(Machine& m) {
-    putChar(m, 0x0D);
-    putChar(m, 0x0A);
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel >= 8) {
+        putChar(m, 0x0D);
+        putChar(m, 0x0A);
+        return;
+    }
+    static constexpr std::uint8_t kCrLf[2] = {0x0D, 0x0A};
+    deviceOutBytes(m, channel, kCrLf);
+    m.console.column[channel] = 0;
+    ++m.console.lineCount[channel];
 }
 
 void freshLine(Machine& m) {

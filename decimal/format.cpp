@@ -289,16 +289,81 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
     return true;
 }
 
+// The free form with no flag, of a well-formed number or zero: every significant digit, the
+// point where it falls (none for a whole number), the E form when the point would lie outside
+// the digits; a blank before it all. Nothing is rounded, since all 14 digits fit, and nothing
+// overflows. The pieces are moved in fixed blocks, as in formatPlain.
+[[gnu::noinline]] void formatFree(std::uint64_t window, int exponent, bool negative, NumberFormat& format, NumberText& out) {
+    format.width = kFreeWidth;
+    format.decimals = kFreeDecimals;
+    char* f = out.chars.data();
+    int p = 1;
+    f[p++] = ' ';
+    if (window == 0) {
+        f[p++] = '0';
+    } else {
+        if (negative) f[p++] = '-';
+        // d1..d14 at digits[0..13], zeros after them.
+        std::array<char, 32> digits;
+        const std::uint64_t high = digitCharacters(window >> 32);
+        const std::uint64_t low = digitCharacters(window & 0xFFFFFFFFULL);
+        std::memcpy(digits.data(), &high, 8);
+        std::memcpy(digits.data() + 8, &low, 8);
+        std::memset(digits.data() + 16, '0', 16);
+        const int significant = kDigits - ((std::countr_zero(window) >> 2) - 2);
+        if (exponent <= kDigits && exponent >= significant) {
+            std::memcpy(f + p, digits.data(), 16);
+            p += exponent;
+        } else if (exponent <= kDigits && exponent >= 1) {
+            std::memcpy(f + p, digits.data(), 16);
+            f[p + exponent] = '.';
+            std::memcpy(f + p + exponent + 1, digits.data() + exponent, 16);
+            p += significant + 1;
+        } else if (exponent <= 0 && exponent + kDigits >= significant) {
+            f[p++] = '.';
+            std::memset(f + p, '0', 16);
+            p -= exponent;
+            std::memcpy(f + p, digits.data(), 16);
+            p += significant;
+        } else {
+            f[p++] = digits[0];
+            if (significant > 1) {
+                f[p++] = '.';
+                std::memcpy(f + p, digits.data() + 1, 16);
+                p += significant - 1;
+            }
+            const int shown = exponent - 1;
+            f[p++] = 'E';
+            f[p++] = shown < 0 ? '-' : '+';
+            formatUnsignedTwoDigits(static_cast<std::uint8_t>(shown < 0 ? -shown : shown),
+                                    std::span<char, 2>(f + p, 2));
+            p += 2;
+        }
+    }
+    f[p] = kTerminator;
+    f[p + 1] = kTerminator;
+    out.start = 1;
+    out.length = static_cast<std::uint8_t>(p - 1);
+}
+
 }  // namespace
 
 DecStatus formatNumber(const Decimal& number, NumberFormat& format, NumberText& out) {
     if ((format.flags & ~kFormatWidthGiven) == 0) {
+        const bool zero = number.bytes[7] == 0;
         std::uint64_t mantissa;
-        if (number.bytes[7] == 0) {
-            if (format.kind != 'E' && formatPlain(0, 0, false, format, out)) return DecStatus::Ok;
-        } else if (loadWellFormed(number, mantissa) &&
-                   formatPlain(wordOf(number) & ~kExponentByte, exponentOf(number), isNegative(number), format, out)) {
-            return DecStatus::Ok;
+        if (zero || loadWellFormed(number, mantissa)) {
+            const std::uint64_t window = zero ? 0 : wordOf(number) & ~kExponentByte;
+            const int exponent = zero ? 0 : exponentOf(number);
+            const bool negative = !zero && isNegative(number);
+            if (format.kind == '#') {
+                if (format.flags == 0) {
+                    formatFree(window, exponent, negative, format, out);
+                    return DecStatus::Ok;
+                }
+            } else if ((!zero || format.kind != 'E') && formatPlain(window, exponent, negative, format, out)) {
+                return DecStatus::Ok;
+            }
         }
     }
     return formatNumberGeneral(number, format, out);

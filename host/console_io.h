@@ -36,15 +36,13 @@ public:
     }
     // A run of bytes, copied in as few pieces as the buffer's room allows.
     void put(const std::uint8_t* bytes, std::size_t count) {
-        while (count != 0) {
-            if (m_size == kCapacity) flush();
-            const std::size_t size = m_size;
-            const std::size_t piece = std::min(count, kCapacity - size);
-            std::memcpy(m_data.data() + size, bytes, piece);
-            m_size = size + piece;
-            bytes += piece;
-            count -= piece;
+        const std::size_t size = m_size;
+        if (count <= kCapacity - size) [[likely]] {
+            std::memcpy(m_data.data() + size, bytes, count);
+            m_size = size + count;
+            return;
         }
+        putPieces(bytes, count);
     }
     // Write errors drop the bytes: a console or device that cannot take
     // them is like a DOS device that is not ready, and the run goes on.
@@ -59,6 +57,8 @@ public:
     static void flushAllRegistered();
 
 private:
+    void putPieces(const std::uint8_t* bytes, std::size_t count);
+
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
     int m_error = 0;

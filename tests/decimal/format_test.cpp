@@ -218,8 +218,8 @@ TEST(DecimalFormat, FreeFormatReadsBackAsTheSameNumber) {
 }
 
 TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
-    // The common formats (I, F and E with at most the width flag) take a shortcut on the binary
-    // mantissa; it must give the general path's text, status and format, byte for byte. Numbers
+    // The common formats (I, F and E with at most the width flag, the free form with none) take
+    // shortcuts; they must give the general path's text, status and format, byte for byte. Numbers
     // near every rounding edge: runs of 9s, ties of 5 at each place, tiny and huge exponents.
     std::mt19937_64 rng(5);
     const std::uint8_t kinds[] = {'I', 'F', 'E', '#'};
@@ -236,7 +236,7 @@ TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
         if (rng() % 8 == 0) m = 99999999999999ULL - rng() % 3;
         if (m < 10000000000000ULL || m > 99999999999999ULL) m = 99999999999999ULL;
         const int exponent = rng() % 4 == 0 ? static_cast<int>(rng() % 127) - 63 : static_cast<int>(rng() % 24) - 6;
-        const Decimal n = testing::pack(rng() % 2 == 1, m, exponent);
+        const Decimal n = rng() % 64 == 0 ? Decimal{} : testing::pack(rng() % 2 == 1, m, exponent);
         const std::uint8_t flags = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng()) : rng() % 2 == 0 ? W : 0;
         const std::uint8_t width = rng() % 8 == 0 ? static_cast<std::uint8_t>(rng() % 140) : static_cast<std::uint8_t>(rng() % 33);
         const std::uint8_t decimals = static_cast<std::uint8_t>(rng() % (rng() % 4 == 0 ? 40 : 10));
