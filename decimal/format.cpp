@@ -351,9 +351,10 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
 DecStatus formatNumber(const Decimal& number, NumberFormat& format, NumberText& out) {
     if ((format.flags & ~kFormatWidthGiven) == 0) {
         const bool zero = number.bytes[7] == 0;
-        std::uint64_t mantissa;
-        if (zero || loadWellFormed(number, mantissa)) {
-            const std::uint64_t window = zero ? 0 : wordOf(number) & ~kExponentByte;
+        // Well-formed: every digit 0-9 and d1 not 0.
+        const std::uint64_t word = wordOf(number) & ~kExponentByte;
+        if (zero || (strayNibbles(word) == 0 && word > ~kTopNibble)) {
+            const std::uint64_t window = zero ? 0 : word;
             const int exponent = zero ? 0 : exponentOf(number);
             const bool negative = !zero && isNegative(number);
             if (format.kind == '#') {

@@ -236,7 +236,9 @@ TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
         if (rng() % 8 == 0) m = 99999999999999ULL - rng() % 3;
         if (m < 10000000000000ULL || m > 99999999999999ULL) m = 99999999999999ULL;
         const int exponent = rng() % 4 == 0 ? static_cast<int>(rng() % 127) - 63 : static_cast<int>(rng() % 24) - 6;
-        const Decimal n = rng() % 64 == 0 ? Decimal{} : testing::pack(rng() % 2 == 1, m, exponent);
+        Decimal n = rng() % 64 == 0 ? Decimal{} : testing::pack(rng() % 2 == 1, m, exponent);
+        // Bytes from memory or a file: a stray nibble, or d1 = 0, is the general path's.
+        if (rng() % 32 == 0) n.bytes[rng() % 7] = static_cast<std::uint8_t>(rng());
         const std::uint8_t flags = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng()) : rng() % 2 == 0 ? W : 0;
         const std::uint8_t width = rng() % 8 == 0 ? static_cast<std::uint8_t>(rng() % 140) : static_cast<std::uint8_t>(rng() % 33);
         const std::uint8_t decimals = static_cast<std::uint8_t>(rng() % (rng() % 4 == 0 ? 40 : 10));
