@@ -76,14 +76,6 @@ void tabTo(Machine& m, std::uint8_t target) {
 
 void beep(Machine& m) { putChar(m, 0x07); }
 
-void deviceOutBytes(Machine& m, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
-    switch (channel & 7) {
-    case 1: m.host.printerWriteBytes(bytes); break;
-    case 2: m.host.auxWriteBytes(bytes); break;
-    default: m.host.consoleWriteBytes(bytes); break;
-    }
-}
-
 void printPrintable(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {

@@ -18,7 +18,14 @@
 namespace console {
 
 void deviceOut(core::Machine& m, std::uint8_t channel, std::uint8_t c);
-void deviceOutBytes(core::Machine& m, std::uint8_t channel, std::span<const std::uint8_t> bytes);
+// Inline: a PRINT's every number and string comes through here.
+inline void deviceOutBytes(core::Machine& m, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+    switch (channel & 7) {
+    case 1: m.host.printerWriteBytes(bytes); break;
+    case 2: m.host.auxWriteBytes(bytes); break;
+    default: m.host.consoleWriteBytes(bytes); break;
+    }
+}
 [[nodiscard]] std::uint8_t deviceIn(core::Machine& m, std::uint8_t channel);
 
 void putChar(core::Machine& m, std::uint8_t c);
