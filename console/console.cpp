@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <array>
+
 #include "core/errors.h"
 #include "files/files.h"
 
@@ -71,7 +73,13 @@ void freshLine(Machine& m) {
 }
 
 void tabTo(Machine& m, std::uint8_t target) {
-    while (m.console.column[m.console.currentChannel & 15] < target) putChar(m, ' ');
+    static constexpr auto kBlanks = [] {
+        std::array<std::uint8_t, 256> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+    const std::uint8_t column = m.console.column[m.console.currentChannel & 15];
+    if (column < target) printPrintable(m, kBlanks.data(), static_cast<std::size_t>(target - column));
 }
 
 void beep(Machine& m) { putChar(m, 0x07); }
