@@ -202,7 +202,7 @@ std::uint64_t digitCharacters(std::uint64_t v) {
 // BCD addition on the packed mantissa, so they are those the general path gets by rounding its
 // digit characters, and the pieces of the field are copied into place. False leaves the rest (a
 // field too small, an exponent raised past 62, more than 18 digits shown) to the general path.
-constexpr int kPlainWidth = 64;  // the widest field taken (format texts give at most 32)
+constexpr int kPlainWidth = 32;  // the widest field taken (format texts give at most 32)
 static_assert(kPlainWidth + 1 + 24 + 4 + 2 <= static_cast<int>(NumberText::kCapacity));
 
 bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat& format, NumberText& out) {
