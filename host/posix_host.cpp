@@ -147,6 +147,15 @@ private:
     std::size_t m_next = 0;
 };
 
+[[nodiscard]] constexpr bool isOwnForm(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+static_assert([] {
+    for (int b = 0; b < 256; ++b) {
+        const Utf8Form& f = kCp437Utf8[static_cast<std::size_t>(b)];
+        if (isOwnForm(static_cast<std::uint8_t>(b)) && (f.length != 1 || f.bytes[0] != b)) return false;
+    }
+    return true;
+}());
+
 class PosixHost final : public Host {
 public:
     explicit PosixHost(const HostOptions& options)
@@ -184,7 +193,15 @@ public:
             m_console.put(bytes.data(), bytes.size());
             return;
         }
-        for (std::uint8_t b : bytes) consoleWrite(b);
+        // Printable ASCII is its own UTF-8 form: runs of it go in one copy.
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            std::size_t j = i;
+            while (j < bytes.size() && isOwnForm(bytes[j])) ++j;
+            m_console.put(bytes.data() + i, j - i);
+            if (j < bytes.size()) consoleWrite(bytes[j++]);
+            i = j;
+        }
     }
 
     void flushOutput() override {
