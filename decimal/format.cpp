@@ -189,12 +189,18 @@ void formatUnsignedTwoDigits(std::uint8_t value, std::span<char, 2> out) {
 
 namespace {
 
-// 8 nibbles to 8 digit characters, the first nibble first.
-std::uint64_t digitCharacters(std::uint64_t v) {
-    v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return __builtin_bswap64(v) + 0x3030303030303030ULL;
+// The 16 nibbles of a packed word as 16 digit characters, the top nibble first, eight at a time.
+void spreadDigits(std::uint64_t word, char* out) {
+    const auto spread = [](std::uint64_t v) {  // 8 nibbles to 8 bytes, the last nibble in the low byte
+        v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
+        v = (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return __builtin_bswap64(v) + 0x3030303030303030ULL;
+    };
+    const std::uint64_t high = spread(word >> 32);
+    const std::uint64_t low = spread(word & 0xFFFFFFFFULL);
+    std::memcpy(out, &high, 8);
+    std::memcpy(out + 8, &low, 8);
 }
 
 // The shapes PRINT meets most: the kinds I, F and E with no flag but the width, of a well-formed
@@ -240,10 +246,7 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
     constexpr int kBase = 18;
     std::array<char, 64> places;
     std::memset(places.data(), '0', places.size());
-    const std::uint64_t high = digitCharacters(digits >> 32);
-    const std::uint64_t low = digitCharacters(digits & 0xFFFFFFFFULL);
-    std::memcpy(places.data() + kBase, &high, 8);
-    std::memcpy(places.data() + kBase + 8, &low, 8);
+    spreadDigits(digits, places.data() + kBase);
     const bool carried = (digits >> 60) != 0;
     int shownExponent = exponent - 1;
     if (eForm && carried) {
@@ -305,10 +308,7 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
         if (negative) f[p++] = '-';
         // d1..d14 at digits[0..13], zeros after them.
         std::array<char, 32> digits;
-        const std::uint64_t high = digitCharacters(window >> 32);
-        const std::uint64_t low = digitCharacters(window & 0xFFFFFFFFULL);
-        std::memcpy(digits.data(), &high, 8);
-        std::memcpy(digits.data() + 8, &low, 8);
+        spreadDigits(window, digits.data());
         std::memset(digits.data() + 16, '0', 16);
         const int significant = kDigits - ((std::countr_zero(window) >> 2) - 2);
         if (exponent <= kDigits && exponent >= significant) {
@@ -384,17 +384,8 @@ DecStatus detail::formatNumberGeneral(const Decimal& input, NumberFormat& format
     const int exponent = zero ? 0 : exponentOf(number);
     // The 14 digit characters at once: the nibbles of the window spread to bytes, d1 first.
     const std::uint64_t window = zero ? 0 : wordOf(number) & ~kExponentByte;
-    auto spread = [](std::uint64_t v) {  // 8 nibbles to 8 bytes, the last nibble in the low byte
-        v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
-        v = (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
-        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return __builtin_bswap64(v) + 0x3030303030303030ULL;
-    };
     std::array<char, 16> text;
-    const std::uint64_t high = spread(window >> 32);
-    const std::uint64_t low = spread(window & 0xFFFFFFFFULL);
-    std::memcpy(text.data(), &high, 8);
-    std::memcpy(text.data() + 8, &low, 8);
+    spreadDigits(window, text.data());
     Digits digits{};
     std::memcpy(digits.d.data(), text.data(), kDigits);
     const int trailingZeros = window == 0 ? kDigits : (std::countr_zero(window) >> 2) - 2;

@@ -5,7 +5,6 @@
 // paths that undo it. Internal to host/; the rest of the system sees Host.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
