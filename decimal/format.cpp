@@ -203,8 +203,8 @@ void spreadDigits(std::uint64_t word, char* out) {
     std::memcpy(out + 8, &low, 8);
 }
 
-// The shapes PRINT meets most: the kinds I, F and E with no flag but the width, of a well-formed
-// number (zero only for I and F). The digits are rounded half up at the last place shown by one
+// The shapes PRINT meets most: the kinds I, F and E with no flags but the width, commas, a plus
+// and a dollar, of a well-formed number (zero only for I and F). The digits are rounded half up at the last place shown by one
 // BCD addition on the packed mantissa, so they are those the general path gets by rounding its
 // digit characters, and the pieces of the field are copied into place. False leaves the rest (a
 // field too small, an exponent raised past 62, more than 18 digits shown) to the general path.
@@ -258,15 +258,37 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
     const int integerDigits = std::max(integerPlaces - first + 1, 0);
     // Below 1 with decimals the point leads; without, a units '0' shows.
     const int shownInteger = integerDigits != 0 ? integerDigits : decimals == 0 ? 1 : 0;
-    const int length = shownInteger + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
+    int length = shownInteger + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
+    int commas = 0;
+    bool dollar = false;
+    char sign = negative ? '-' : 0;
+    if ((format.flags & (kFormatCommas | kFormatPlus | kFormatDollar)) != 0) [[unlikely]] {
+        // A comma before the 4th, 7th, 10th... integer digit from the point.
+        if ((format.flags & kFormatCommas) != 0 && integerDigits > 3) commas = (integerDigits - 1) / 3;
+        dollar = (format.flags & kFormatDollar) != 0;
+        if (!negative && (format.flags & kFormatPlus) != 0) sign = '+';
+        length += commas + (dollar ? 1 : 0) + (sign == '+' ? 1 : 0);
+    }
     if (length > fieldWidth) return false;
 
     char* f = out.chars.data();
     int p = fieldWidth + 1 - length;
     const int start = (format.flags & kFormatWidthGiven) ? 1 : std::max(p - 1, 1);
     std::memset(f + 1, ' ', kPlainWidth);
-    if (negative) f[p++] = '-';
-    if (integerDigits != 0) {
+    if (sign != 0) f[p++] = sign;
+    if (dollar) f[p++] = '$';
+    if (commas != 0) {
+        const char* d = places.data() + kBase + first;
+        const int lead = integerDigits - 3 * commas;
+        std::memcpy(f + p, d, 4);
+        p += lead;
+        d += lead;
+        for (int group = 0; group < commas; ++group, d += 3) {
+            f[p] = ',';
+            std::memcpy(f + p + 1, d, 4);
+            p += 4;
+        }
+    } else if (integerDigits != 0) {
         std::memcpy(f + p, places.data() + kBase + first, 24);
         p += integerDigits;
     } else if (decimals == 0) {
@@ -349,7 +371,8 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
 }  // namespace
 
 DecStatus formatNumber(const Decimal& number, NumberFormat& format, NumberText& out) {
-    if ((format.flags & ~kFormatWidthGiven) == 0) {
+    constexpr std::uint8_t kPlainFlags = kFormatWidthGiven | kFormatCommas | kFormatPlus | kFormatDollar;
+    if ((format.flags & ~kPlainFlags) == 0) {
         const bool zero = number.bytes[7] == 0;
         // Well-formed: every digit 0-9 and d1 not 0.
         const std::uint64_t word = wordOf(number) & ~kExponentByte;

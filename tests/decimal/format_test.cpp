@@ -218,8 +218,8 @@ TEST(DecimalFormat, FreeFormatReadsBackAsTheSameNumber) {
 }
 
 TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
-    // The common formats (I, F and E with at most the width flag, the free form with none) take
-    // shortcuts; they must give the general path's text, status and format, byte for byte. Numbers
+    // The common formats (I, F and E with no flags but the width, commas, plus and dollar, the
+    // free form with none) take shortcuts; they must give the general path's text, status and format, byte for byte. Numbers
     // near every rounding edge: runs of 9s, ties of 5 at each place, tiny and huge exponents.
     std::mt19937_64 rng(5);
     const std::uint8_t kinds[] = {'I', 'F', 'E', '#'};
@@ -239,7 +239,11 @@ TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
         Decimal n = rng() % 64 == 0 ? Decimal{} : testing::pack(rng() % 2 == 1, m, exponent);
         // Bytes from memory or a file: a stray nibble, or d1 = 0, is the general path's.
         if (rng() % 32 == 0) n.bytes[rng() % 7] = static_cast<std::uint8_t>(rng());
-        const std::uint8_t flags = rng() % 4 == 0 ? static_cast<std::uint8_t>(rng()) : rng() % 2 == 0 ? W : 0;
+        const std::uint8_t anyFlags = static_cast<std::uint8_t>(rng());
+        const std::uint8_t flags = rng() % 4 == 0   ? anyFlags
+                                   : rng() % 3 == 0 ? static_cast<std::uint8_t>(anyFlags & (W | C | P | D))
+                                   : rng() % 2 == 0 ? W
+                                                    : 0;
         const std::uint8_t width = rng() % 8 == 0 ? static_cast<std::uint8_t>(rng() % 140) : static_cast<std::uint8_t>(rng() % 33);
         const std::uint8_t decimals = static_cast<std::uint8_t>(rng() % (rng() % 4 == 0 ? 40 : 10));
         NumberFormat quick{flags, kinds[rng() % 4], width, decimals};
