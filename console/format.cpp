@@ -2,6 +2,7 @@
 // formats at the start of a run.
 #include "console/format.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "core/bytes.h"
@@ -115,6 +116,13 @@ Parsed parse(Machine& m, std::span<const std::uint8_t> text) {
     return {in.taken(), readDefault, makesDefault};
 }
 
+// The program text from offset on, as far as a format text can reach: the
+// statement's end (at the latest the line's CR) stops the parser first.
+std::span<const std::uint8_t> programText(Machine& m, std::uint16_t offset) {
+    const std::uint32_t available = 0x10000u - offset;
+    return {m.space.data(m.memory.programBase() + offset), std::min<std::uint32_t>(available, 256)};
+}
+
 // Debug builds check each hit against a fresh parse, which must leave the
 // formats as the entry would; the formats are put back after it.
 [[maybe_unused]] bool formatAgrees(Machine& m, const FormatEntry& e, std::span<const std::uint8_t> text) {
@@ -136,15 +144,19 @@ Parsed parse(Machine& m, std::span<const std::uint8_t> text) {
 
 std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) { return parse(m, text).taken; }
 
-std::size_t parseProgramFormat(Machine& m, std::uint16_t offset, std::span<const std::uint8_t> text) {
-    const FormatEntry* e = m.formats.lookup(offset, offset, m.program.textGeneration);
-    if (e != nullptr) {
-        assert(formatAgrees(m, *e, text));
-        m.console.currentFormat = e->format;
-        if (e->makesDefault) m.console.defaultFormat = e->format;
-        return e->taken;
-    }
-    const Parsed p = parse(m, text);
+bool takeKeptFormat(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const FormatEntry* e = m.formats.lookup(at, at, m.program.textGeneration);
+    if (e == nullptr) return false;
+    assert(formatAgrees(m, *e, programText(m, at)));
+    m.console.currentFormat = e->format;
+    if (e->makesDefault) m.console.defaultFormat = e->format;
+    m.program.textPointer = static_cast<std::uint16_t>(at + e->taken);
+    return true;
+}
+
+std::size_t parseProgramFormat(Machine& m, std::uint16_t offset) {
+    const Parsed p = parse(m, programText(m, offset));
     if (!p.readDefault) {
         if (FormatEntry* kept = m.formats.store(offset, offset, m.program.textGeneration)) {
             kept->taken = static_cast<std::uint16_t>(p.taken);
