@@ -42,15 +42,24 @@ std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
     }
 }
 
-void putChar(Machine& m, std::uint8_t c) {
-    const std::uint8_t channel = m.console.currentChannel;
-    if (channel < 8) deviceOut(m, channel, c);
-    else files::putFileChar(m, channel, c);
+namespace {
+
+// What a character written to the channel does to its column and line count.
+inline void countCharacter(Machine& m, std::uint8_t channel, std::uint8_t c) {
     std::uint8_t& column = m.console.column[channel & 15];
     if (c >= 0x20) ++column;
     else if (c == 0x08) { if (column != 0) --column; }
     else if (c == 0x0D) column = 0;
     else if (c == 0x0A) ++m.console.lineCount[channel & 15];
+}
+
+}  // namespace
+
+void putChar(Machine& m, std::uint8_t c) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel < 8) deviceOut(m, channel, c);
+    else files::putFileChar(m, channel, c);
+    countCharacter(m, channel, c);
 }
 
 void newLine(Machine& m) {
@@ -76,6 +85,19 @@ void printText(Machine& m, std::string_view text) {
 }
 
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
+    // A file channel takes a run that fits its block in one copy; nothing
+    // there can fail, so counting the columns after it changes nothing.
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel >= 8 && files::putFileRun(m, channel, bytes, count)) {
+        std::size_t printable = 0;
+        for (std::size_t i = 0; i < count; ++i) printable += bytes[i] >= 0x20 ? 1 : 0;
+        if (printable == count) {
+            m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + count);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) countCharacter(m, channel, bytes[i]);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
 }
 

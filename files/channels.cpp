@@ -434,6 +434,23 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     placeMark(m);
 }
 
+bool putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {
+    if (!channelOpen(m, channel) || count == 0) return true;
+    ChannelEntry& ch = m.files.channels[channel & 15];
+    const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    // As putFileChar would store them one by one: each character over the
+    // mark before it, the last one's mark still inside the block.
+    if ((ch.flags & kBufferAttached) == 0 || offset + count >= kBlockBytes) return false;
+    m.files.fileChannel = channel;
+    std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
+    std::memmove(at, bytes, count);
+    if (m.files.marksOff == 0) at[count] = m.files.markByte;
+    m.files.slots[ch.attachedBuffer].dirty = 1;
+    ch.written = 1;
+    ch.position += static_cast<std::uint32_t>(count);
+    return true;
+}
+
 std::span<const std::uint8_t> bytesInBlock(Machine& m, std::uint32_t limit) {
     const std::uint8_t* at = cursor(m);
     const std::uint32_t position = fileChannel(m).position;
