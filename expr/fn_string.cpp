@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/console.h"
 #include "console/format.h"
+#include "core/bytes.h"
 #include "core/errors.h"
 #include "files/files.h"
 #include "expr/internal.h"
@@ -25,16 +29,74 @@ std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(
 void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
 
 // The first p from `from` to `last` at which the k bytes of `wanted` stand in
-// `text`, or -1: the library's scan for the first byte, then the rest compared.
+// `text`, or -1. A key of one byte is the library's scan; a longer one is
+// sought sixteen places at a time by its first two bytes together, the rest
+// compared where both stand (a text too short for one look place by place).
+// No byte past last + k - 1 is read.
 std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint32_t last, const std::uint8_t* wanted,
                         std::uint32_t k) {
-    for (std::uint32_t p = from; p <= last; ++p) {
+    std::uint32_t p = from;
+#if defined(__SSE2__)
+    if (k >= 2) {
+        const __m128i first = _mm_set1_epi8(static_cast<char>(wanted[0]));
+        const __m128i second = _mm_set1_epi8(static_cast<char>(wanted[1]));
+        // The places q .. q + 15 where both bytes stand, as bits; it reads
+        // bytes q .. q + 16, within the text while q + 15 < last.
+        auto candidates = [&](std::uint32_t q) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q + 1));
+            return static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+        };
+        auto confirmed = [&](std::uint32_t q, std::uint32_t both) -> std::int32_t {
+            for (; both != 0; both &= both - 1) {
+                const std::uint32_t at = q + static_cast<std::uint32_t>(__builtin_ctz(both));
+                if (std::memcmp(text + at + 2, wanted + 2, k - 2) == 0) return static_cast<std::int32_t>(at);
+            }
+            return -1;
+        };
+        for (; p + 16 <= last; p += 16)
+            if (const std::int32_t at = confirmed(p, candidates(p)); at >= 0) return at;
+        // The last places in one look that ends at last, those before p
+        // (looked at already) left out.
+        if (p <= last && last >= 16) {
+            const std::uint32_t q = last - 15;
+            return confirmed(q, candidates(q) & (~0u << (p - q)));
+        }
+        for (; p <= last; ++p)
+            if (text[p] == wanted[0] && std::memcmp(text + p + 1, wanted + 1, k - 1) == 0)
+                return static_cast<std::int32_t>(p);
+        return -1;
+    }
+#endif
+    for (; p <= last; ++p) {
         const void* hit = std::memchr(text + p, wanted[0], last - p + 1);
         if (hit == nullptr) break;
         p = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) - text);
         if (std::memcmp(text + p + 1, wanted + 1, k - 1) == 0) return static_cast<std::int32_t>(p);
     }
     return -1;
+}
+
+// A string argument ending at a comma or the closing parenthesis, pushed as
+// evaluateString pushes it. A lone string variable, the commonest argument,
+// is copied from its storage without the operand's dispatch; anything else,
+// and a depth budget too near its end, goes the general way.
+[[gnu::always_inline]] inline StringTemp stringArgument(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t b = m.text(at);
+    if (core::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+        const std::uint8_t next = m.text(static_cast<std::uint16_t>(at + 2));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == vars::kStringName &&
+            (next == ',' || next == ')') && vars::namesVariable(attribute) &&
+            kStatementDepth + m.expr.depthUsed + kLevelDepth <= kDepthBudget) {
+            m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+            const std::uint16_t start = m.stack.top;
+            return {start, pushStringOperand(m, b, attribute)};
+        }
+    }
+    return evaluateString(m);
 }
 
 }  // namespace
@@ -78,9 +140,9 @@ void valFunction(Machine& m) {
 void matchFunction(Machine& m) {
     constexpr std::uint16_t kMaxStart = 32768;
     const std::uint16_t base = m.stack.top;
-    const StringTemp s = evaluateString(m);
+    const StringTemp s = stringArgument(m);
     expectComma(m);
-    const StringTemp t = evaluateString(m);
+    const StringTemp t = stringArgument(m);
     std::uint16_t from = 1;
     if (matchComma(m)) {
         from = fetchUnsigned(m);
@@ -115,6 +177,18 @@ int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) 
     for (std::uint16_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return 0;
+}
+
+// The variable SEARCH looks through: a string one through the string
+// reader inline, anything else (a numeric one is "Type") as any reference.
+[[gnu::always_inline]] inline vars::VariableReference searchedVariable(Machine& m) {
+    const std::uint8_t b = peekToken(m);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+    if (!core::isLetter(b) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
+        return vars::readVariableReference(m);
+    (void)vars::variableKey(attribute);
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    return {vars::ReferenceKind::String, 0, vars::readString(m, b, attribute)};
 }
 
 }  // namespace
