@@ -205,11 +205,11 @@ void searchFunction(Machine& m) {
     } else if (peekToken(m) >= program::kFirstToken) {
         raise(ErrorCode::Syntax);
     }
-    const vars::VariableReference v = vars::readVariableReference(m);
+    const vars::VariableReference v = searchedVariable(m);
     if (!v.isString()) raise(ErrorCode::Type);
     const std::uint8_t relation = nextToken(m);
     if (!isComparison(relation)) raise(ErrorCode::Syntax);
-    const StringTemp key = evaluateString(m);
+    const StringTemp key = stringArgument(m);
     if (key.length > kMaxKey) raise(ErrorCode::Length);
     std::int32_t step = 1;
     if (matchComma(m)) {
