@@ -85,20 +85,21 @@ void printText(Machine& m, std::string_view text) {
 }
 
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
-    // A file channel takes a run that fits its block in one copy; nothing
-    // there can fail, so counting the columns after it changes nothing.
+    // A file channel takes the part of a run that fits its block in one copy;
+    // nothing there can fail, so counting their columns after it changes
+    // nothing. The rest goes one by one, which may move to the next block.
     const std::uint8_t channel = m.console.currentChannel;
-    if (channel >= 8 && files::putFileRun(m, channel, bytes, count)) {
+    std::size_t done = 0;
+    if (channel >= 8 && (done = files::putFileRun(m, channel, bytes, count)) != 0) {
         std::size_t printable = 0;
-        for (std::size_t i = 0; i < count; ++i) printable += bytes[i] >= 0x20 ? 1 : 0;
-        if (printable == count) {
-            m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + count);
-            return;
+        for (std::size_t i = 0; i < done; ++i) printable += bytes[i] >= 0x20 ? 1 : 0;
+        if (printable == done) {
+            m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
+        } else {
+            for (std::size_t i = 0; i < done; ++i) countCharacter(m, channel, bytes[i]);
         }
-        for (std::size_t i = 0; i < count; ++i) countCharacter(m, channel, bytes[i]);
-        return;
     }
-    for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+    for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
 }
 
 void printUnsigned(Machine& m, std::uint32_t value) {

@@ -434,21 +434,23 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     placeMark(m);
 }
 
-bool putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {
-    if (!channelOpen(m, channel) || count == 0) return true;
+std::size_t putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {
+    if (!channelOpen(m, channel)) return count;
     ChannelEntry& ch = m.files.channels[channel & 15];
     const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    if ((ch.flags & kBufferAttached) == 0) return 0;
     // As putFileChar would store them one by one: each character over the
-    // mark before it, the last one's mark still inside the block.
-    if ((ch.flags & kBufferAttached) == 0 || offset + count >= kBlockBytes) return false;
+    // mark before it, as many as have their mark inside the block.
+    const std::size_t n = std::min<std::size_t>(count, kBlockBytes - 1 - offset);
+    if (n == 0) return 0;
     m.files.fileChannel = channel;
     std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
-    std::memmove(at, bytes, count);
-    if (m.files.marksOff == 0) at[count] = m.files.markByte;
+    std::memmove(at, bytes, n);
+    if (m.files.marksOff == 0) at[n] = m.files.markByte;
     m.files.slots[ch.attachedBuffer].dirty = 1;
     ch.written = 1;
-    ch.position += static_cast<std::uint32_t>(count);
-    return true;
+    ch.position += static_cast<std::uint32_t>(n);
+    return n;
 }
 
 std::span<const std::uint8_t> bytesInBlock(Machine& m, std::uint32_t limit) {
