@@ -153,40 +153,54 @@ std::uint8_t recordType(Machine& m, std::uint8_t channel) {
 std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into) {
     m.files.readMode = 1;
     const std::uint8_t channel = m.files.fileChannel;
+    const std::uint8_t mark = m.files.markByte;
     const std::uint32_t end = dataEnd(m, channel);
     auto more = [&] { return channelPosition(m, channel) < end; };
+    // The bytes from the position to the end of its block or of the data,
+    // read in place: the byte that stops a run and the one after it are
+    // looked at there while they lie in the same block.
+    std::span<const std::uint8_t> block = bytesInBlock(m, end);
     // Nothing is left at a mark, and nothing past the end of the data,
     // whatever a buffer still holds there. The line also ends where the data
     // end, so that a last line that fills its block is not lost to a look at
     // the block after it.
-    if (peekByte(m) == m.files.markByte || !more()) raise(ErrorCode::Type);
+    if (block.empty() || block[0] == mark) raise(ErrorCode::Type);
     std::size_t n = 0;
     for (;;) {
-        // The plain characters of a block at once; the byte that stops them
-        // is dealt with one at a time below.
-        const std::span<const std::uint8_t> block = bytesInBlock(m, end);
-        const std::size_t i = plainRun(block.data(), std::min(block.size(), into.size() - n), m.files.markByte);
+        const std::size_t i = plainRun(block.data(), std::min(block.size(), into.size() - n), mark);
         std::copy_n(block.data(), i, into.data() + n);
         n += i;
-        skipBytes(m, static_cast<std::uint32_t>(i));
         if (i == block.size()) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
             if (!more()) break;
+            block = bytesInBlock(m, end);
             continue;
         }
-        const std::uint8_t b = peekByte(m);
-        if (b == m.files.markByte) break;
+        const std::uint8_t b = block[i];
+        if (b == mark) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
+            break;
+        }
         if (b == kCR) {
-            skipBytes(m, 1);
+            if (i + 1 < block.size()) {
+                skipBytes(m, static_cast<std::uint32_t>(block[i + 1] == kLF ? i + 2 : i + 1));
+                break;
+            }
+            skipBytes(m, static_cast<std::uint32_t>(i + 1));
             if (more() && peekByte(m) == kLF) skipBytes(m, 1);
             break;
         }
-        if (n == into.size()) break;
-        skipBytes(m, 1);
+        if (n == into.size()) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
+            break;
+        }
+        skipBytes(m, static_cast<std::uint32_t>(i + 1));
         into[n++] = b;
         // An LF CR pair is one line break inside the text, as the console
         // echo writes it.
         if (b == kLF && more() && peekByte(m) == kCR) skipBytes(m, 1);
         if (!more()) break;
+        block = bytesInBlock(m, end);
     }
     return n;
 }
