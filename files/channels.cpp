@@ -348,7 +348,22 @@ std::uint8_t readByte(Machine& m) {
     return b;
 }
 
+// The attached block's bytes at the position when the n bytes from it lie
+// inside the block and do not reach its last one, so that stepping over them
+// keeps the buffer; null elsewhere. The hot path of records and marks.
+std::uint8_t* withinBlock(Machine& m, std::size_t n) {
+    const ChannelEntry& c = fileChannel(m);
+    const std::uint32_t offset = c.position & (kBlockBytes - 1);
+    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) return nullptr;
+    return bufferAt(m, c.attachedBuffer) + offset;
+}
+
 void storeByte(Machine& m, std::uint8_t b) {
+    if (std::uint8_t* at = withinBlock(m, 1)) [[likely]] {
+        *at = b;
+        markStored(m);
+        return;
+    }
     *cursor(m) = b;
     markStored(m);
 }
@@ -359,6 +374,13 @@ void putByte(Machine& m, std::uint8_t b) {
 }
 
 void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    if (std::uint8_t* at = withinBlock(m, bytes.size())) [[likely]] {
+        std::memcpy(at, bytes.data(), bytes.size());
+        markStored(m);
+        fileChannel(m).position += static_cast<std::uint32_t>(bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         std::uint8_t* at = cursor(m);
         const std::uint32_t room = kBlockBytes - (fileChannel(m).position & (kBlockBytes - 1));
@@ -371,6 +393,12 @@ void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
 }
 
 void readBytes(Machine& m, std::span<std::uint8_t> into) {
+    if (into.empty()) return;
+    if (const std::uint8_t* at = withinBlock(m, into.size())) [[likely]] {
+        std::memcpy(into.data(), at, into.size());
+        fileChannel(m).position += static_cast<std::uint32_t>(into.size());
+        return;
+    }
     while (!into.empty()) {
         const std::uint8_t* at = cursor(m);
         const std::uint32_t room = kBlockBytes - (fileChannel(m).position & (kBlockBytes - 1));
