@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "console/console.h"
@@ -28,48 +28,87 @@ std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(
 
 void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
 
-// The first p from `from` to `last` at which the k bytes of `wanted` stand in
-// `text`, or -1. A key of one byte is the library's scan; a longer one is
-// sought sixteen places at a time by its first two bytes together, the rest
-// compared where both stand (a text too short for one look place by place).
-// No byte past last + k - 1 is read.
+// Where the first p from `from` to `last` at which the k bytes of `wanted`
+// stand in `text` is sought: a key of one byte by the library's scan; a
+// longer one by its first two bytes together, sixteen places at a time (32
+// where the processor has the wider compares), the rest of the key compared
+// where both stand, a text too short for one look place by place. No byte
+// past last + k - 1 is read.
+#if defined(__SSE2__)
+
+// The first of the places q + i, for the bits i of `both`, where the key's
+// bytes after its first two stand as well, or -1.
+[[gnu::always_inline]] inline std::int32_t confirmedPlace(const std::uint8_t* text, std::uint32_t q, std::uint32_t both,
+                                                          const std::uint8_t* wanted, std::uint32_t k) {
+    for (; both != 0; both &= both - 1) {
+        const std::uint32_t at = q + static_cast<std::uint32_t>(__builtin_ctz(both));
+        if (k == 2 || std::memcmp(text + at + 2, wanted + 2, k - 2) == 0) return static_cast<std::int32_t>(at);
+    }
+    return -1;
+}
+
+// k >= 2, sixteen places at a time.
+std::int32_t pairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t last, const std::uint8_t* wanted,
+                       std::uint32_t k) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(wanted[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(wanted[1]));
+    // The places q .. q + 15 where both bytes stand, as bits; it reads
+    // bytes q .. q + 16, within the text while q + 15 < last.
+    auto candidates = [&](std::uint32_t q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q + 1));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    };
+    for (; p + 16 <= last; p += 16)
+        if (const std::int32_t at = confirmedPlace(text, p, candidates(p), wanted, k); at >= 0) return at;
+    // The last places in one look that ends at last, those before p (looked
+    // at already) left out.
+    if (p <= last && last >= 16) {
+        const std::uint32_t q = last - 15;
+        return confirmedPlace(text, q, candidates(q) & (~0u << (p - q)), wanted, k);
+    }
+    for (; p <= last; ++p)
+        if (text[p] == wanted[0] && std::memcmp(text + p + 1, wanted + 1, k - 1) == 0)
+            return static_cast<std::int32_t>(p);
+    return -1;
+}
+
+#if defined(__x86_64__)
+// k >= 2, 32 places at a time, what is left of the text to pairPlace.
+[[gnu::target("avx2")]] std::int32_t widePairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t last,
+                                                   const std::uint8_t* wanted, std::uint32_t k) {
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(wanted[0]));
+    const __m256i second = _mm256_set1_epi8(static_cast<char>(wanted[1]));
+    for (; p + 32 <= last; p += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + 1));
+        const auto both = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+        if (const std::int32_t at = confirmedPlace(text, p, both, wanted, k); at >= 0) return at;
+    }
+    return pairPlace(text, p, last, wanted, k);
+}
+
+const bool kWideCompares = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+#endif
+
 std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint32_t last, const std::uint8_t* wanted,
                         std::uint32_t k) {
-    std::uint32_t p = from;
 #if defined(__SSE2__)
     if (k >= 2) {
-        const __m128i first = _mm_set1_epi8(static_cast<char>(wanted[0]));
-        const __m128i second = _mm_set1_epi8(static_cast<char>(wanted[1]));
-        // The places q .. q + 15 where both bytes stand, as bits; it reads
-        // bytes q .. q + 16, within the text while q + 15 < last.
-        auto candidates = [&](std::uint32_t q) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q + 1));
-            return static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
-        };
-        auto confirmed = [&](std::uint32_t q, std::uint32_t both) -> std::int32_t {
-            for (; both != 0; both &= both - 1) {
-                const std::uint32_t at = q + static_cast<std::uint32_t>(__builtin_ctz(both));
-                if (std::memcmp(text + at + 2, wanted + 2, k - 2) == 0) return static_cast<std::int32_t>(at);
-            }
-            return -1;
-        };
-        for (; p + 16 <= last; p += 16)
-            if (const std::int32_t at = confirmed(p, candidates(p)); at >= 0) return at;
-        // The last places in one look that ends at last, those before p
-        // (looked at already) left out.
-        if (p <= last && last >= 16) {
-            const std::uint32_t q = last - 15;
-            return confirmed(q, candidates(q) & (~0u << (p - q)));
-        }
-        for (; p <= last; ++p)
-            if (text[p] == wanted[0] && std::memcmp(text + p + 1, wanted + 1, k - 1) == 0)
-                return static_cast<std::int32_t>(p);
-        return -1;
+#if defined(__x86_64__)
+        if (kWideCompares) return widePairPlace(text, from, last, wanted, k);
+#endif
+        return pairPlace(text, from, last, wanted, k);
     }
 #endif
-    for (; p <= last; ++p) {
+    for (std::uint32_t p = from; p <= last; ++p) {
         const void* hit = std::memchr(text + p, wanted[0], last - p + 1);
         if (hit == nullptr) break;
         p = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(hit) - text);
