@@ -1,5 +1,9 @@
 #include "console/console.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "files/files.h"
 
@@ -53,6 +57,22 @@ inline void countCharacter(Machine& m, std::uint8_t channel, std::uint8_t c) {
     else if (c == 0x0A) ++m.console.lineCount[channel & 15];
 }
 
+// Whether no byte of the run is below 0x20, so that each moves the column
+// one on: sixteen at a time where the run is long enough.
+bool printableOnly(const std::uint8_t* bytes, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highestControl), v)) != 0) return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (bytes[i] < 0x20) return false;
+    return true;
+}
+
 }  // namespace
 
 void putChar(Machine& m, std::uint8_t c) {
@@ -91,9 +111,7 @@ void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
     std::size_t done = 0;
     if (channel >= 8 && (done = files::putFileRun(m, channel, bytes, count)) != 0) {
-        std::size_t printable = 0;
-        for (std::size_t i = 0; i < done; ++i) printable += bytes[i] >= 0x20 ? 1 : 0;
-        if (printable == done) {
+        if (printableOnly(bytes, done)) {
             m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
         } else {
             for (std::size_t i = 0; i < done; ++i) countCharacter(m, channel, bytes[i]);
