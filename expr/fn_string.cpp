@@ -75,19 +75,30 @@ std::int32_t pairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t 
 }
 
 #if defined(__x86_64__)
-// k >= 2, 32 places at a time, what is left of the text to pairPlace.
+// The places q .. q + 31 where both bytes stand, as bits; it reads bytes
+// q .. q + 32.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline std::uint32_t wideCandidates(const std::uint8_t* text,
+                                                                                  std::uint32_t q, __m256i first,
+                                                                                  __m256i second) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + q + 1));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+}
+
+// k >= 2, 32 places at a time; a text too short for one look to pairPlace.
 [[gnu::target("avx2")]] std::int32_t widePairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t last,
                                                    const std::uint8_t* wanted, std::uint32_t k) {
+    if (last < 32) return pairPlace(text, p, last, wanted, k);
     const __m256i first = _mm256_set1_epi8(static_cast<char>(wanted[0]));
     const __m256i second = _mm256_set1_epi8(static_cast<char>(wanted[1]));
-    for (; p + 32 <= last; p += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + p + 1));
-        const auto both = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
-        if (const std::int32_t at = confirmedPlace(text, p, both, wanted, k); at >= 0) return at;
-    }
-    return pairPlace(text, p, last, wanted, k);
+    for (; p + 32 <= last; p += 32)
+        if (const std::int32_t at = confirmedPlace(text, p, wideCandidates(text, p, first, second), wanted, k); at >= 0)
+            return at;
+    if (p > last) return -1;
+    // As pairPlace ends: one look that ends at last.
+    const std::uint32_t q = last - 31;
+    return confirmedPlace(text, q, wideCandidates(text, q, first, second) & (~0u << (p - q)), wanted, k);
 }
 
 const bool kWideCompares = [] {
