@@ -236,8 +236,10 @@ int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) 
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
     if (!core::isLetter(b) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
         return vars::readVariableReference(m);
-    (void)vars::variableKey(attribute);
+    // Past the name first, as the reference's reader: a bad attribute is
+    // reported there.
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    (void)vars::variableKey(attribute);
     return {vars::ReferenceKind::String, 0, vars::readString(m, b, attribute)};
 }
 
