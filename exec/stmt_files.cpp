@@ -82,6 +82,15 @@ void readItem(Machine& m, std::uint8_t channel) {
         return;
     }
     if (!core::isLetter(b)) raise(ErrorCode::Syntax);
+    // A plain numeric scalar, the commonest target, through the lookup
+    // cache as a FOR's counter is found.
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+    if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0 &&
+        vars::namesVariable(attribute)) {
+        const std::uint16_t number = expr::numericTarget(m);
+        expr::setVariableNumber(m, number, files::readNumberRecord(m));
+        return;
+    }
     const vars::VariableReference target = vars::readVariableReference(m);
     if (target.isString()) {
         readStringRecordInto(m, target.string);

@@ -274,6 +274,16 @@ void freeRecordIfUnused(Machine& m, std::uint16_t record) {
     handle = -1;
 }
 
+// The attached block's bytes at the position when the n bytes from it lie
+// inside the block and do not reach its last one, so that stepping over them
+// keeps the buffer; null elsewhere. The hot path of records and marks.
+std::uint8_t* withinBlock(Machine& m, std::size_t n) {
+    const ChannelEntry& c = fileChannel(m);
+    const std::uint32_t offset = c.position & (kBlockBytes - 1);
+    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) return nullptr;
+    return bufferAt(m, c.attachedBuffer) + offset;
+}
+
 }  // namespace
 
 // ---- channels ----
@@ -346,16 +356,6 @@ std::uint8_t readByte(Machine& m) {
     const std::uint8_t b = *cursor(m);
     advance(m, 1);
     return b;
-}
-
-// The attached block's bytes at the position when the n bytes from it lie
-// inside the block and do not reach its last one, so that stepping over them
-// keeps the buffer; null elsewhere. The hot path of records and marks.
-std::uint8_t* withinBlock(Machine& m, std::size_t n) {
-    const ChannelEntry& c = fileChannel(m);
-    const std::uint32_t offset = c.position & (kBlockBytes - 1);
-    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) return nullptr;
-    return bufferAt(m, c.attachedBuffer) + offset;
 }
 
 void storeByte(Machine& m, std::uint8_t b) {
