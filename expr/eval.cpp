@@ -747,16 +747,27 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         raise(ErrorCode::Type);
     } else {
         nextToken(m);
-        if (b <= program::kElse) raise(ErrorCode::OutOfContext);
-        (void)dispatchStringFunction(m, b);
+        if (b == kFirstFunction) {
+            // CHR$, the commonest string function, as its table entry runs it.
+            expectOpenParen(m);
+            (void)chrFunction(m);
+            expectCloseParen(m);
+        } else {
+            if (b <= program::kElse) raise(ErrorCode::OutOfContext);
+            (void)dispatchStringFunction(m, b);
+        }
     }
+    sliceOperand(m, start);
+    return static_cast<std::uint16_t>(m.stack.top - start);
+}
+
+void sliceOperand(Machine& m, std::uint16_t start) {
     while (matchOpenParen(m)) {
         const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
         const vars::SubstringRange r = vars::parseSubstringRange(m, length, true);
         m.space.move(m.memory.dataBase() + start, m.memory.dataBase() + start + r.offset, r.count);
         m.stack.top = static_cast<std::uint16_t>(start + r.count);
     }
-    return static_cast<std::uint16_t>(m.stack.top - start);
 }
 
 StringTemp evaluateString(Machine& m, std::uint8_t base) { return stringAbove(m, base); }
@@ -836,6 +847,54 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// "+ CHR$(" at the text pointer, the commonest way a string grows: the
+// concatenation and its right operand run as continueString and
+// evaluateStringOperand run them (the same depth charge, the text pointer
+// where they have it at every error, the same bytes pushed), without their
+// dispatch. False, with nothing read, for any other text.
+[[gnu::always_inline]] inline bool appendedChr(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t t = m.text(at);
+    if (t < kFirstStringOperator || m.text(static_cast<std::uint16_t>(at + 1)) != kFirstFunction ||
+        m.text(static_cast<std::uint16_t>(at + 2)) != program::tokenByte(program::Token::OpenParen))
+        return false;
+    const StringOperatorEntry& op = kStringOperatorTable[t - kFirstStringOperator];
+    if (op.run != StringOperation::Concatenate || op.precedence == 0) return false;
+    m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+    const std::uint16_t right = m.stack.top;
+    {
+        DepthGuard guard(m, kLevelDepth);
+        m.program.textPointer = static_cast<std::uint16_t>(at + 3);
+        const auto code = static_cast<std::uint8_t>(fetchUnsigned(m));
+        if (peekToken(m) == ',') [[unlikely]] {
+            (void)chrAfterFirst(m, code);
+        } else {
+            const std::uint16_t to = reserve(m, 1);
+            *dataBytes(m, to) = code;
+        }
+        expectCloseParen(m);
+        if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
+            sliceOperand(m, right);
+    }
+    if (!endsStringTerm(m, op.precedence)) continueString(m, right, op.precedence);
+    return true;
+}
+
+[[gnu::always_inline]] inline StringLocation valueAfter(Machine& m, const vars::StringRef& first) {
+    const std::uint8_t next = peekToken(m);
+    if (next < program::kFirstToken || next == program::kElse) return first.value();
+    const std::uint16_t start = m.stack.top;
+    (void)pushStringVariable(m, first);
+    if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+    m.stack.top = start;
+    return {Area::Data, start, length};
+}
+
+}  // namespace
+
 StringLocation evaluateStringValue(Machine& m) {
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
@@ -843,21 +902,15 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const vars::StringRef ref = vars::readString(m, b, attribute);
-            const std::uint8_t next = peekToken(m);
-            if (next < program::kFirstToken || next == program::kElse) return ref.value();
-            const std::uint16_t start = m.stack.top;
-            (void)pushStringVariable(m, ref);
-            continueString(m, start, 0);
-            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-            m.stack.top = start;
-            return {Area::Data, start, length};
+            return valueAfter(m, vars::readString(m, b, attribute));
         }
     }
     const StringTemp t = evaluateString(m, 0);
     m.stack.top = t.start;
     return t.location();
 }
+
+StringLocation stringValueAfter(Machine& m, const vars::StringRef& first) { return valueAfter(m, first); }
 
 bool literalAgrees(const Machine& m, const LiteralEntry& e) {
     const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);

@@ -73,6 +73,9 @@ StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // For readers only: a lone string variable (or slice) is returned in place,
 // anything else is evaluated and dropped at once (read it before pushing).
 [[nodiscard]] vars::StringLocation evaluateStringValue(core::Machine& m);
+// evaluateStringValue's value once its first operand, a string variable, is
+// read: the text pointer just after it.
+[[nodiscard]] vars::StringLocation stringValueAfter(core::Machine& m, const vars::StringRef& first);
 // One string operand, pushed; returns its length.
 std::uint16_t evaluateStringOperand(core::Machine& m);
 

@@ -208,6 +208,18 @@ const Case kCases[] = {
      "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
      "120 PRINT S, K, B(3), D$, J\n",
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
