@@ -121,15 +121,6 @@ private:
     return true;
 }
 
-// evaluateString inline, for a comparison's or a concatenation's right
-// operand.
-[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
-    const std::uint16_t start = m.stack.top;
-    (void)evaluateStringOperand(m);
-    if (!endsStringTerm(m, base)) continueString(m, start, base);
-    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
-}
-
 // A quoted literal at the text pointer, pushed; returns its length.
 [[gnu::always_inline]] inline std::uint16_t literalPush(Machine& m) {
     const std::uint8_t quote = nextToken(m);
@@ -147,6 +138,24 @@ private:
     std::memmove(dataBytes(m, at), text, length);
     m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
     return length;
+}
+
+// evaluateString inline, for a comparison's or a concatenation's right
+// operand. A quoted literal, the commonest right operand of a comparison, is
+// read here as evaluateStringOperand reads it.
+[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
+    const std::uint16_t start = m.stack.top;
+    const std::uint8_t b = peekToken(m);
+    if (b == '"' || b == '\'') {
+        DepthGuard guard(m, kLevelDepth);
+        (void)literalPush(m);
+        if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
+            sliceOperand(m, start);
+    } else {
+        (void)evaluateStringOperand(m);
+    }
+    if (!endsStringTerm(m, base)) continueString(m, start, base);
+    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
 }
 
 // Pushes 1 or 0 for left (from start to rightStart) against right (to top).
