@@ -92,10 +92,10 @@ bool valueStartsWithName(const Machine& m, std::uint8_t letter, std::uint8_t att
 
 // S$ = S$ ...: the value's first operand is the plain string just read as the
 // target, so its second reading (the same lookup, which moves nothing now)
-// is left out; the rest runs as evaluateStringValue runs it.
+// is left out.
 void assignOntoItself(Machine& m, const StringRef& target) {
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
-    vars::storeString(m, target, expr::stringValueAfter(m, target));
+    expr::assignOntoItself(m, target);
 }
 
 // String = expression, the target read as readVariableReference reads a

@@ -919,7 +919,30 @@ StringLocation evaluateStringValue(Machine& m) {
     return t.location();
 }
 
-StringLocation stringValueAfter(Machine& m, const vars::StringRef& first) { return valueAfter(m, first); }
+void assignOntoItself(Machine& m, const vars::StringRef& target) {
+    const std::uint8_t next = peekToken(m);
+    if (next < program::kFirstToken || next == program::kElse) {
+        vars::storeString(m, target, target.value());
+        return;
+    }
+    const std::uint16_t start = m.stack.top;
+    (void)pushStringVariable(m, target);
+    const std::uint32_t calls = m.expr.callsBegun;
+    const bool grown = appendedChr(m) && endsStringTerm(m, 0);
+    if (!grown) continueString(m, start, 0);
+    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+    m.stack.top = start;
+    if (!grown || m.expr.callsBegun != calls) {
+        vars::storeString(m, target, {Area::Data, start, length});
+        return;
+    }
+    // The value is the target's bytes, unchanged since they were pushed, and
+    // what CHR$ pushed after them: only those go in, within the capacity.
+    const std::uint16_t n = length < target.capacity ? length : target.capacity;
+    m.setVarWord(target.lengthWord, n);
+    std::memmove(m.space.data(m.memory.variablesBase() + target.data + target.length),
+                 dataBytes(m, static_cast<std::uint16_t>(start + target.length)), n - target.length);
+}
 
 bool literalAgrees(const Machine& m, const LiteralEntry& e) {
     const std::uint16_t end = static_cast<std::uint16_t>(m.program.programEnd + 1);

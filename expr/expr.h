@@ -73,9 +73,10 @@ StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // For readers only: a lone string variable (or slice) is returned in place,
 // anything else is evaluated and dropped at once (read it before pushing).
 [[nodiscard]] vars::StringLocation evaluateStringValue(core::Machine& m);
-// evaluateStringValue's value once its first operand, a string variable, is
-// read: the text pointer just after it.
-[[nodiscard]] vars::StringLocation stringValueAfter(core::Machine& m, const vars::StringRef& first);
+// The value of S$ = S$ ..., the text pointer just after the value's first
+// operand, the target read once for both, stored into the target as
+// evaluateStringValue and vars::storeString would have it.
+void assignOntoItself(core::Machine& m, const vars::StringRef& target);
 // One string operand, pushed; returns its length.
 std::uint16_t evaluateStringOperand(core::Machine& m);
 
