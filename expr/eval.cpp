@@ -628,10 +628,31 @@ namespace {
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
 // climb's tries of the numeric operands first.
+// A comparison with a quoted literal, the commonest, is finished here as
+// finishStringTerm and pushComparison finish it.
 [[gnu::noinline]] bool stringCondition(Machine& m) {
     {
         DepthGuard guard(m, kLevelDepth);
-        (void)stringInNumeric(m, Place::Plain);
+        const std::uint16_t start = m.stack.top;
+        (void)evaluateStringOperand(m);
+        const std::uint16_t at = m.program.textPointer;
+        const std::uint8_t comparison = m.text(at);
+        const std::uint8_t quote = m.text(static_cast<std::uint16_t>(at + 1));
+        if (operatorPrecedence(comparison) == kComparisonPrecedence && (quote == '"' || quote == '\'') &&
+            endsStringTerm(m, kStringTermBase)) {
+            m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+            const StringTemp right = stringAbove(m, kStringTermBase);
+            const StringLocation left{Area::Data, start, static_cast<std::uint16_t>(right.start - start)};
+            const bool holds = compareStrings(comparison, left, right.location(), m);
+            m.stack.top = start;
+            pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
+            if (operatorPrecedence(peekToken(m)) <= kExpressionBase) {
+                (void)popNumber(m);
+                return holds;
+            }
+        } else {
+            (void)finishStringTerm(m, start, Place::Plain);
+        }
         continueNumeric(m, kExpressionBase);
     }
     return m.data(popNumber(m)) != 0;
