@@ -135,7 +135,7 @@ private:
     }
     const std::uint16_t at = reserve(m, length);
     // Both runs lie inside their blocks: host pointers, no wrap to handle.
-    std::memmove(dataBytes(m, at), text, length);
+    vars::copyBytes(dataBytes(m, at), text, length);
     m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
     return length;
 }
@@ -961,8 +961,13 @@ void assignOntoItself(Machine& m, const vars::StringRef& target) {
     // what CHR$ pushed after them: only those go in, within the capacity.
     const std::uint16_t n = length < target.capacity ? length : target.capacity;
     m.setVarWord(target.lengthWord, n);
-    std::memmove(m.space.data(m.memory.variablesBase() + target.data + target.length),
-                 dataBytes(m, static_cast<std::uint16_t>(start + target.length)), n - target.length);
+    const std::uint32_t added = n - target.length;
+    const auto from = static_cast<std::uint16_t>(start + target.length);
+    if (vars::withinBlock(target.data, target.length + added))
+        vars::copyBytes(m.memory.variablesBytes() + target.data + target.length, dataBytes(m, from), added);
+    else
+        m.space.move(vars::linearOf(m, Area::Variables, target.data) + target.length,
+                     vars::linearOf(m, Area::Data, from), added);
 }
 
 bool literalAgrees(const Machine& m, const LiteralEntry& e) {
