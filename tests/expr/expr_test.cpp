@@ -292,6 +292,35 @@ TEST(Variables, NewStringsUseTheFillCharacterOfTheirCreation) {
     EXPECT_EQ(value(t, "C$"), "**********");
 }
 
+// A condition comparing a string with a literal leaves, above the top, the
+// comparison's value over the first bytes of the two strings and the rest of
+// the literal after it, as the climb leaves them.
+TEST(StringConditions, LeaveTheComparisonsValueOverTheStrings) {
+    struct Case {
+        const char* program;
+        decimal::Decimal value;
+        std::string after;   // the next five bytes
+    };
+    // After AND, its right operand's bytes lie just above the comparison's.
+    const Case cases[] = {
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) = \"BCDEFGHIJKLM\" THEN END\n", decimal::kZero, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < \"BCDEFGHIJKLM\" THEN END\n", decimal::kOne, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < 'BCDEFGHIJKLM' AND 1 THEN END\n", decimal::kOne,
+         std::string("\x10\0\0\0\0", 5)},
+    };
+    for (const Case& c : cases) {
+        TestMachine t;
+        const Outcome o = run(t, c.program);
+        ASSERT_FALSE(o.error) << c.program;
+        std::string bytes;
+        for (std::uint16_t i = 0; i < 13; ++i)
+            bytes.push_back(static_cast<char>(t.m.data(static_cast<std::uint16_t>(core::kStackBase + i))));
+        const std::string expected =
+            std::string(c.value.bytes.begin(), c.value.bytes.end()) + c.after;
+        EXPECT_EQ(bytes, expected) << c.program;
+    }
+}
+
 TEST(Functions, DefinitionsAreRegisteredOnce) {
     TestMachine t;
     const Outcome o = run(t, "10 DEF FN A(X) = X\n20 DEF FN A(Y) = Y");
