@@ -58,6 +58,7 @@ struct LiteralCache : core::TextTable<LiteralEntry, 4096> {};
 // form. The evaluator runs an entry with the same variable lookups,
 // operations and stack bytes as the climb.
 enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
+
 struct ExpressionOperand {
     decimal::Decimal value{};   // a literal's value, or a function's literal argument
     std::uint16_t after = 0;    // the text offset just after the operand
@@ -67,6 +68,7 @@ struct ExpressionOperand {
     std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
     std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
     std::uint8_t argumentAttribute = 0;
+    std::uint8_t pure = 0;   // a function's pure form (expr::pureFunctions), 1 up; 0: none
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -29,31 +30,41 @@ std::uint8_t attributeAfter(const Machine& m) {
 
 [[nodiscard]] inline Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
 
-// The operator between two numbers. The arithmetic is inline; a status other
-// than Ok is the rare path. applyValue takes the right operand as a value, the
-// left one on the stack top (left is its top byte), which takes the result.
-[[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
-    decimal::DecResult result{};
+// The operator between two numbers, quiet: a status other than Ok is for the
+// caller to raise, once it has left the stack bytes and the text pointer as
+// the climb has them there. The arithmetic is inline.
+[[gnu::always_inline]] inline decimal::DecResult operateQuiet(NumericOperation op, const Decimal& l, const Decimal& r) {
+    using decimal::DecStatus;
     switch (op) {
-    case NumericOperation::Plus: result = decimal::addOperator(l, r); break;
-    case NumericOperation::Minus: result = decimal::subtractOperator(l, r); break;
-    case NumericOperation::Times: result = decimal::multiplyOperator(l, r); break;
-    case NumericOperation::Divide: result = decimal::divideOperator(l, r); break;
-    case NumericOperation::Less: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below);
-    case NumericOperation::Greater: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above);
-    case NumericOperation::Equal: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal);
-    case NumericOperation::NotEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal);
-    case NumericOperation::LessEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above);
-    case NumericOperation::GreaterEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below);
-    case NumericOperation::And: return truth(!decimal::isZero(l) && !decimal::isZero(r));
-    case NumericOperation::Or: return truth(!decimal::isZero(l) || !decimal::isZero(r));
-    case NumericOperation::Xor: return truth(decimal::isZero(l) != decimal::isZero(r));
-    case NumericOperation::Eqv: return truth(decimal::isZero(l) == decimal::isZero(r));
-    case NumericOperation::Power: return powerOperation(l, r);
-    case NumericOperation::Mod: return modOperation(l, r);
-    case NumericOperation::SignTransfer: return signTransfer(l, r);
-    case NumericOperation::None: raise(ErrorCode::InternalSystem);
+    case NumericOperation::Plus: return decimal::addOperator(l, r);
+    case NumericOperation::Minus: return decimal::subtractOperator(l, r);
+    case NumericOperation::Times: return decimal::multiplyOperator(l, r);
+    case NumericOperation::Divide: return decimal::divideOperator(l, r);
+    case NumericOperation::Less: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below), DecStatus::Ok};
+    case NumericOperation::Greater: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above), DecStatus::Ok};
+    case NumericOperation::Equal: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal), DecStatus::Ok};
+    case NumericOperation::NotEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal), DecStatus::Ok};
+    case NumericOperation::LessEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above), DecStatus::Ok};
+    case NumericOperation::GreaterEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below), DecStatus::Ok};
+    case NumericOperation::And: return {truth(!decimal::isZero(l) && !decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Or: return {truth(!decimal::isZero(l) || !decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Xor: return {truth(decimal::isZero(l) != decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Eqv: return {truth(decimal::isZero(l) == decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Power: return decimal::powerDecimal(l, r);
+    case NumericOperation::Mod: return decimal::modDecimal(l, r);
+    case NumericOperation::SignTransfer: return {decimal::sgnOperator(l, r), DecStatus::Ok};
+    case NumericOperation::None: break;
     }
+    raise(ErrorCode::InternalSystem);
+}
+
+// The same, raising at once. applyValue takes the right operand as a value,
+// the left one on the stack top (left is its top byte), which takes the result.
+[[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
+    const decimal::DecResult result = operateQuiet(op, l, r);
     if (result.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(result.status);
     return result.value;
 }
@@ -192,6 +203,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return 0;
         if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return 0;
         o.kind = Cached::Kind::Function;
+        o.pure = pureFunction(f.body);
         o.inner = static_cast<std::uint16_t>(p + 2);
         p = plainOperandEnd(m, o.inner, &o.value);
         if (p == 0 || m.text(p) != ')') return 0;
@@ -321,7 +333,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         const Cached::Operand& b = e.operands[i];
         if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
-            a.argumentAttribute != b.argumentAttribute)
+            a.argumentAttribute != b.argumentAttribute || a.pure != b.pure)
             return false;
     }
     return true;
@@ -371,6 +383,79 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return value;
 }
 
+// A chain leaves its left operand in the slot at the top and each right one
+// in the slot above, as the climb pushes them, and the text pointer just
+// after the operand read last; it writes them only where something can see
+// them: before a call that may raise or read the stack (a compound operand, a
+// lookup the cache misses), before an operation's error, and at the end.
+// Left is null for the first operand, before which the climb has written
+// nothing; a right operand followed by one that may settle is written at
+// once, so the slot above holds it when that one comes.
+[[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
+    std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
+}
+
+// A function whose body only replaces its argument by its value, as
+// cachedCompound runs it but with the body's number function called at once:
+// the argument is written where it would be pushed (at) only where something
+// can see it, as the value overwrites it there.
+[[gnu::noinline]] [[gnu::cold]] Decimal pureArgumentCreated(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                           std::uint16_t at, const Decimal* left) {
+    if (left != nullptr) settleChain(m, top, left);
+    m.program.textPointer = static_cast<std::uint16_t>(o.inner + 2);
+    m.stack.top = at;
+    const Decimal argument = variableNumber(m, vars::numericVariable(m, o.argumentLetter, o.argumentAttribute));
+    m.stack.top = top;
+    return argument;
+}
+[[gnu::noinline]] [[gnu::cold]] void pureFails(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+                                               const Decimal* left, const Decimal& argument, decimal::DecStatus status) {
+    if (left != nullptr) settleChain(m, top, left);
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), argument);
+    m.stack.top = static_cast<std::uint16_t>(at + kNumberSize);
+    m.program.textPointer = o.after;
+    raiseOnStatus(status);
+}
+[[gnu::always_inline]] inline Decimal pureOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                  std::uint16_t at, const Decimal* left) {
+    Decimal argument = o.value;
+    if (o.argumentLetter != 0) {
+        if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute)) [[likely]]
+            argument = blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
+        else
+            argument = pureArgumentCreated(m, o, top, at, left);
+    }
+    const decimal::DecResult r = kPureFunctionTable[o.pure - 1u](argument);
+    if (r.status != decimal::DecStatus::Ok) [[unlikely]] pureFails(m, o, top, at, left, argument, r.status);
+    return r.value;
+}
+[[gnu::noinline]] [[gnu::cold]] void chainFails(Machine& m, std::uint16_t top, const Decimal& left,
+                                                const Decimal& right, std::uint16_t after, decimal::DecStatus status) {
+    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
+    std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
+    m.program.textPointer = after;
+    raiseOnStatus(status);
+}
+
+// A chain's operand: a literal's value, or a scalar's from the place the
+// lookup cache knows, with nothing written; anything else once the stack
+// bytes are settled, the text pointer just after.
+[[gnu::always_inline]] inline Decimal chainOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                   std::size_t above, const Decimal* left) {
+    if (o.kind == Cached::Kind::Literal) return o.value;
+    if (o.kind == Cached::Kind::Scalar) {
+        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute)) [[likely]]
+            return blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
+        if (left != nullptr) settleChain(m, top, left);
+        m.program.textPointer = o.after;
+        return blockNumber(m, m.memory.variablesBase(), vars::numericVariable(m, o.name, o.attribute));
+    }
+    if (o.pure != 0) [[likely]]
+        return pureOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
+}
+
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
 
 // The value of the expression at the text pointer through its cached form:
@@ -396,19 +481,26 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
-    // The count read once: the stores into the stack below may alias anything.
-    const std::size_t count = e.count;
-    Decimal left = cachedOperand(m, e.operands[0], top, 0);
-    // Through the data block's host pointer: the block's start plus a 16-bit
-    // offset never reaches the end of memory.
-    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
+    // The climb leaves its left operand in the slot at the top and each right
+    // one in the slot above; those bytes and the text pointer are written
+    // when something can see them: before a call that may raise or read the
+    // stack (a compound operand, a lookup the cache misses), before an
+    // operation's error, and at the end.
+    const std::size_t count = e.count;   // read once: the stores below may alias anything
+    Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
     for (std::size_t i = 1; i < count; ++i) {
-        const Decimal right = cachedOperand(m, e.operands[i], top, kNumberSize);
-        std::uint8_t* slots = m.memory.dataBytes() + top;
-        std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
-        left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
-        std::memcpy(slots, left.bytes.data(), kNumberSize);
+        const Cached::Operand& o = e.operands[i];
+        const Decimal right = chainOperand(m, o, top, kNumberSize, &left);
+        const decimal::DecResult r = operateQuiet(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
+        if (r.status != decimal::DecStatus::Ok) [[unlikely]]
+            chainFails(m, top, left, right, o.after, r.status);
+        left = r.value;
+        if (i + 1 == count || e.operands[i + 1].kind != Cached::Kind::Literal)
+            std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
+        if (i + 1 == count) m.program.textPointer = o.after;
     }
+    if (count == 1) m.program.textPointer = e.operands[0].after;
+    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
 }

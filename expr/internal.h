@@ -187,6 +187,16 @@ enum class NumericTemplate : std::uint8_t {
 
 // A numeric body works on the arguments the template left on the stack.
 using NumericBody = void (*)(core::Machine& m);
+// A function of one number, quiet: a status other than Ok is the caller's to
+// raise.
+using PureFunction = decimal::DecResult (*)(decimal::Decimal);
+// The number functions some bodies apply to the number on top, in place, when
+// that is all they do (the math library, the integer parts, ABS); a cached
+// form calls them on its argument directly.
+inline constexpr std::size_t kPureFunctions = 15;
+extern const std::array<PureFunction, kPureFunctions> kPureFunctionTable;
+// The body's place in that table, 1 up; 0 for any other body.
+[[nodiscard]] std::uint8_t pureFunction(NumericBody body);
 
 struct NumericFunctionRecord {
     program::Token token;

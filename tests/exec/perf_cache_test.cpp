@@ -210,6 +210,51 @@ const Case kCases[] = {
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
 };
 
+// Each ends in an error inside a cached form, so that the stack bytes left
+// are those of the moment it was raised: the left operand where it stood, the
+// right one or a function's argument above it, each with the text pointer
+// the error is reported at.
+const Case kErrorCases[] = {
+    {"a function of one number failing on the right, its argument a scalar",
+     "10 K = 3 \\ Z = 0 \\ FOR I = 1 TO 3 \\ X = X + 2 + K * SIN(I) - ABS(-I) \\ NEXT I\n"
+     "20 X = 2 + K * LN(Z)\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a function of one number failing first, its argument a literal",
+     "10 FOR I = 1 TO 2 \\ X = INT(2.5) + FRAC(I / 3) * 2 \\ NEXT I\n20 X = SQR(-4) + 1\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a division failing on the right after two operations",
+     "10 K = 7 \\ Z = 0 \\ X = K / 2 + 3 \\ X = K / 2 + 3 / Z\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"an overflow in a chain",
+     "10 K = 1E40 \\ X = K + 1 \\ X = 5 - K * K + 1\n",
+     "Numeric Overflow\a Error in Line 10 \r\n"},
+    {"variables made in the middle of chains and as a function's argument, then an error",
+     "10 K = 2 \\ X = K + 4 + V1 * 2 - EXP(W1) \\ Y = K * 3 / ATN(Z1) + 1\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"a condition failing on its right",
+     "10 K = 5 \\ IF K * 2 < COS(K) THEN 10\n20 IF K * 2 < LN(-K) THEN 10\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"trapped errors inside chains, then going on",
+     "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
+     "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
+     "30 GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
+     "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
+     " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+};
+
+TEST(RunCaches, ErrorsInsideCachedFormsLeaveTheStackAsWithoutThem) {
+    for (const Case& c : kErrorCases) {
+        const Outcome cached = runWith(c.text, true);
+        const Outcome plain = runWith(c.text, false);
+        EXPECT_EQ(plain.console, c.console) << c.name;
+        EXPECT_EQ(cached.console, plain.console) << c.name;
+        EXPECT_EQ(cached.variables, plain.variables) << c.name;
+        EXPECT_EQ(cached.stack, plain.stack) << c.name;
+    }
+}
+
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) {
         const Outcome cached = runWith(c.text, true);
