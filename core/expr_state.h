@@ -69,6 +69,10 @@ struct ExpressionOperand {
     std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
     std::uint8_t argumentAttribute = 0;
     std::uint8_t pure = 0;   // a function's pure form (expr::pureFunctions), 1 up; 0: none
+    // The scalar's, or the function's scalar argument's, place in the
+    // variable lookup cache (VariableLookupCache::nameOf).
+    std::uint16_t nameIndex = 0;
+    std::uint8_t nameChain = 0;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation

@@ -175,6 +175,12 @@ using Cached = expr::ExpressionCache;
 // argument are left to the element reader and the function's own template at
 // run time, which read them as ever, whatever the array or the argument turn
 // out to be; here only their extent matters.
+void nameTo(Cached::Operand& o, std::uint8_t letter, std::uint8_t attribute) {
+    const vars::VariableLookupCache::Name name = vars::VariableLookupCache::nameOf(letter, attribute);
+    o.nameIndex = name.index;
+    o.nameChain = name.chain;
+}
+
 std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     o = Cached::Operand{};   // nothing of an earlier form in this slot stays
     const std::uint8_t b = m.text(p);
@@ -184,6 +190,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return 0;
         o.attribute = attribute;
         o.kind = Cached::Kind::Scalar;
+        nameTo(o, b, attribute);
         p = static_cast<std::uint16_t>(p + 2);
         if ((attribute & vars::kParenFollows) != 0) {
             if (!vars::namesVariable(attribute)) return 0;
@@ -210,6 +217,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if (core::isLetter(m.text(o.inner))) {
             o.argumentLetter = m.text(o.inner);
             o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
+            nameTo(o, o.argumentLetter, o.argumentAttribute);
         }
         p = static_cast<std::uint16_t>(p + 1);
     } else {
@@ -333,7 +341,8 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         const Cached::Operand& b = e.operands[i];
         if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
-            a.argumentAttribute != b.argumentAttribute || a.pure != b.pure)
+            a.argumentAttribute != b.argumentAttribute || a.pure != b.pure || a.nameIndex != b.nameIndex ||
+            a.nameChain != b.nameChain)
             return false;
     }
     return true;
@@ -391,6 +400,10 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 // Left is null for the first operand, before which the climb has written
 // nothing; a right operand followed by one that may settle is written at
 // once, so the slot above holds it when that one comes.
+[[nodiscard]] inline vars::VariableLookupCache::Name nameOf(const Cached::Operand& o) {
+    return {o.nameIndex, o.nameChain};
+}
+
 [[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
     std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
 }
@@ -420,7 +433,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                                                   std::uint16_t at, const Decimal* left) {
     Decimal argument = o.value;
     if (o.argumentLetter != 0) {
-        if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute)) [[likely]]
+        if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) [[likely]]
             argument = blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
         else
             argument = pureArgumentCreated(m, o, top, at, left);
@@ -444,7 +457,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                                                    std::size_t above, const Decimal* left) {
     if (o.kind == Cached::Kind::Literal) return o.value;
     if (o.kind == Cached::Kind::Scalar) {
-        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute)) [[likely]]
+        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
             return blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
         if (left != nullptr) settleChain(m, top, left);
         m.program.textPointer = o.after;

@@ -85,6 +85,16 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
     return e;
 }
 
+// The same for a name whose place in the cache was worked out before.
+[[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
+                                                                            [[maybe_unused]] std::uint8_t letter,
+                                                                            [[maybe_unused]] std::uint8_t attribute,
+                                                                            VariableLookupCache::Name name) {
+    const auto* e = m.variableLookup.hitAt(m.space.data(m.memory.variablesBase()), name);
+    assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
+    return e;
+}
+
 [[gnu::always_inline]] inline VariableSlot findVariable(core::Machine& m, std::uint8_t letter,
                                                         std::uint8_t attribute) {
     const auto* e = cachedPlace(m, letter, attribute);
