@@ -404,6 +404,14 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return {o.nameIndex, o.nameChain};
 }
 
+// A scalar's value from its place, through the variables block's host
+// pointer: the block's start plus a 16-bit offset stays in memory.
+[[nodiscard]] inline Decimal placedNumber(const Machine& m, const vars::VariableLookupCache::Entry& place) {
+    Decimal d;
+    std::memcpy(d.bytes.data(), m.memory.variablesBytes() + place.entry + (kEntryNumberTop - 7), kNumberSize);
+    return d;
+}
+
 [[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
     std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
 }
@@ -434,7 +442,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     Decimal argument = o.value;
     if (o.argumentLetter != 0) {
         if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) [[likely]]
-            argument = blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
+            argument = placedNumber(m, *place);
         else
             argument = pureArgumentCreated(m, o, top, at, left);
     }
@@ -458,7 +466,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     if (o.kind == Cached::Kind::Literal) return o.value;
     if (o.kind == Cached::Kind::Scalar) {
         if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
-            return blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop));
+            return placedNumber(m, *place);
         if (left != nullptr) settleChain(m, top, left);
         m.program.textPointer = o.after;
         return blockNumber(m, m.memory.variablesBase(), vars::numericVariable(m, o.name, o.attribute));

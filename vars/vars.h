@@ -80,7 +80,7 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
 [[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
                                                                             std::uint8_t letter,
                                                                             std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = m.variableLookup.hit(m.memory.variablesBytes(), letter, attribute);
     assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
     return e;
 }
@@ -90,7 +90,7 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
                                                                             [[maybe_unused]] std::uint8_t letter,
                                                                             [[maybe_unused]] std::uint8_t attribute,
                                                                             VariableLookupCache::Name name) {
-    const auto* e = m.variableLookup.hitAt(m.space.data(m.memory.variablesBase()), name);
+    const auto* e = m.variableLookup.hitAt(m.memory.variablesBytes(), name);
     assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
     return e;
 }
