@@ -378,20 +378,6 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return value;
 }
 
-// The operand's value; top is the stack top the cached run keeps, and the
-// operand's own slot lies above it by above.
-[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                    std::size_t above) {
-    if (o.kind >= Cached::Kind::Element) [[unlikely]]
-        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
-    m.program.textPointer = o.after;
-    if (o.kind == Cached::Kind::Literal) return o.value;
-    const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
-    Decimal value;
-    std::memcpy(value.bytes.data(), m.memory.variablesBytes() + number - 7, kNumberSize);
-    return value;
-}
-
 // A chain leaves its left operand in the slot at the top and each right one
 // in the slot above, as the climb pushes them, and the text pointer just
 // after the operand read last; it writes them only where something can see
@@ -539,7 +525,11 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
         const Cached::Step& s = e.program[i];
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
-            const Decimal v = cachedOperand(m, *next++, top, depth * kNumberSize);
+            // Every value before it is in its slot already: nothing to settle.
+            const Cached::Operand& o = *next++;
+            const Decimal v = o.kind == Cached::Kind::Element
+                                  ? cachedCompound(m, o, top, static_cast<std::uint16_t>(top + depth * kNumberSize))
+                                  : chainOperand(m, o, top, depth * kNumberSize, nullptr);
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
