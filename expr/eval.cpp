@@ -53,7 +53,7 @@ std::uint8_t attributeAfter(const Machine& m) {
     case NumericOperation::Or: return {truth(!decimal::isZero(l) || !decimal::isZero(r)), DecStatus::Ok};
     case NumericOperation::Xor: return {truth(decimal::isZero(l) != decimal::isZero(r)), DecStatus::Ok};
     case NumericOperation::Eqv: return {truth(decimal::isZero(l) == decimal::isZero(r)), DecStatus::Ok};
-    case NumericOperation::Power: return decimal::powerDecimal(l, r);
+    case NumericOperation::Power: return decimal::powerOperator(l, r);
     case NumericOperation::Mod: return decimal::modDecimal(l, r);
     case NumericOperation::SignTransfer: return {decimal::sgnOperator(l, r), DecStatus::Ok};
     case NumericOperation::None: break;

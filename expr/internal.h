@@ -137,10 +137,6 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] inline std::uint8_t operatorPrecedence(std::uint8_t t) {
     return t < kFirstOperator ? 0 : kOperatorTable[t - kFirstOperator].precedence;
 }
-// The operations out of line: those of the math library.
-[[nodiscard]] decimal::Decimal powerOperation(const decimal::Decimal& x, const decimal::Decimal& y);
-[[nodiscard]] decimal::Decimal modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
-[[nodiscard]] decimal::Decimal signTransfer(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const core::Machine& m);

@@ -23,10 +23,6 @@ void raiseOnStatus(decimal::DecStatus status) {
     core::raise(ErrorCode::InternalSystem);
 }
 
-Decimal powerOperation(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
-Decimal modOperation(const Decimal& l, const Decimal& r) { return checked(decimal::modDecimal(l, r)); }
-Decimal signTransfer(const Decimal& l, const Decimal& r) { return decimal::sgnOperator(l, r); }
-
 namespace {
 
 using Op = NumericOperation;
