@@ -320,6 +320,10 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         form.chain = form.program[2 * i - 1].operation == kOperandStep && form.program[2 * i].operation != kOperandStep;
         form.operations[i - 1] = form.program[2 * i].operation;
     }
+    form.comparison = form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Element &&
+                      form.operands[1].kind <= Cached::Kind::Scalar &&
+                      form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
+                      form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
     e = form;
 }
 
@@ -328,7 +332,9 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 [[maybe_unused]] bool expressionAgrees(Machine& m, const Cached::Entry& e, std::uint16_t at) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
-    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain) return false;
+    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
+        fresh.comparison != e.comparison)
+        return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
         if (fresh.operations[i] != e.operations[i]) return false;
@@ -474,11 +480,16 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
 // would need to grow the stack or come near the depth limit: the climb then
 // takes it. A lone scalar or element is taken only where the caller pushes
 // it, as the climb does.
-[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
+// The form of the text at the text pointer, read now if it was not kept.
+[[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.slot(at);
     if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
     assert(expressionAgrees(m, e, at));
+    return e;
+}
+
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
         return cachedSteps(m, e, value, m.stack.top);
@@ -510,6 +521,9 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
+}
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
+    return cachedValue(m, formHere(m), value, pushes);
 }
 
 // A cached form of any other order: each value in its slot above the top.
@@ -731,17 +745,97 @@ namespace {
     return m.data(popNumber(m)) != 0;
 }
 
-}  // namespace
+// A literal's value or a scalar's from the place the lookup cache knows;
+// false, with nothing done, for a scalar it does not know.
+[[gnu::always_inline]] inline bool plainValue(const Machine& m, const Cached::Operand& o, Decimal& value) {
+    if (o.kind == Cached::Kind::Literal) {
+        value = o.value;
+        return true;
+    }
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    return true;
+}
 
-bool evaluateCondition(Machine& m) {
+// A right operand's scalar that the lookup cache does not know, once the
+// left operand is in its slot.
+[[gnu::noinline]] [[gnu::cold]] Decimal settledScalar(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                     const Decimal& left) {
+    settleChain(m, top, &left);
+    m.program.textPointer = o.after;
+    return blockNumber(m, m.memory.variablesBase(), vars::numericVariable(m, o.name, o.attribute));
+}
+
+// A comparison's right operand read, the comparison answered and the stack
+// bytes left: the truth value where the left operand was pushed, the right
+// one above it. Past the left operand's reading whatever follows is this
+// form's: a scalar the lookup cache misses is found or made after the left
+// operand is settled.
+[[gnu::always_inline]] inline bool finishComparison(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                    const Decimal& left) {
+    Decimal right;
+    if (!plainValue(m, e.operands[1], right)) [[unlikely]]
+        right = settledScalar(m, e.operands[1], top, left);
+    const decimal::Ordering order = decimal::compareDecimal(left, right);
+    bool holds = false;
+    switch (static_cast<NumericOperation>(e.operations[0])) {
+    case NumericOperation::Less: holds = order == decimal::Ordering::Below; break;
+    case NumericOperation::Greater: holds = order == decimal::Ordering::Above; break;
+    case NumericOperation::Equal: holds = order == decimal::Ordering::Equal; break;
+    case NumericOperation::NotEqual: holds = order != decimal::Ordering::Equal; break;
+    case NumericOperation::LessEqual: holds = order != decimal::Ordering::Above; break;
+    default: holds = order != decimal::Ordering::Below; break;   // GreaterEqual
+    }
+    std::uint8_t* slots = m.memory.dataBytes() + top;
+    std::memcpy(slots, truth(holds).bytes.data(), kNumberSize);
+    std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
+    m.program.textPointer = e.operands[1].after;
+    return holds;
+}
+
+// The same headed by an element, apart: the element reader's call would cost
+// the plain comparisons their registers.
+[[gnu::noinline]] bool elementComparison(Machine& m, const Cached::Entry& e, std::uint16_t top) {
+    const Decimal left = cachedCompound(m, e.operands[0], top, top);
+    return finishComparison(m, e, top, left);
+}
+
+// Any other condition, its form e.
+[[gnu::noinline]] bool generalCondition(Machine& m, const Cached::Entry& e) {
     // A number is zero by its exponent byte alone, the top one.
     Decimal value;
-    if (cachedValue(m, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
+    if (cachedValue(m, e, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
     if (core::isLetter(peekToken(m)) && (attributeAfter(m) & (vars::kStringName | vars::kFunctionName)) == vars::kStringName)
         return stringCondition(m);
     (void)climb(m, kExpressionBase, Place::Plain);
     return m.data(popNumber(m)) != 0;
 }
+
+
+}  // namespace
+
+// The commonest condition, a scalar, literal or element compared with a
+// scalar or literal, in a function small enough to need few registers: the
+// chain's reading of its form, the comparison answered at once. It leaves
+// what the chain leaves: the truth value where the left operand was pushed,
+// the right one above it.
+bool evaluateCondition(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (!e.comparison || !m.expressions.enabled) return generalCondition(m, e);
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) [[unlikely]]
+        return generalCondition(m, e);
+    if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) [[unlikely]]
+        return generalCondition(m, e);
+    if (e.operands[0].kind == Cached::Kind::Element) return elementComparison(m, e, top);
+    Decimal left;
+    if (!plainValue(m, e.operands[0], left)) [[unlikely]]
+        return generalCondition(m, e);
+    return finishComparison(m, e, top, left);
+}
+
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
 
 Decimal numberAt(const Machine& m, const StringLocation& where) {

@@ -234,6 +234,23 @@ const Case kErrorCases[] = {
     {"a condition failing on its right",
      "10 K = 5 \\ IF K * 2 < COS(K) THEN 10\n20 IF K * 2 < LN(-K) THEN 10\n",
      "Out of Bounds\a Error in Line 20 \r\n"},
+    {"comparisons of two operands: every operator, an element first, a variable made on the right, an error",
+     "10 DIM F(5) \\ F(2) = 3 \\ K = 2\n"
+     "20 FOR I = 1 TO 5\n"
+     "30 IF I < 3 THEN A = A + 1\n"
+     "40 IF I > K THEN A = A + 10\n"
+     "50 IF 3 = I THEN A = A + 100\n"
+     "60 IF I <> 4 THEN A = A + 1000\n"
+     "70 IF I <= K THEN A = A + 10000\n"
+     "80 IF I >= 5 THEN A = A + 100000\n"
+     "90 IF F(I) = 0 THEN B = B + 1\n"
+     "100 IF F(I) > I THEN B = B + 10\n"
+     "110 NEXT I\n"
+     "120 IF F(1) < Q1 THEN B = B + 100\n"
+     "130 IF K = Q2 THEN B = B + 1000\n"
+     "140 PRINT A, B\n"
+     "150 IF F(K * 4) < 1 THEN 150\n",
+     " 124132 14\r\nOut of Bounds\a Error in Line 150 \r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
