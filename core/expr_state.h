@@ -90,7 +90,8 @@ struct ExpressionEntry {
     std::uint8_t depth = 0;          // the most of the depth budget the climb would hold
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
-    bool comparison = false;         // a chain of two literals or scalars and a comparison
+    bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool sum = false;                // a chain of two literals or scalars and + or -
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
     std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};

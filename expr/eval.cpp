@@ -324,6 +324,10 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                       form.operands[1].kind <= Cached::Kind::Scalar &&
                       form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
                       form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
+    form.sum = form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
+               form.operands[1].kind <= Cached::Kind::Scalar &&
+               (form.operations[0] == static_cast<std::uint8_t>(NumericOperation::Plus) ||
+                form.operations[0] == static_cast<std::uint8_t>(NumericOperation::Minus));
     e = form;
 }
 
@@ -333,7 +337,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
     if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
-        fresh.comparison != e.comparison)
+        fresh.comparison != e.comparison || fresh.sum != e.sum)
         return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
@@ -773,11 +777,32 @@ namespace {
 // one above it. Past the left operand's reading whatever follows is this
 // form's: a scalar the lookup cache misses is found or made after the left
 // operand is settled.
-[[gnu::always_inline]] inline bool finishComparison(Machine& m, const Cached::Entry& e, std::uint16_t top,
-                                                    const Decimal& left) {
+[[gnu::always_inline]] inline Decimal rightOperand(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                   const Decimal& left) {
     Decimal right;
     if (!plainValue(m, e.operands[1], right)) [[unlikely]]
         right = settledScalar(m, e.operands[1], top, left);
+    return right;
+}
+// What a chain of two leaves: the result where the left operand was pushed,
+// the right one above it, the text pointer after it.
+[[gnu::always_inline]] inline void leaveTwo(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                            const Decimal& result, const Decimal& right) {
+    std::uint8_t* slots = m.memory.dataBytes() + top;
+    std::memcpy(slots, result.bytes.data(), kNumberSize);
+    std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
+    m.program.textPointer = e.operands[1].after;
+}
+// Whether the climb would hold a chain of two here without growing the stack
+// or coming near the depth limit, as cachedValue asks.
+[[gnu::always_inline]] inline bool roomForChain(const Machine& m, std::uint16_t top) {
+    return std::uint32_t{top} + 2 * kNumberSize <= m.memory.stackLimit() &&
+           kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth <= kDepthBudget;
+}
+
+[[gnu::always_inline]] inline bool finishComparison(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                    const Decimal& left) {
+    const Decimal right = rightOperand(m, e, top, left);
     const decimal::Ordering order = decimal::compareDecimal(left, right);
     bool holds = false;
     switch (static_cast<NumericOperation>(e.operations[0])) {
@@ -788,10 +813,7 @@ namespace {
     case NumericOperation::LessEqual: holds = order != decimal::Ordering::Above; break;
     default: holds = order != decimal::Ordering::Below; break;   // GreaterEqual
     }
-    std::uint8_t* slots = m.memory.dataBytes() + top;
-    std::memcpy(slots, truth(holds).bytes.data(), kNumberSize);
-    std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
-    m.program.textPointer = e.operands[1].after;
+    leaveTwo(m, e, top, truth(holds), right);
     return holds;
 }
 
@@ -825,9 +847,7 @@ bool evaluateCondition(Machine& m) {
     const Cached::Entry& e = formHere(m);
     if (!e.comparison || !m.expressions.enabled) return generalCondition(m, e);
     const std::uint16_t top = m.stack.top;
-    if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) [[unlikely]]
-        return generalCondition(m, e);
-    if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) [[unlikely]]
+    if (!roomForChain(m, top)) [[unlikely]]
         return generalCondition(m, e);
     if (e.operands[0].kind == Cached::Kind::Element) return elementComparison(m, e, top);
     Decimal left;
@@ -889,8 +909,35 @@ AnyValue evaluateAny(Machine& m) {
 // evaluateNumericValue's value, with its two commonest heads taken here: a
 // plain scalar (as evaluateAny takes it) and a literal parsed before (as the
 // climb takes it, under the same depth charge).
+namespace {
+
+// The commonest assignment, a sum or difference of two plain operands, in a
+// function of its own as the commonest condition is, leaving the chain's
+// stack bytes; false, with nothing done, where the chain would not run.
+[[gnu::noinline]] bool sumValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    Decimal left;
+    if (!plainValue(m, e.operands[0], left)) [[unlikely]]
+        return false;
+    const Decimal right = rightOperand(m, e, top, left);
+    const std::uint8_t flip =
+        e.operations[0] == static_cast<std::uint8_t>(NumericOperation::Minus) ? decimal::kSignBit : 0;
+    const decimal::DecResult r = decimal::detail::addCommonFirst(left, right, flip);
+    if (r.status != decimal::DecStatus::Ok) [[unlikely]]
+        chainFails(m, top, left, right, e.operands[1].after, r.status);
+    leaveTwo(m, e, top, r.value, right);
+    value = r.value;
+    return true;
+}
+
+}  // namespace
+
 Decimal numericValue(Machine& m) {
-    if (Decimal value; cachedValue(m, value, false)) return value;
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.sum && m.expressions.enabled && sumValue(m, e, value)) return value;
+    if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);

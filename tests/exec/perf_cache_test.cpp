@@ -251,6 +251,11 @@ const Case kErrorCases[] = {
      "140 PRINT A, B\n"
      "150 IF F(K * 4) < 1 THEN 150\n",
      " 124132 14\r\nOut of Bounds\a Error in Line 150 \r\n"},
+    {"sums and differences of two operands: literals first, a variable made on the right, an overflow",
+     "10 K = 2 \\ FOR I = 1 TO 3 \\ K = K + 1 \\ L = 10 - K \\ M = K - L \\ N = M + N1 \\ NEXT I\n"
+     "20 PRINT K, L, M, N\n"
+     "30 K = 9E40 * 1E22 \\ L = K - 1 \\ M = K + K\n",
+     " 5 5 0 0\r\nNumeric Overflow\a Error in Line 30 \r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
