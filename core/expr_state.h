@@ -61,6 +61,7 @@ struct LiteralCache : core::TextTable<LiteralEntry, 4096> {};
 // form. The evaluator runs an entry with the same variable lookups,
 // operations and stack bytes as the climb.
 enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
+
 struct ExpressionOperand {
     decimal::Decimal value{};   // a literal's value, or a function's literal argument
     std::uint16_t after = 0;    // the text offset just after the operand
@@ -70,6 +71,11 @@ struct ExpressionOperand {
     std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
     std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
     std::uint8_t argumentAttribute = 0;
+    std::uint8_t pure = 0;   // a function's pure form (expr::pureFunctions), 1 up; 0: none
+    // The scalar's, or the function's scalar argument's, place in the
+    // variable lookup cache (VariableLookupCache::nameOf).
+    std::uint16_t nameIndex = 0;
+    std::uint8_t nameChain = 0;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
@@ -87,6 +93,8 @@ struct ExpressionEntry {
     std::uint8_t depth = 0;          // the most of the depth budget the climb would hold
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
+    bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool sum = false;                // a chain of two literals or scalars and + or -
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
     std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};

@@ -254,6 +254,73 @@ const Case kCases[] = {
      "QCABCABC 7\r\n"},
 };
 
+// Each ends in an error inside a cached form, so that the stack bytes left
+// are those of the moment it was raised: the left operand where it stood, the
+// right one or a function's argument above it, each with the text pointer
+// the error is reported at.
+const Case kErrorCases[] = {
+    {"a function of one number failing on the right, its argument a scalar",
+     "10 K = 3 \\ Z = 0 \\ FOR I = 1 TO 3 \\ X = X + 2 + K * SIN(I) - ABS(-I) \\ NEXT I\n"
+     "20 X = 2 + K * LN(Z)\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a function of one number failing first, its argument a literal",
+     "10 FOR I = 1 TO 2 \\ X = INT(2.5) + FRAC(I / 3) * 2 \\ NEXT I\n20 X = SQR(-4) + 1\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a division failing on the right after two operations",
+     "10 K = 7 \\ Z = 0 \\ X = K / 2 + 3 \\ X = K / 2 + 3 / Z\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"an overflow in a chain",
+     "10 K = 1E40 \\ X = K + 1 \\ X = 5 - K * K + 1\n",
+     "Numeric Overflow\a Error in Line 10 \r\n"},
+    {"variables made in the middle of chains and as a function's argument, then an error",
+     "10 K = 2 \\ X = K + 4 + V1 * 2 - EXP(W1) \\ Y = K * 3 / ATN(Z1) + 1\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"a condition failing on its right",
+     "10 K = 5 \\ IF K * 2 < COS(K) THEN 10\n20 IF K * 2 < LN(-K) THEN 10\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"comparisons of two operands: every operator, an element first, a variable made on the right, an error",
+     "10 DIM F(5) \\ F(2) = 3 \\ K = 2\n"
+     "20 FOR I = 1 TO 5\n"
+     "30 IF I < 3 THEN A = A + 1\n"
+     "40 IF I > K THEN A = A + 10\n"
+     "50 IF 3 = I THEN A = A + 100\n"
+     "60 IF I <> 4 THEN A = A + 1000\n"
+     "70 IF I <= K THEN A = A + 10000\n"
+     "80 IF I >= 5 THEN A = A + 100000\n"
+     "90 IF F(I) = 0 THEN B = B + 1\n"
+     "100 IF F(I) > I THEN B = B + 10\n"
+     "110 NEXT I\n"
+     "120 IF F(1) < Q1 THEN B = B + 100\n"
+     "130 IF K = Q2 THEN B = B + 1000\n"
+     "140 PRINT A, B\n"
+     "150 IF F(K * 4) < 1 THEN 150\n",
+     " 124132 14\r\nOut of Bounds\a Error in Line 150 \r\n"},
+    {"sums and differences of two operands: literals first, a variable made on the right, an overflow",
+     "10 K = 2 \\ FOR I = 1 TO 3 \\ K = K + 1 \\ L = 10 - K \\ M = K - L \\ N = M + N1 \\ NEXT I\n"
+     "20 PRINT K, L, M, N\n"
+     "30 K = 9E40 * 1E22 \\ L = K - 1 \\ M = K + K\n",
+     " 5 5 0 0\r\nNumeric Overflow\a Error in Line 30 \r\n"},
+    {"trapped errors inside chains, then going on",
+     "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
+     "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
+     "30 GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
+     "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
+     " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+};
+
+TEST(RunCaches, ErrorsInsideCachedFormsLeaveTheStackAsWithoutThem) {
+    for (const Case& c : kErrorCases) {
+        const Outcome cached = runWith(c.text, true);
+        const Outcome plain = runWith(c.text, false);
+        EXPECT_EQ(plain.console, c.console) << c.name;
+        EXPECT_EQ(cached.console, plain.console) << c.name;
+        EXPECT_EQ(cached.variables, plain.variables) << c.name;
+        EXPECT_EQ(cached.stack, plain.stack) << c.name;
+    }
+}
+
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) {
         const Outcome cached = runWith(c.text, true);
