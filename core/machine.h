@@ -71,6 +71,7 @@ struct Machine {
     expr::ExpressionCache expressions;
     exec::ScanCache scans;
     expr::RangeCache ranges;
+    expr::ElementCache elements;
     expr::FunctionState functions;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
@@ -81,6 +82,7 @@ struct Machine {
         expressions.enabled = on;
         scans.enabled = on;
         ranges.enabled = on;
+        elements.enabled = on;
         loopEnds.enabled = on;
         variableLookup.enabled = on;
     }
@@ -92,6 +94,7 @@ struct Machine {
         expressions.forget();
         scans.forget();
         ranges.forget();
+        elements.forget();
         loopEnds.generation = 0;
         program.textGeneration = kFirstTextGeneration;
     }

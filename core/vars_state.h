@@ -61,6 +61,23 @@ struct VariableLookupCache {
         return memory::loadWord(table + e.link) == e.entry ? &e : nullptr;
     }
 
+    // Where a name (a letter) is kept, for readers that work it out once.
+    struct Place {
+        std::uint16_t name;
+        std::uint8_t chain;
+    };
+    [[nodiscard]] static constexpr std::uint16_t placeOf(std::uint8_t letter, std::uint8_t attribute) {
+        return static_cast<std::uint16_t>((letter - 'A') * 256 + attribute);
+    }
+    [[nodiscard]] static constexpr std::uint8_t chainOf(std::uint8_t letter, std::uint8_t attribute) {
+        return static_cast<std::uint8_t>(letter - 'A' + ((attribute & 0xF0) != 0 ? 0 : 26));
+    }
+    [[nodiscard]] const Entry* hitAt(const std::uint8_t* table, Place p) const {
+        const Entry& e = names[p.name];
+        if (e.stamp != chainStamp[p.chain]) return nullptr;
+        return memory::loadWord(table + e.link) == e.entry ? &e : nullptr;
+    }
+
     void invalidateChain(std::size_t chain) {
         chainStamp[chain] = nextStamp++;
         if (nextStamp == 0) restart();

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "core/errors.h"
+#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -338,7 +339,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     m.stack.top = at;
     Decimal value;
     if (o.kind == Cached::Kind::Element) {
-        value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
+        value = blockNumber(m, m.memory.variablesBase(), elementTop(m, o.name, o.attribute));
     } else {
         // The argument, a plain operand, pushed as its evaluation pushes it,
         // and the closing parenthesis taken.
@@ -361,8 +362,21 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 // operand's own slot lies above it by above.
 [[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
                                                     std::size_t above) {
-    if (o.kind >= Cached::Kind::Element) [[unlikely]]
+    if (o.kind >= Cached::Kind::Element) [[unlikely]] {
+        // An element of plain subscripts: nothing to raise, the text pointer
+        // after it as its reader leaves it.
+        if (o.kind == Cached::Kind::Element) {
+            if (const ElementEntry* s = knownSubscripts(m, o.inner)) {
+                const std::uint16_t t =
+                    knownElement(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+                if (t != 0) [[likely]] {
+                    m.program.textPointer = o.after;
+                    return blockNumber(m, m.memory.variablesBase(), t);
+                }
+            }
+        }
         return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
+    }
     m.program.textPointer = o.after;
     if (o.kind == Cached::Kind::Literal) return o.value;
     const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
@@ -532,6 +546,17 @@ void continueNumeric(Machine& m, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// An element operand, read as readVariableReference reads a numeric one, and
+// pushed; out of line, away from the climb's commoner operands.
+[[gnu::noinline]] void pushElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    pushVariableNumber(m, elementTop(m, letter, attribute));
+}
+
+}  // namespace
+
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
     if (b >= program::kFirstToken) {
@@ -552,6 +577,10 @@ Result operand(Machine& m, Place place) {
             // A plain numeric scalar, the commonest operand of all.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             pushVariableNumber(m, scalarNumber(m, b, attribute));
+            return {Outcome::Number};
+        }
+        if (vars::namesVariable(attribute)) {
+            pushElement(m, b, attribute);
             return {Outcome::Number};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);

@@ -85,6 +85,17 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
     return e;
 }
 
+// cachedPlace for a letter's name whose place was worked out before.
+[[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlaceAt(
+    const core::Machine& m, [[maybe_unused]] std::uint8_t letter, [[maybe_unused]] std::uint8_t attribute,
+    VariableLookupCache::Place place) {
+    assert(place.name == VariableLookupCache::placeOf(letter, attribute) &&
+           place.chain == VariableLookupCache::chainOf(letter, attribute));
+    const auto* e = m.variableLookup.hitAt(m.memory.variablesBytes(), place);
+    assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
+    return e;
+}
+
 [[gnu::always_inline]] inline VariableSlot findVariable(core::Machine& m, std::uint8_t letter,
                                                         std::uint8_t attribute) {
     const auto* e = cachedPlace(m, letter, attribute);
