@@ -131,6 +131,7 @@ struct ElementSubscript {
     std::uint8_t letter = 0;      // a scalar's name; 0 for a literal
     std::uint8_t attribute = 0;
     vars::VariableLookupCache::Place place{};   // a scalar's, in the variable lookup cache
+    std::uint16_t seenValue = 0;  // the value of the entry's seen bytes
 };
 struct ElementEntry {
     std::uint32_t generation = 0;
@@ -141,7 +142,12 @@ struct ElementEntry {
     bool literal = false;         // a literal among them: the last one's bytes stay above the stack
     decimal::Decimal lastLiteral{};
     std::array<ElementSubscript, 2> subscripts{};
+    // A scalar subscript's bytes when last converted, and their value (in
+    // elements of two subscripts only): a loop's outer variable is converted
+    // once for its inner loop. All zero bytes are zero.
+    std::array<std::uint64_t, 2> seen{};
 };
+static_assert(sizeof(ElementEntry) == 64, "one cache line, and a shift for the slot's address");
 struct ElementCache : core::TextTable<ElementEntry, 1024> {};
 
 }  // namespace expr

@@ -54,7 +54,10 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 [[nodiscard]] bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at);
 
 // One subscript's value when it is a small whole number read without a miss.
-[[gnu::always_inline]] inline bool knownSubscript(const core::Machine& m, const ElementSubscript& s,
+// Of two subscripts, one nearly always belongs to an outer loop: those keep
+// their last conversion (remember); a single one mostly changes every time.
+template <bool remember>
+[[gnu::always_inline]] inline bool knownSubscript(const core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
                                                   std::uint16_t& value) {
     if (s.letter == 0) {
         value = s.whole;
@@ -62,7 +65,21 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
     }
     const auto* place = vars::cachedPlaceAt(m, s.letter, s.attribute, s.place);
     if (place == nullptr) return false;
-    return smallUnsigned(m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7, value);
+    const std::uint8_t* bytes = m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7;
+    if constexpr (!remember) {
+        return smallUnsigned(bytes, value);
+    } else {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        if (word == seen) {
+            value = s.seenValue;
+            return true;
+        }
+        if (!smallUnsigned(bytes, value)) return false;
+        seen = word;
+        s.seenValue = value;
+        return true;
+    }
 }
 
 // The element's top byte as the text's reading gives it, with the same
@@ -71,7 +88,8 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 // missed, its element counts are not one per subscript, a subscript is out
 // of its bounds or not a small whole number, or a literal's fetch would
 // need the general evaluation. The text pointer is left alone.
-[[gnu::always_inline]] inline std::uint16_t knownElement(core::Machine& m, const ElementEntry& e,
+template <bool remember>
+[[gnu::always_inline]] inline std::uint16_t knownElement(core::Machine& m, ElementEntry& e,
                                                          std::uint8_t letter, std::uint8_t attribute,
                                                          std::uint16_t stackTop) {
     const auto* place = vars::cachedPlaceAt(m, letter, attribute, e.array);
@@ -85,16 +103,20 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
     const auto rows = static_cast<std::uint16_t>(header);
     const auto columns = static_cast<std::uint16_t>(header >> 16);
     std::uint16_t first;
-    if (!knownSubscript(m, e.subscripts[0], first) || first >= rows) return 0;
-    std::uint32_t index = first;
-    std::uint32_t elements = data + 4u;
-    if (e.count == 1) {
+    std::uint32_t index;
+    std::uint32_t elements;
+    // Targets are mostly of one subscript, the operands that remember of two.
+    if (__builtin_expect(e.count == 1, remember ? 0 : 1)) {
+        if (!knownSubscript<false>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
         if (columns != 0) return 0;
+        index = first;
+        elements = data + 4u;
     } else {
         std::uint16_t second;
+        if (!knownSubscript<remember>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
         if (columns == 0 || static_cast<std::uint16_t>(header >> 32) != 0) return 0;
-        if (!knownSubscript(m, e.subscripts[1], second) || second >= columns) return 0;
-        index = index * columns + second;
+        if (!knownSubscript<remember>(m, e.subscripts[1], e.seen[1], second) || second >= columns) return 0;
+        index = std::uint32_t{first} * columns + second;
         elements = data + 6u;
     }
     const std::uint32_t top = elements + 8 * index + 7;
@@ -111,7 +133,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 
 // The element cache's entry for the subscripts at the offset, read now if
 // it was not; null where the cache is off or the text is not of its form.
-[[gnu::always_inline]] inline const ElementEntry* knownSubscripts(core::Machine& m, std::uint16_t at) {
+[[gnu::always_inline]] inline ElementEntry* knownSubscripts(core::Machine& m, std::uint16_t at) {
     ElementEntry& e = m.elements.slot(at);
     if (!ElementCache::holds(e, at, m.program.textGeneration)) [[unlikely]] {
         if (!m.elements.enabled) return nullptr;
@@ -126,8 +148,8 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 // byte returned, the text pointer after the ')'.
 [[gnu::always_inline]] inline std::uint16_t elementTop(core::Machine& m, std::uint8_t letter,
                                                        std::uint8_t attribute) {
-    if (const ElementEntry* e = knownSubscripts(m, m.program.textPointer)) [[likely]] {
-        const std::uint16_t top = knownElement(m, *e, letter, attribute, m.stack.top);
+    if (ElementEntry* e = knownSubscripts(m, m.program.textPointer)) [[likely]] {
+        const std::uint16_t top = knownElement<false>(m, *e, letter, attribute, m.stack.top);
         if (top != 0) [[likely]] {
             m.program.textPointer = e->end;
             return top;

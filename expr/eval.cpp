@@ -366,9 +366,9 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         // An element of plain subscripts: nothing to raise, the text pointer
         // after it as its reader leaves it.
         if (o.kind == Cached::Kind::Element) {
-            if (const ElementEntry* s = knownSubscripts(m, o.inner)) {
+            if (ElementEntry* s = knownSubscripts(m, o.inner)) {
                 const std::uint16_t t =
-                    knownElement(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+                    knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
                 if (t != 0) [[likely]] {
                     m.program.textPointer = o.after;
                     return blockNumber(m, m.memory.variablesBase(), t);
