@@ -250,6 +250,12 @@ const Case kCases[] = {
      "30 F(7) = F(8) \\ G(1, 1) = F(9) \\ Z = F(7) \\ PRINT X, Y, Z, G(1, 1), F(3) + G(2, 3)\n"
      "40 F(2) = X\n",
      " 39 96 24 27 17\r\n"},
+    {"two-subscript elements whose scalar subscripts change between fractions, whole numbers and a negative",
+     "10 DIM H(4, 4) \\ FOR I = 0 TO 4 \\ FOR J = 0 TO 4 \\ H(I, J) = I * 10 + J \\ NEXT J \\ NEXT I\n"
+     "20 J1 = 4.5 \\ FOR K = 1 TO 6 \\ S = S + H(I1, J1) * 100 + H(J1, I1) \\ I1 = (I1 + 1.5) MOD 5 \\ J1 = 4.5 - I1 \\ NEXT K\n"
+     "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
+     "50 PRINT S, L, E, I1\n",
+     " 12474 30 3 -1\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
