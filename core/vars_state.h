@@ -72,7 +72,7 @@ struct VariableLookupCache {
     [[nodiscard]] static constexpr std::uint8_t chainOf(std::uint8_t letter, std::uint8_t attribute) {
         return static_cast<std::uint8_t>(letter - 'A' + ((attribute & 0xF0) != 0 ? 0 : 26));
     }
-    [[nodiscard]] const Entry* hitAt(const std::uint8_t* table, Place p) const {
+    [[nodiscard]] [[gnu::always_inline]] const Entry* hitAt(const std::uint8_t* table, Place p) const {
         const Entry& e = names[p.name];
         if (e.stamp != chainStamp[p.chain]) return nullptr;
         return memory::loadWord(table + e.link) == e.entry ? &e : nullptr;
