@@ -130,14 +130,14 @@ struct ElementSubscript {
     bool hasWhole = false;
     std::uint8_t letter = 0;      // a scalar's name; 0 for a literal
     std::uint8_t attribute = 0;
-    vars::VariableLookupCache::Place place{};   // a scalar's, in the variable lookup cache
+    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
     std::uint16_t seenValue = 0;  // the value of the entry's seen bytes
 };
 struct ElementEntry {
     std::uint32_t generation = 0;
     std::uint16_t position = 0;
     std::uint16_t end = 0;        // the text offset just after the ')'; 0: not of this form
-    vars::VariableLookupCache::Place array{};   // the array's name (just before the offset)
+    vars::VariableLookupCache::Name array{};   // the array's name (just before the offset)
     std::uint8_t count = 0;       // subscripts, 1 or 2
     bool literal = false;         // a literal among them: the last one's bytes stay above the stack
     decimal::Decimal lastLiteral{};

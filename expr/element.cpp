@@ -16,7 +16,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at) {
     const std::uint8_t letter = m.text(static_cast<std::uint16_t>(at - 2));
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at - 1));
     if (!core::isLetter(letter)) return;
-    form.array = {Lookup::placeOf(letter, attribute), Lookup::chainOf(letter, attribute)};
+    form.array = Lookup::nameOf(letter, attribute);
     std::uint16_t p = at;
     for (std::size_t i = 0;; ++i) {
         if (i == form.subscripts.size()) return;
@@ -27,7 +27,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at) {
         if (core::isLetter(m.text(p))) {
             s.letter = m.text(p);
             s.attribute = m.text(static_cast<std::uint16_t>(p + 1));
-            s.place = {Lookup::placeOf(s.letter, s.attribute), Lookup::chainOf(s.letter, s.attribute)};
+            s.place = Lookup::nameOf(s.letter, s.attribute);
         } else {
             const decimal::UnsignedResult r = decimal::decimalToUnsigned(value);
             s.whole = r.value;
@@ -50,12 +50,12 @@ bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at) {
     compileElement(m, fresh, at);
     if (fresh.end != e.end || fresh.count != e.count || fresh.literal != e.literal) return false;
     if (e.literal && fresh.lastLiteral.bytes != e.lastLiteral.bytes) return false;
-    if (e.end != 0 && (fresh.array.name != e.array.name || fresh.array.chain != e.array.chain)) return false;
+    if (e.end != 0 && (fresh.array.index != e.array.index || fresh.array.chain != e.array.chain)) return false;
     for (std::size_t i = 0; e.end != 0 && i < e.count; ++i) {
         const ElementSubscript& a = fresh.subscripts[i];
         const ElementSubscript& b = e.subscripts[i];
         if (a.whole != b.whole || a.hasWhole != b.hasWhole || a.letter != b.letter || a.attribute != b.attribute ||
-            a.place.name != b.place.name || a.place.chain != b.place.chain)
+            a.place.index != b.place.index || a.place.chain != b.place.chain)
             return false;
     }
     return true;

@@ -63,7 +63,7 @@ template <bool remember>
         value = s.whole;
         return s.hasWhole;
     }
-    const auto* place = vars::cachedPlaceAt(m, s.letter, s.attribute, s.place);
+    const auto* place = vars::cachedPlace(m, s.letter, s.attribute, s.place);
     if (place == nullptr) return false;
     const std::uint8_t* bytes = m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7;
     if constexpr (!remember) {
@@ -92,7 +92,7 @@ template <bool remember>
 [[gnu::always_inline]] inline std::uint16_t knownElement(core::Machine& m, ElementEntry& e,
                                                          std::uint8_t letter, std::uint8_t attribute,
                                                          std::uint16_t stackTop) {
-    const auto* place = vars::cachedPlaceAt(m, letter, attribute, e.array);
+    const auto* place = vars::cachedPlace(m, letter, attribute, e.array);
     if (place == nullptr) return 0;
     const auto data = static_cast<std::uint16_t>(place->entry + 3);
     // The element counts and the word after them at once, short of the
