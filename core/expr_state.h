@@ -148,6 +148,10 @@ struct ElementEntry {
     std::array<std::uint64_t, 2> seen{};
 };
 static_assert(sizeof(ElementEntry) == 64, "one cache line, and a shift for the slot's address");
-struct ElementCache : core::TextTable<ElementEntry, 1024> {};
+struct ElementCache : core::TextTable<ElementEntry, 1024> {
+    // The last bytes converted for any entry's seen, and their value.
+    std::uint64_t lastSeen = 0;
+    std::uint16_t lastSeenValue = 0;
+};
 
 }  // namespace expr

@@ -57,7 +57,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 // Of two subscripts, one nearly always belongs to an outer loop: those keep
 // their last conversion (remember); a single one mostly changes every time.
 template <bool remember>
-[[gnu::always_inline]] inline bool knownSubscript(const core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
+[[gnu::always_inline]] inline bool knownSubscript(core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
                                                   std::uint16_t& value) {
     if (s.letter == 0) {
         value = s.whole;
@@ -75,7 +75,15 @@ template <bool remember>
             value = s.seenValue;
             return true;
         }
-        if (!smallUnsigned(bytes, value)) return false;
+        // The inner loop's variable, often in both elements of a product.
+        ElementCache& cache = m.elements;
+        if (word == cache.lastSeen) {
+            value = cache.lastSeenValue;
+        } else {
+            if (!smallUnsigned(bytes, value)) return false;
+            cache.lastSeen = word;
+            cache.lastSeenValue = value;
+        }
         seen = word;
         s.seenValue = value;
         return true;
