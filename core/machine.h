@@ -72,6 +72,7 @@ struct Machine {
     exec::ScanCache scans;
     expr::RangeCache ranges;
     expr::ElementCache elements;
+    console::FormatCache formats;
     expr::FunctionState functions;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
@@ -83,6 +84,7 @@ struct Machine {
         scans.enabled = on;
         ranges.enabled = on;
         elements.enabled = on;
+        formats.enabled = on;
         loopEnds.enabled = on;
         variableLookup.enabled = on;
     }
@@ -95,6 +97,7 @@ struct Machine {
         scans.forget();
         ranges.forget();
         elements.forget();
+        formats.forget();
         loopEnds.generation = 0;
         program.textGeneration = kFirstTextGeneration;
     }
