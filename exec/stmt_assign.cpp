@@ -1,6 +1,7 @@
 // The assignment statement: "=" and the splice operator ":=".
 #include "core/errors.h"
 #include "exec/statements.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "program/reader.h"
@@ -98,6 +99,14 @@ void assignOntoItself(Machine& m, const StringRef& target) {
     expr::assignOntoItself(m, target);
 }
 
+// An element of a numeric array, read as readVariableReference reads it; out
+// of line, so that the scalar's path inline in the statement table stays as
+// it was.
+[[gnu::noinline]] void assignElementTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    assignNumberTo(m, expr::elementTop(m, letter, attribute));
+}
+
 // String = expression, the target read as readVariableReference reads a
 // string name (the text pointer past the name before its key is checked),
 // then the rest as the general path below has it.
@@ -127,10 +136,8 @@ void assignOntoItself(Machine& m, const StringRef& target) {
             assignNumberTo(m, scalarNumber(m, letter, attribute));
             return;
         }
-        // An element of a numeric array, read as readVariableReference reads it.
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == 0 && vars::namesVariable(attribute)) {
-            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            assignNumberTo(m, vars::arrayElement(m, letter, attribute));
+            assignElementTarget(m, letter, attribute);
             return;
         }
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "decimal/math.h"
+#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -378,7 +379,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     m.stack.top = at;
     Decimal value;
     if (o.kind == Cached::Kind::Element) {
-        value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
+        value = blockNumber(m, m.memory.variablesBase(), elementTop(m, o.name, o.attribute));
     } else {
         // The argument, a plain operand, pushed as its evaluation pushes it,
         // and the closing parenthesis taken.
@@ -478,6 +479,17 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     }
     if (o.pure != 0) [[likely]]
         return pureOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (o.kind == Cached::Kind::Element) {
+        // An element of plain subscripts: nothing to raise, nothing read from
+        // the stack, the text pointer after it as its reader leaves it.
+        if (ElementEntry* s = knownSubscripts(m, o.inner)) {
+            const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+            if (t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
     if (left != nullptr) settleChain(m, top, left);
     return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
@@ -554,9 +566,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
             // Every value before it is in its slot already: nothing to settle.
             const Cached::Operand& o = *next++;
-            const Decimal v = o.kind == Cached::Kind::Element
-                                  ? cachedCompound(m, o, top, static_cast<std::uint16_t>(top + depth * kNumberSize))
-                                  : chainOperand(m, o, top, depth * kNumberSize, nullptr);
+            const Decimal v = chainOperand(m, o, top, depth * kNumberSize, nullptr);
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
@@ -662,6 +672,17 @@ void continueNumeric(Machine& m, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// An element operand, read as readVariableReference reads a numeric one, and
+// pushed; out of line, away from the climb's commoner operands.
+[[gnu::noinline]] void pushElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    pushVariableNumber(m, elementTop(m, letter, attribute));
+}
+
+}  // namespace
+
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
     if (b >= program::kFirstToken) {
@@ -682,6 +703,10 @@ Result operand(Machine& m, Place place) {
             // A plain numeric scalar, the commonest operand of all.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             pushVariableNumber(m, scalarNumber(m, b, attribute));
+            return {Outcome::Number};
+        }
+        if (vars::namesVariable(attribute)) {
+            pushElement(m, b, attribute);
             return {Outcome::Number};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);

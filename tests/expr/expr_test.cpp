@@ -8,6 +8,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "support/test_machine.h"
@@ -482,6 +483,36 @@ TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
         ASSERT_FALSE(o.error.has_value()) << text << " / " << key;
         EXPECT_EQ(value(t, "M"), std::to_string(match)) << text << " / " << key << " from " << from;
         EXPECT_EQ(value(t, "S"), std::to_string(first)) << text << " / " << key;
+    }
+}
+
+// The subscripts' conversion on the packed bytes answers every unsigned and
+// agrees with the general conversion wherever it answers: on random numbers
+// of every exponent near the small ones, fractions, negatives and damaged
+// digits among them.
+TEST(SmallUnsigned, AgreesWithTheGeneralConversion) {
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const decimal::Decimal d = decimal::unsignedToDecimal(static_cast<std::uint16_t>(v));
+        std::uint16_t out = 0;
+        ASSERT_TRUE(expr::smallUnsigned(d.bytes.data(), out)) << v;
+        ASSERT_EQ(out, v);
+    }
+    std::mt19937 rng(0x5eed0e1e);
+    for (int i = 0; i < 200000; ++i) {
+        decimal::Decimal d{};
+        for (std::size_t b = 0; b < 7; ++b) {
+            // Mostly digits, mostly zero past the first few, now and then a stray nibble.
+            const unsigned hi = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            const unsigned lo = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            d.bytes[6 - b] = static_cast<std::uint8_t>(b > 2 && rng() % 2 ? 0 : hi << 4 | lo);
+        }
+        d.bytes[7] = static_cast<std::uint8_t>(0x3F + rng() % 8 + (rng() % 8 == 0 ? 0x80 : 0));
+        if (rng() % 50 == 0) d.bytes[7] = 0;
+        std::uint16_t out = 0;
+        if (!expr::smallUnsigned(d.bytes.data(), out)) continue;
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(d);
+        ASSERT_EQ(r.status, decimal::DecStatus::Ok) << i;
+        ASSERT_EQ(r.value, out) << i;
     }
 }
 
