@@ -1,5 +1,5 @@
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "core/errors.h"
 #include "files/files.h"
@@ -29,7 +29,7 @@ constexpr std::uint8_t kOpenParen = tokenByte(Token::OpenParen);
 class Converter {
 public:
     Converter(Machine& m, std::uint32_t r, std::uint32_t w, std::uint32_t end)
-        : m(m), r(r), w(w), start(w), end(end), out(0x10000 - w) {}
+        : m(m), r(r), w(w), start(w), end(end), out(std::make_unique_for_overwrite<std::uint8_t[]>(0x10000 - w)) {}
 
     void run() {
         for (;;) {
@@ -41,7 +41,7 @@ public:
         }
         const auto length = static_cast<std::uint32_t>(w - start);
         m.memory.fitProgramBlock(length);
-        m.space.write(m.memory.programBase() + start, out.data(), length);
+        m.space.write(m.memory.programBase() + start, out.get(), length);
         textChanged(m);
         setProgramEnd(m, static_cast<std::uint16_t>(w - 1));
     }
@@ -192,7 +192,9 @@ private:
     std::uint32_t w;
     const std::uint32_t start;
     const std::uint32_t end;
-    std::vector<std::uint8_t> out;
+    // Only what the conversion writes is ever read back: left uncleared, the
+    // buffer's untouched pages cost a run nothing.
+    std::unique_ptr<std::uint8_t[]> out;
 };
 
 }  // namespace
