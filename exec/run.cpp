@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "exec/exec.h"
+#include "exec/loop_next.h"
 #include "exec/statements.h"
 #include "program/program.h"
 
@@ -21,7 +22,9 @@ namespace {
 
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
-// statement can raise anything.
+// statement can raise anything. With quickNext, NEXT (the commonest
+// statement that ends in a jump) runs inline, without the table's call.
+template <bool quickNext>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
@@ -30,22 +33,17 @@ namespace {
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) return assignmentStatement(m);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if (quickNext && b == program::tokenByte(program::Token::Next)) return nextQuick(m);
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 
-}  // namespace
-
-Flow runStatements(Machine& m) {
-    try {
-        return statementLoop(m);
-    } catch (const RunEnded& ended) {
-        return ended.flow;
-    }
-}
-
-Flow statementLoop(Machine& m) {
+// The loop of the run itself takes NEXT inline; the loops that user
+// functions' bodies run in, entered at every call, keep to the table, so
+// that their entry stays cheap.
+template <bool quickNext>
+Flow loop(Machine& m) {
     for (;;) {
-        const Flow flow = dispatch(m);
+        const Flow flow = dispatch<quickNext>(m);
         if (flow == Flow::Next) [[likely]] {
             // Outside a THEN or ELSE clause the step is the plain one, taken here.
             if (m.context.clauseActive == 0) {
@@ -65,7 +63,19 @@ Flow statementLoop(Machine& m) {
     }
 }
 
-Flow executeStatement(Machine& m) { return dispatch(m); }
+}  // namespace
+
+Flow runStatements(Machine& m) {
+    try {
+        return loop<true>(m);
+    } catch (const RunEnded& ended) {
+        return ended.flow;
+    }
+}
+
+Flow statementLoop(Machine& m) { return loop<false>(m); }
+
+Flow executeStatement(Machine& m) { return dispatch<false>(m); }
 
 namespace {
 
