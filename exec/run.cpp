@@ -3,9 +3,11 @@
 #include <cassert>
 
 #include "console/console.h"
+#include "exec/arguments.h"
 #include "exec/exec.h"
 #include "exec/loop_next.h"
 #include "exec/statements.h"
+#include "expr/expr.h"
 #include "program/program.h"
 
 namespace exec {
@@ -20,6 +22,22 @@ using core::Machine;
 
 namespace {
 
+// IF condition THEN line when the condition holds, without the table's
+// call: the steps of IF's own path for it (exec/stmt_jump.cpp), which takes
+// everything else.
+[[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
+    const bool holds = expr::evaluateCondition(m);
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if (holds && m.text(static_cast<std::uint16_t>(p + 1)) == program::kLineRef) {
+        m.program.textPointer = static_cast<std::uint16_t>(p + 4);
+        jumpToLine(m, m.textWord(static_cast<std::uint16_t>(p + 2)));
+        return Flow::Transferred;
+    }
+    return thenClause(m, holds);
+}
+
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
 // statement can raise anything. With quickNext, NEXT (the commonest
@@ -33,7 +51,16 @@ template <bool quickNext>
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) return assignmentStatement(m);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
-    if (quickNext && b == program::tokenByte(program::Token::Next)) return nextQuick(m);
+    if constexpr (quickNext) {
+        switch (b) {
+        case program::tokenByte(program::Token::Next):
+            return nextQuick(m);
+        case program::tokenByte(program::Token::If):
+            return ifQuick(m);
+        default:
+            break;
+        }
+    }
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 

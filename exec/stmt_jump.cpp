@@ -198,8 +198,15 @@ Flow onStatement(Machine& m) {
 }
 
 Flow ifStatement(Machine& m) {
-    const bool holds = expr::evaluateCondition(m);
+    return ifClause(m, expr::evaluateCondition(m));
+}
+
+Flow ifClause(Machine& m, bool holds) {
     if (program::nextToken(m) != kThen) raise(ErrorCode::Syntax);
+    return thenClause(m, holds);
+}
+
+Flow thenClause(Machine& m, bool holds) {
     if (!holds) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }
