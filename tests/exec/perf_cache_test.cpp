@@ -300,6 +300,21 @@ const Case kCases[] = {
      "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
      "70 PRINT S$, K9\n",
      "QCABCABC 7\r\n"},
+    // A call finds its definition through the lookup cache; RETURN takes
+    // the function's frame at once when it is on top, and walks past a loop
+    // of the body's otherwise.
+    {"function names moving in their chain between calls, RETURN inside a loop of the body",
+     "10 DEF FNF(X) = X + F1\n"
+     "20 DEF FNG(X)\n"
+     "30 F3 = F3 + 1 \\ FOR J = 1 TO 3 \\ IF J = 2 THEN RETURN X * 2 + F2 + J\n"
+     "40 NEXT J\n"
+     "50 FN END\n"
+     "60 DEF FNH(X)\n"
+     "70 RETURN X + FNF(X)\n"
+     "80 FN END\n"
+     "90 FOR I = 1 TO 5 \\ F1 = F1 + I \\ F2 = I \\ S = S + FNF(I) + FNG(I) + FNH(I) \\ F4 = F3 \\ F5 = F4 + F1 \\ NEXT I\n"
+     "100 PRINT S, F3, F5\n",
+     " 170 5 20\r\n"},
 };
 
 // Each ends in an error inside a cached form, so that the stack bytes left
