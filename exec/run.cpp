@@ -9,6 +9,7 @@
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
+#include "vars/vars.h"
 
 namespace exec {
 
@@ -21,6 +22,23 @@ using core::raise;
 using core::Machine;
 
 namespace {
+
+// A plain numeric scalar "=" a value, the commonest statement of all,
+// without the call: the steps of the assignment statement's own path for it
+// (exec/stmt_assign.cpp), which takes every other form.
+[[gnu::always_inline]] inline bool assignQuick(Machine& m, std::uint16_t p, std::uint8_t letter) {
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+    // Elements and strings fail the first test, at the cost of a byte read.
+    if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0 || !core::isLetter(letter) ||
+        m.text(static_cast<std::uint16_t>(p + 2)) != program::tokenByte(program::Token::Equal)) [[unlikely]]
+        return false;
+    m.program.textPointer = static_cast<std::uint16_t>(p + 2);
+    const std::uint16_t target = expr::scalarNumber(m, letter, attribute);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    const decimal::Decimal value = expr::numericValue(m);
+    expr::setBlockNumber(m, m.memory.variablesBase(), target, value);
+    return true;
+}
 
 // IF condition THEN line when the condition holds, without the table's
 // call: the steps of IF's own path for it (exec/stmt_jump.cpp), which takes
@@ -49,7 +67,10 @@ template <bool quickNext>
     m.context.statementStart = p;
     console::breakPoll(m);
     const std::uint8_t b = m.text(p);
-    if (b < program::kFirstToken) return assignmentStatement(m);
+    if (b < program::kFirstToken) {
+        if (quickNext && assignQuick(m, p, b)) return Flow::Next;
+        return assignmentStatement(m);
+    }
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
     if constexpr (quickNext) {
         switch (b) {
