@@ -58,9 +58,10 @@ namespace {
 
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
-// statement can raise anything. With quickNext, NEXT (the commonest
-// statement that ends in a jump) runs inline, without the table's call.
-template <bool quickNext>
+// statement can raise anything. With quick, the commonest statements (the
+// plain scalar assignment, NEXT, IF ... THEN line) run inline, without the
+// call into their handlers.
+template <bool quick>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
@@ -68,11 +69,11 @@ template <bool quickNext>
     console::breakPoll(m);
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) {
-        if (quickNext && assignQuick(m, p, b)) return Flow::Next;
+        if (quick && assignQuick(m, p, b)) return Flow::Next;
         return assignmentStatement(m);
     }
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
-    if constexpr (quickNext) {
+    if constexpr (quick) {
         switch (b) {
         case program::tokenByte(program::Token::Next):
             return nextQuick(m);
@@ -85,13 +86,13 @@ template <bool quickNext>
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 
-// The loop of the run itself takes NEXT inline; the loops that user
-// functions' bodies run in, entered at every call, keep to the table, so
-// that their entry stays cheap.
-template <bool quickNext>
+// The loop of the run itself takes the quick paths; the loops that user
+// functions' bodies run in, entered at every call, keep to the handlers, so
+// that their entry saves no more registers than the plain dispatch needs.
+template <bool quick>
 Flow loop(Machine& m) {
     for (;;) {
-        const Flow flow = dispatch<quickNext>(m);
+        const Flow flow = dispatch<quick>(m);
         if (flow == Flow::Next) [[likely]] {
             // Outside a THEN or ELSE clause the step is the plain one, taken here.
             if (m.context.clauseActive == 0) {
