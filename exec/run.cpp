@@ -40,18 +40,29 @@ namespace {
     return true;
 }
 
-// IF condition THEN line when the condition holds, without the table's
-// call: the steps of IF's own path for it (exec/stmt_jump.cpp), which takes
-// everything else.
+// IF condition THEN line, without the table's call: the steps of IF's own
+// path for it (exec/stmt_jump.cpp), which takes everything else.
 [[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
     const bool holds = expr::evaluateCondition(m);
     const std::uint16_t p = m.program.textPointer;
     if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
-    if (holds && m.text(static_cast<std::uint16_t>(p + 1)) == program::kLineRef) {
-        m.program.textPointer = static_cast<std::uint16_t>(p + 4);
-        jumpToLine(m, m.textWord(static_cast<std::uint16_t>(p + 2)));
-        return Flow::Transferred;
+    if (m.text(static_cast<std::uint16_t>(p + 1)) == program::kLineRef) {
+        const auto end = static_cast<std::uint16_t>(p + 4);
+        if (holds) {
+            m.program.textPointer = end;
+            jumpToLine(m, m.textWord(static_cast<std::uint16_t>(p + 2)));
+            return Flow::Transferred;
+        }
+        // A false condition's scan for an ELSE would stop at once after a
+        // line that ends the statement, there.
+        const std::uint8_t after = m.text(end);
+        if (after == kCR || after == kSeparator) {
+            assert(findMatchingElse(m) == ScanResult::EndReached && m.program.textPointer == end &&
+                   m.context.statementStart == end);
+            m.program.textPointer = m.context.statementStart = end;
+            return Flow::Next;
+        }
     }
     return thenClause(m, holds);
 }
