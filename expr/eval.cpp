@@ -738,13 +738,29 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
     raise(ErrorCode::Type);
 }
 
-void evaluateNumeric(Machine& m) {
+namespace {
+
+bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
+
+[[gnu::noinline]] void generalNumeric(Machine& m, const Cached::Entry& e) {
     Decimal value;
-    if (cachedValue(m, value, true)) {
+    if (cachedValue(m, e, value, true)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
     (void)climb(m, kExpressionBase, Place::Plain);
+}
+
+}  // namespace
+
+// Small, as numericValue is.
+void evaluateNumeric(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) {
+        m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
+        return;
+    }
+    generalNumeric(m, e);
 }
 namespace {
 
