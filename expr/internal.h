@@ -55,6 +55,8 @@ Result stringInNumeric(core::Machine& m, Place place);
 Result finishStringTerm(core::Machine& m, std::uint16_t start, Place place);
 // String climbing, the left operand pushed from start.
 void continueString(core::Machine& m, std::uint16_t start, std::uint8_t base);
+// The ranges after a string operand pushed at start, each cutting it down.
+void sliceOperand(core::Machine& m, std::uint16_t start);
 // A quoted literal at the text pointer, pushed; returns its length.
 std::uint16_t pushStringLiteral(core::Machine& m);
 
@@ -137,6 +139,8 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] inline std::uint8_t operatorPrecedence(std::uint8_t t) {
     return t < kFirstOperator ? 0 : kOperatorTable[t - kFirstOperator].precedence;
 }
+// MOD, quiet, with its shortcut for small whole numbers.
+[[nodiscard]] decimal::DecResult modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const core::Machine& m);
@@ -265,6 +269,8 @@ void searchFunction(core::Machine& m);
 void bitsFunction(core::Machine& m);
 
 std::uint16_t chrFunction(core::Machine& m);
+// CHR$ once its first argument is read: the rest of its arguments, then the push.
+std::uint16_t chrAfterFirst(core::Machine& m, std::uint8_t first);
 std::uint16_t strFunction(core::Machine& m);
 std::uint16_t inputFunction(core::Machine& m);
 std::uint16_t reverseFunction(core::Machine& m);
