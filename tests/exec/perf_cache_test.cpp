@@ -256,6 +256,10 @@ const Case kCases[] = {
      "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
      "50 PRINT S, L, E, I1\n",
      " 12474 30 3 -1\r\n"},
+    // The stack bytes the last statement's form leaves, nothing after it.
+    {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
+    {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
+    {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
     // Format texts kept by their offset: two that also become the default in
     // turn (so the next PRINT starts from it), one that copies the default in
     // (never kept: the default changes under it), flags the shortcut of the
@@ -363,6 +367,18 @@ const Case kErrorCases[] = {
      "20 PRINT K, L, M, N\n"
      "30 K = 9E40 * 1E22 \\ L = K - 1 \\ M = K + K\n",
      " 5 5 0 0\r\nNumeric Overflow\a Error in Line 30 \r\n"},
+    {"products, quotients and powers of two operands, lone literals and functions, each failing once, trapped",
+     "10 K = 3 \\ FOR I = 1 TO 4 \\ TRAP 100, L, C\n"
+     "20 A = K * I \\ B = 12 / I \\ P = I ^ 2 \\ Q = K ^ I \\ R = 7 \\ S = SQR(I) \\ T = ABS(-2)\n"
+     "30 ON I GOTO 40, 50, 60, 70\n"
+     "40 X = K / Z1 \\ GOTO 110\n"
+     "50 X = LN(Z2) \\ GOTO 110\n"
+     "60 X = K * 1E40 * 1E30 \\ GOTO 110\n"
+     "70 X = (-2) ^ 0.5 \\ GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 U = U + A + B + P + Q + R + S + T \\ NEXT I\n"
+     "120 PRINT E, U\n",
+     " 249 247.14626436994\r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
