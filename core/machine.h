@@ -71,6 +71,7 @@ struct Machine {
     expr::ExpressionCache expressions;
     exec::ScanCache scans;
     expr::RangeCache ranges;
+    console::FormatCache formats;
     expr::FunctionState functions;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
@@ -81,6 +82,7 @@ struct Machine {
         expressions.enabled = on;
         scans.enabled = on;
         ranges.enabled = on;
+        formats.enabled = on;
         loopEnds.enabled = on;
         variableLookup.enabled = on;
     }
@@ -92,6 +94,7 @@ struct Machine {
         expressions.forget();
         scans.forget();
         ranges.forget();
+        formats.forget();
         loopEnds.generation = 0;
         program.textGeneration = kFirstTextGeneration;
     }

@@ -220,6 +220,38 @@ const Case kCases[] = {
      "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
      "70 PRINT S$, K9\n",
      "QCABCABC 7\r\n"},
+    // Format texts kept by their offset: two that also become the default in
+    // turn (so the next PRINT starts from it), one that copies the default in
+    // (never kept: the default changes under it), flags the shortcut of the
+    // number formatter does not take, and a bad one trapped on every pass
+    // (the line it ends early is continued by the next PRINT).
+    {"format texts in a loop: a new default, the default copied in, a bad width trapped",
+     "10 FOR I = 1 TO 3\n"
+     "20 PRINT %8F2, I / 3, %D, I * 1000, %#6I, I * 2\n"
+     "30 PRINT I / 4, %#CZ10F3, I / 4, %$+C12F1, -I * 1000, %D, I\n"
+     "40 TRAP 60\n"
+     "50 PRINT %E3, I, %40F2, I\n"
+     "60 NEXT I\n",
+     "     .33 1000     2\r\n"
+     "     0      .25    -$1,000.0                              1\r\n"
+     " 1.000E+00     .67                          2,000     4\r\n"
+     "     1      .5     -$2,000.0                              2\r\n"
+     " 2.000E+00    1.00                          3,000     6\r\n"
+     "     1      .75    -$3,000.0                              3\r\n"
+     " 3.000E+00\r\n"},
+    // WRITE # takes an item headed by a number or a numeric variable through
+    // the cached forms: raw bytes, a user function call inside, an error
+    // inside, an element of an array re-dimensioned between the runs.
+    {"WRITE # items through the cached forms",
+     "10 CREATE \"R.DAT\" \\ OPEN #8, \"R.DAT\" \\ DIM B(3) \\ B(2) = 5 \\ A = 2\n"
+     "20 DEF FNF(X) = X * A + 1\n"
+     "30 FOR I = 1 TO 4 \\ WRITE #8, I + 0.25, A * I - B(2), &I + 64, I * 2 + FNF(I) \\ NEXT I\n"
+     "40 TRAP 60, L, C\n"
+     "50 WRITE #8, I * 3 / (I - I)\n"
+     "60 DIM B(5) \\ B(5) = 7 \\ WRITE #8, B(5) * 2 + A, 3.5 \\ FILE POS(8) = 0\n"
+     "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
+     "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
+     " 321 16 3.5 50 9\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
@@ -320,6 +352,30 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
         t.prepareRun();
         (void)exec::runStatements(t.m);
         EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
+    }
+}
+
+// A format text written over between two runs, as a POKE into the program
+// block would: the width and then the kind of the kept format.
+TEST(RunCaches, AFormatTextChangedInPlaceIsReadAfresh) {
+    struct Edit {
+        std::uint8_t from;
+        std::uint8_t to;
+        const char* console;   // the second run's line
+    };
+    const Edit edits[] = {{'8', '5', " 2.50 1.50"}, {'F', 'E', "2.50E+00 1.50"}};
+    for (const Edit& edit : edits) {
+        testing_support::TestMachine t;
+        loadAndRun(t, "10 PRINT %8F2, 2.5, %5F2, 1.5\n");
+        ASSERT_EQ(t.host.console(), "    2.50 1.50\r\n");
+        std::uint16_t at = 0;
+        while (at < t.m.program.programEnd && t.m.text(at) != edit.from) ++at;
+        ASSERT_LT(at, t.m.program.programEnd) << "the byte to change";
+        program::setText(t.m, at, edit.to);
+        t.prepareRun();
+        (void)exec::runStatements(t.m);
+        EXPECT_EQ(t.host.console(), std::string("    2.50 1.50\r\n") + edit.console + "\r\n")
+            << "after writing byte " << int{edit.to};
     }
 }
 
