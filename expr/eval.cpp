@@ -800,9 +800,9 @@ namespace {
 
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
-// climb's tries of the numeric operands first.
-// A comparison with a quoted literal, the commonest, is finished here as
-// finishStringTerm and pushComparison finish it.
+// climb's tries of the numeric operands first. A comparison with a quoted
+// literal, the commonest, is finished here as finishStringTerm and
+// pushComparison finish it.
 [[gnu::noinline]] bool stringCondition(Machine& m) {
     {
         DepthGuard guard(m, kLevelDepth);
@@ -1250,17 +1250,6 @@ namespace {
     return true;
 }
 
-[[gnu::always_inline]] inline StringLocation valueAfter(Machine& m, const vars::StringRef& first) {
-    const std::uint8_t next = peekToken(m);
-    if (next < program::kFirstToken || next == program::kElse) return first.value();
-    const std::uint16_t start = m.stack.top;
-    (void)pushStringVariable(m, first);
-    if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
-    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-    m.stack.top = start;
-    return {Area::Data, start, length};
-}
-
 }  // namespace
 
 StringLocation evaluateStringValue(Machine& m) {
@@ -1270,7 +1259,15 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            return valueAfter(m, vars::readString(m, b, attribute));
+            const vars::StringRef ref = vars::readString(m, b, attribute);
+            const std::uint8_t next = peekToken(m);
+            if (next < program::kFirstToken || next == program::kElse) return ref.value();
+            const std::uint16_t start = m.stack.top;
+            (void)pushStringVariable(m, ref);
+            if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+            m.stack.top = start;
+            return {Area::Data, start, length};
         }
     }
     const StringTemp t = evaluateString(m, 0);

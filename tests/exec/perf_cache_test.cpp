@@ -260,6 +260,18 @@ const Case kCases[] = {
     {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
     {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
     {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
     // Format texts kept by their offset: two that also become the default in
     // turn (so the next PRINT starts from it), one that copies the default in
     // (never kept: the default changes under it), flags the shortcut of the
