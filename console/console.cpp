@@ -105,19 +105,25 @@ void printText(Machine& m, std::string_view text) {
 }
 
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel < 8) {
+        for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+        return;
+    }
     // A file channel takes the part of a run that fits its block in one copy;
     // nothing there can fail, so counting their columns after it changes
-    // nothing. The rest goes one by one, which may move to the next block.
-    const std::uint8_t channel = m.console.currentChannel;
-    std::size_t done = 0;
-    if (channel >= 8 && (done = files::putFileRun(m, channel, bytes, count)) != 0) {
-        if (printableOnly(bytes, done)) {
+    // nothing. The character at the block's end goes alone, which attaches
+    // the next block (its mark lies there), and the rest is a run again.
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
+        if (printableOnly(bytes + i, done)) {
             m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
         } else {
-            for (std::size_t i = 0; i < done; ++i) countCharacter(m, channel, bytes[i]);
+            for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
         }
+        i += done;
+        if (i < count) putChar(m, bytes[i++]);
     }
-    for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
 }
 
 void printUnsigned(Machine& m, std::uint32_t value) {
