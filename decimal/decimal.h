@@ -185,7 +185,8 @@ inline constexpr std::size_t kMaxFieldWidth = 127;
 // terminator follows the text, so it can be printed directly).
 struct NumberText {
     static constexpr std::size_t kCapacity = 1 + kMaxFieldWidth + 1 + 4 + 2;
-    std::array<char, kCapacity> chars{};
+    // Left unset: formatNumber writes every byte it shows, and a PRINT makes one per number.
+    std::array<char, kCapacity> chars;
     std::uint8_t start = 0;
     std::uint8_t length = 0;
 

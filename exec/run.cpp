@@ -3,8 +3,11 @@
 #include <cassert>
 
 #include "console/console.h"
+#include "exec/arguments.h"
 #include "exec/exec.h"
+#include "exec/loop_next.h"
 #include "exec/statements.h"
+#include "expr/expr.h"
 #include "program/program.h"
 
 namespace exec {
@@ -19,9 +22,27 @@ using core::Machine;
 
 namespace {
 
+// IF condition THEN line when the condition holds, without the table's
+// call: the steps of IF's own path for it (exec/stmt_jump.cpp), which takes
+// everything else.
+[[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
+    const bool holds = expr::evaluateCondition(m);
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if (holds && m.text(static_cast<std::uint16_t>(p + 1)) == program::kLineRef) {
+        m.program.textPointer = static_cast<std::uint16_t>(p + 4);
+        jumpToLine(m, m.textWord(static_cast<std::uint16_t>(p + 2)));
+        return Flow::Transferred;
+    }
+    return thenClause(m, holds);
+}
+
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
-// statement can raise anything.
+// statement can raise anything. With quickNext, NEXT (the commonest
+// statement that ends in a jump) runs inline, without the table's call.
+template <bool quickNext>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
@@ -30,22 +51,26 @@ namespace {
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) return assignmentStatement(m);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if constexpr (quickNext) {
+        switch (b) {
+        case program::tokenByte(program::Token::Next):
+            return nextQuick(m);
+        case program::tokenByte(program::Token::If):
+            return ifQuick(m);
+        default:
+            break;
+        }
+    }
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 
-}  // namespace
-
-Flow runStatements(Machine& m) {
-    try {
-        return statementLoop(m);
-    } catch (const RunEnded& ended) {
-        return ended.flow;
-    }
-}
-
-Flow statementLoop(Machine& m) {
+// The loop of the run itself takes NEXT inline; the loops that user
+// functions' bodies run in, entered at every call, keep to the table, so
+// that their entry stays cheap.
+template <bool quickNext>
+Flow loop(Machine& m) {
     for (;;) {
-        const Flow flow = dispatch(m);
+        const Flow flow = dispatch<quickNext>(m);
         if (flow == Flow::Next) [[likely]] {
             // Outside a THEN or ELSE clause the step is the plain one, taken here.
             if (m.context.clauseActive == 0) {
@@ -65,7 +90,19 @@ Flow statementLoop(Machine& m) {
     }
 }
 
-Flow executeStatement(Machine& m) { return dispatch(m); }
+}  // namespace
+
+Flow runStatements(Machine& m) {
+    try {
+        return loop<true>(m);
+    } catch (const RunEnded& ended) {
+        return ended.flow;
+    }
+}
+
+Flow statementLoop(Machine& m) { return loop<false>(m); }
+
+Flow executeStatement(Machine& m) { return dispatch<false>(m); }
 
 namespace {
 
