@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "files/files.h"
 
@@ -44,15 +48,40 @@ std::uint8_t deviceIn(Machine& m, std::uint8_t channel) {
     }
 }
 
-void putChar(Machine& m, std::uint8_t c) {
-    const std::uint8_t channel = m.console.currentChannel;
-    if (channel < 8) deviceOut(m, channel, c);
-    else files::putFileChar(m, channel, c);
+namespace {
+
+// What a character written to the channel does to its column and line count.
+inline void countCharacter(Machine& m, std::uint8_t channel, std::uint8_t c) {
     std::uint8_t& column = m.console.column[channel & 15];
     if (c >= 0x20) ++column;
     else if (c == 0x08) { if (column != 0) --column; }
     else if (c == 0x0D) column = 0;
     else if (c == 0x0A) ++m.console.lineCount[channel & 15];
+}
+
+// Whether no byte of the run is below 0x20, so that each moves the column
+// one on: sixteen at a time where the run is long enough.
+bool printableOnly(const std::uint8_t* bytes, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, highestControl), v)) != 0) return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (bytes[i] < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+void putChar(Machine& m, std::uint8_t c) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel < 8) deviceOut(m, channel, c);
+    else files::putFileChar(m, channel, c);
+    countCharacter(m, channel, c);
 }
 
 void newLine(Machine& m) {
@@ -124,6 +153,23 @@ void printText(Machine& m, std::string_view text) {
 }
 
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel >= 8) {
+        // A file channel takes the part of a run that fits its block in one
+        // copy; nothing there can fail, so counting their columns after it
+        // changes nothing. The rest goes one by one, which may move to the
+        // next block.
+        const std::size_t done = files::putFileRun(m, channel, bytes, count);
+        if (done != 0) {
+            if (printableOnly(bytes, done)) {
+                m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
+            } else {
+                for (std::size_t i = 0; i < done; ++i) countCharacter(m, channel, bytes[i]);
+            }
+        }
+        for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
+        return;
+    }
     while (count != 0) {
         const std::size_t run = printableRun(bytes, count);
         if (run != 0) printPrintable(m, bytes, run);

@@ -27,6 +27,9 @@ struct ExpressionState {
     std::uint16_t depthUsed = 0;
     std::uint16_t callFrame = 0;
     std::uint16_t callDepth = 0;
+    // User-function calls begun, ever: while it stays, no statement ran, so
+    // no variable changed (no built-in function writes one).
+    std::uint32_t callsBegun = 0;
 };
 
 // The built-in functions' own state: the random generator's three bytes

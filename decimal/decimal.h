@@ -117,8 +117,10 @@ struct [[nodiscard]] LongResult {
 
 inline constexpr std::uint32_t kLongLimit = 1u << 24;
 
-// 0 .. 65535; any negative number (even -0.5) is OutOfBounds.
-UnsignedResult decimalToUnsigned(const Decimal& d);
+// 0 .. 65535; any negative number (even -0.5) is OutOfBounds. Inline (decimal/bcd.h): a
+// well-formed number of one to four integer digits, what subscripts, positions and counts
+// nearly always are, is read off its first two bytes without a call.
+[[nodiscard]] inline UnsignedResult decimalToUnsigned(const Decimal& d);
 // -32767 .. 32767 (the range of the signed argument fetch); -0.5 gives 0.
 SignedResult decimalToSigned(const Decimal& d);
 // 0 .. 16777215; any negative number is OutOfBounds.

@@ -121,15 +121,6 @@ private:
     return true;
 }
 
-// evaluateString inline, for a comparison's or a concatenation's right
-// operand.
-[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
-    const std::uint16_t start = m.stack.top;
-    (void)evaluateStringOperand(m);
-    if (!endsStringTerm(m, base)) continueString(m, start, base);
-    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
-}
-
 // A quoted literal at the text pointer, pushed; returns its length.
 [[gnu::always_inline]] inline std::uint16_t literalPush(Machine& m) {
     const std::uint8_t quote = nextToken(m);
@@ -144,9 +135,27 @@ private:
     }
     const std::uint16_t at = reserve(m, length);
     // Both runs lie inside their blocks: host pointers, no wrap to handle.
-    std::memmove(dataBytes(m, at), text, length);
+    vars::copyBytes(dataBytes(m, at), text, length);
     m.program.textPointer = static_cast<std::uint16_t>(first + length + 1);
     return length;
+}
+
+// evaluateString inline, for a comparison's or a concatenation's right
+// operand. A quoted literal, the commonest right operand of a comparison, is
+// read here as evaluateStringOperand reads it.
+[[gnu::always_inline]] inline StringTemp stringAbove(Machine& m, std::uint8_t base) {
+    const std::uint16_t start = m.stack.top;
+    const std::uint8_t b = peekToken(m);
+    if (b == '"' || b == '\'') {
+        DepthGuard guard(m, kLevelDepth);
+        (void)literalPush(m);
+        if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
+            sliceOperand(m, start);
+    } else {
+        (void)evaluateStringOperand(m);
+    }
+    if (!endsStringTerm(m, base)) continueString(m, start, base);
+    return {start, static_cast<std::uint16_t>(m.stack.top - start)};
 }
 
 // Pushes 1 or 0 for left (from start to rightStart) against right (to top).
@@ -619,10 +628,31 @@ namespace {
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
 // climb's tries of the numeric operands first.
+// A comparison with a quoted literal, the commonest, is finished here as
+// finishStringTerm and pushComparison finish it.
 [[gnu::noinline]] bool stringCondition(Machine& m) {
     {
         DepthGuard guard(m, kLevelDepth);
-        (void)stringInNumeric(m, Place::Plain);
+        const std::uint16_t start = m.stack.top;
+        (void)evaluateStringOperand(m);
+        const std::uint16_t at = m.program.textPointer;
+        const std::uint8_t comparison = m.text(at);
+        const std::uint8_t quote = m.text(static_cast<std::uint16_t>(at + 1));
+        if (operatorPrecedence(comparison) == kComparisonPrecedence && (quote == '"' || quote == '\'') &&
+            endsStringTerm(m, kStringTermBase)) {
+            m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+            const StringTemp right = stringAbove(m, kStringTermBase);
+            const StringLocation left{Area::Data, start, static_cast<std::uint16_t>(right.start - start)};
+            const bool holds = compareStrings(comparison, left, right.location(), m);
+            m.stack.top = start;
+            pushDecimal(m, holds ? decimal::kOne : decimal::kZero);
+            if (operatorPrecedence(peekToken(m)) <= kExpressionBase) {
+                (void)popNumber(m);
+                return holds;
+            }
+        } else {
+            (void)finishStringTerm(m, start, Place::Plain);
+        }
         continueNumeric(m, kExpressionBase);
     }
     return m.data(popNumber(m)) != 0;
@@ -747,16 +777,27 @@ std::uint16_t evaluateStringOperand(Machine& m) {
         raise(ErrorCode::Type);
     } else {
         nextToken(m);
-        if (b <= program::kElse) raise(ErrorCode::OutOfContext);
-        (void)dispatchStringFunction(m, b);
+        if (b == kFirstFunction) {
+            // CHR$, the commonest string function, as its table entry runs it.
+            expectOpenParen(m);
+            (void)chrFunction(m);
+            expectCloseParen(m);
+        } else {
+            if (b <= program::kElse) raise(ErrorCode::OutOfContext);
+            (void)dispatchStringFunction(m, b);
+        }
     }
+    sliceOperand(m, start);
+    return static_cast<std::uint16_t>(m.stack.top - start);
+}
+
+void sliceOperand(Machine& m, std::uint16_t start) {
     while (matchOpenParen(m)) {
         const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
         const vars::SubstringRange r = vars::parseSubstringRange(m, length, true);
         m.space.move(m.memory.dataBase() + start, m.memory.dataBase() + start + r.offset, r.count);
         m.stack.top = static_cast<std::uint16_t>(start + r.count);
     }
-    return static_cast<std::uint16_t>(m.stack.top - start);
 }
 
 StringTemp evaluateString(Machine& m, std::uint8_t base) { return stringAbove(m, base); }
@@ -836,6 +877,54 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// "+ CHR$(" at the text pointer, the commonest way a string grows: the
+// concatenation and its right operand run as continueString and
+// evaluateStringOperand run them (the same depth charge, the text pointer
+// where they have it at every error, the same bytes pushed), without their
+// dispatch. False, with nothing read, for any other text.
+[[gnu::always_inline]] inline bool appendedChr(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t t = m.text(at);
+    if (t < kFirstStringOperator || m.text(static_cast<std::uint16_t>(at + 1)) != kFirstFunction ||
+        m.text(static_cast<std::uint16_t>(at + 2)) != program::tokenByte(program::Token::OpenParen))
+        return false;
+    const StringOperatorEntry& op = kStringOperatorTable[t - kFirstStringOperator];
+    if (op.run != StringOperation::Concatenate || op.precedence == 0) return false;
+    m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+    const std::uint16_t right = m.stack.top;
+    {
+        DepthGuard guard(m, kLevelDepth);
+        m.program.textPointer = static_cast<std::uint16_t>(at + 3);
+        const auto code = static_cast<std::uint8_t>(fetchUnsigned(m));
+        if (peekToken(m) == ',') [[unlikely]] {
+            (void)chrAfterFirst(m, code);
+        } else {
+            const std::uint16_t to = reserve(m, 1);
+            *dataBytes(m, to) = code;
+        }
+        expectCloseParen(m);
+        if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
+            sliceOperand(m, right);
+    }
+    if (!endsStringTerm(m, op.precedence)) continueString(m, right, op.precedence);
+    return true;
+}
+
+[[gnu::always_inline]] inline StringLocation valueAfter(Machine& m, const vars::StringRef& first) {
+    const std::uint8_t next = peekToken(m);
+    if (next < program::kFirstToken || next == program::kElse) return first.value();
+    const std::uint16_t start = m.stack.top;
+    (void)pushStringVariable(m, first);
+    if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+    m.stack.top = start;
+    return {Area::Data, start, length};
+}
+
+}  // namespace
+
 StringLocation evaluateStringValue(Machine& m) {
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
@@ -843,20 +932,42 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const vars::StringRef ref = vars::readString(m, b, attribute);
-            const std::uint8_t next = peekToken(m);
-            if (next < program::kFirstToken || next == program::kElse) return ref.value();
-            const std::uint16_t start = m.stack.top;
-            (void)pushStringVariable(m, ref);
-            continueString(m, start, 0);
-            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-            m.stack.top = start;
-            return {Area::Data, start, length};
+            return valueAfter(m, vars::readString(m, b, attribute));
         }
     }
     const StringTemp t = evaluateString(m, 0);
     m.stack.top = t.start;
     return t.location();
+}
+
+void assignOntoItself(Machine& m, const vars::StringRef& target) {
+    const std::uint8_t next = peekToken(m);
+    if (next < program::kFirstToken || next == program::kElse) {
+        vars::storeString(m, target, target.value());
+        return;
+    }
+    const std::uint16_t start = m.stack.top;
+    (void)pushStringVariable(m, target);
+    const std::uint32_t calls = m.expr.callsBegun;
+    const bool grown = appendedChr(m) && endsStringTerm(m, 0);
+    if (!grown) continueString(m, start, 0);
+    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+    m.stack.top = start;
+    if (!grown || m.expr.callsBegun != calls) {
+        vars::storeString(m, target, {Area::Data, start, length});
+        return;
+    }
+    // The value is the target's bytes, unchanged since they were pushed, and
+    // what CHR$ pushed after them: only those go in, within the capacity.
+    const std::uint16_t n = length < target.capacity ? length : target.capacity;
+    m.setVarWord(target.lengthWord, n);
+    const std::uint32_t added = n - target.length;
+    const auto from = static_cast<std::uint16_t>(start + target.length);
+    if (vars::withinBlock(target.data, target.length + added))
+        vars::copyBytes(m.memory.variablesBytes() + target.data + target.length, dataBytes(m, from), added);
+    else
+        m.space.move(vars::linearOf(m, Area::Variables, target.data) + target.length,
+                     vars::linearOf(m, Area::Data, from), added);
 }
 
 bool literalAgrees(const Machine& m, const LiteralEntry& e) {

@@ -55,6 +55,8 @@ Result stringInNumeric(core::Machine& m, Place place);
 Result finishStringTerm(core::Machine& m, std::uint16_t start, Place place);
 // String climbing, the left operand pushed from start.
 void continueString(core::Machine& m, std::uint16_t start, std::uint8_t base);
+// The ranges after a string operand pushed at start, each cutting it down.
+void sliceOperand(core::Machine& m, std::uint16_t start);
 // A quoted literal at the text pointer, pushed; returns its length.
 std::uint16_t pushStringLiteral(core::Machine& m);
 
@@ -259,6 +261,8 @@ void searchFunction(core::Machine& m);
 void bitsFunction(core::Machine& m);
 
 std::uint16_t chrFunction(core::Machine& m);
+// CHR$ once its first argument is read: the rest of its arguments, then the push.
+std::uint16_t chrAfterFirst(core::Machine& m, std::uint8_t first);
 std::uint16_t strFunction(core::Machine& m);
 std::uint16_t inputFunction(core::Machine& m);
 std::uint16_t reverseFunction(core::Machine& m);

@@ -227,6 +227,31 @@ const Case kCases[] = {
      " 2.000E+00    1.00                          3,000     6\r\n"
      "     1      .75    -$3,000.0                              3\r\n"
      " 3.000E+00\r\n"},
+    // WRITE # takes an item headed by a number or a numeric variable through
+    // the cached forms: raw bytes, a user function call inside, an error
+    // inside, an element of an array re-dimensioned between the runs.
+    {"WRITE # items through the cached forms",
+     "10 CREATE \"R.DAT\" \\ OPEN #8, \"R.DAT\" \\ DIM B(3) \\ B(2) = 5 \\ A = 2\n"
+     "20 DEF FNF(X) = X * A + 1\n"
+     "30 FOR I = 1 TO 4 \\ WRITE #8, I + 0.25, A * I - B(2), &I + 64, I * 2 + FNF(I) \\ NEXT I\n"
+     "40 TRAP 60, L, C\n"
+     "50 WRITE #8, I * 3 / (I - I)\n"
+     "60 DIM B(5) \\ B(5) = 7 \\ WRITE #8, B(5) * 2 + A, 3.5 \\ FILE POS(8) = 0\n"
+     "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
+     "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
+     " 321 16 3.5 50 9\r\n"},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
 };
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {

@@ -292,6 +292,35 @@ TEST(Variables, NewStringsUseTheFillCharacterOfTheirCreation) {
     EXPECT_EQ(value(t, "C$"), "**********");
 }
 
+// A condition comparing a string with a literal leaves, above the top, the
+// comparison's value over the first bytes of the two strings and the rest of
+// the literal after it, as the climb leaves them.
+TEST(StringConditions, LeaveTheComparisonsValueOverTheStrings) {
+    struct Case {
+        const char* program;
+        decimal::Decimal value;
+        std::string after;   // the next five bytes
+    };
+    // After AND, its right operand's bytes lie just above the comparison's.
+    const Case cases[] = {
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) = \"BCDEFGHIJKLM\" THEN END\n", decimal::kZero, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < \"BCDEFGHIJKLM\" THEN END\n", decimal::kOne, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < 'BCDEFGHIJKLM' AND 1 THEN END\n", decimal::kOne,
+         std::string("\x10\0\0\0\0", 5)},
+    };
+    for (const Case& c : cases) {
+        TestMachine t;
+        const Outcome o = run(t, c.program);
+        ASSERT_FALSE(o.error) << c.program;
+        std::string bytes;
+        for (std::uint16_t i = 0; i < 13; ++i)
+            bytes.push_back(static_cast<char>(t.m.data(static_cast<std::uint16_t>(core::kStackBase + i))));
+        const std::string expected =
+            std::string(c.value.bytes.begin(), c.value.bytes.end()) + c.after;
+        EXPECT_EQ(bytes, expected) << c.program;
+    }
+}
+
 TEST(Functions, DefinitionsAreRegisteredOnce) {
     TestMachine t;
     const Outcome o = run(t, "10 DEF FN A(X) = X\n20 DEF FN A(Y) = Y");
@@ -422,18 +451,21 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
 }
 
 // MATCH and SEARCH's plain equal form find the first place of a key by a
-// library scan for its first byte: against a place-by-place model on random
-// texts of two letters (many near misses), keys longer than the text, empty
-// ones, and starts past the end.
+// scan for its first bytes: against a place-by-place model on random texts
+// of two letters (many near misses) and of four (long runs without a hit,
+// so that the scan's blocks and its last look both count), keys longer than
+// the text, empty ones, and starts past the end.
 TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
     std::mt19937 rng(0x5eed0301);
-    auto word = [&rng](std::size_t n) {
+    std::uint32_t letters = 2;
+    auto word = [&rng, &letters](std::size_t n) {
         std::string w;
-        for (std::size_t i = 0; i < n; ++i) w += static_cast<char>('A' + rng() % 2);
+        for (std::size_t i = 0; i < n; ++i) w += static_cast<char>('A' + rng() % letters);
         return w;
     };
-    for (int round = 0; round < 400; ++round) {
-        const std::string text = word(rng() % 31);
+    for (int round = 0; round < 800; ++round) {
+        letters = round % 2 == 0 ? 2 : 4;
+        const std::string text = word(rng() % (round % 4 < 2 ? 31 : 81));
         const std::string key = word(rng() % 5);
         const std::size_t from = 1 + rng() % (text.size() + 3);
         std::size_t match = 0;
@@ -445,7 +477,7 @@ TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
             if (at != std::string::npos) first = at + 1;
         }
         TestMachine t;
-        const Outcome o = run(t, "10 DIM T$(40), K$(8) \\ T$ = \"" + text + "\" \\ K$ = \"" + key + "\"\n"
+        const Outcome o = run(t, "10 DIM T$(80), K$(8) \\ T$ = \"" + text + "\" \\ K$ = \"" + key + "\"\n"
                                  "20 M = MATCH(T$, K$, " + std::to_string(from) + ") \\ S = SEARCH(T$ = K$)\n");
         ASSERT_FALSE(o.error.has_value()) << text << " / " << key;
         EXPECT_EQ(value(t, "M"), std::to_string(match)) << text << " / " << key << " from " << from;
