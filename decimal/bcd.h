@@ -92,7 +92,11 @@ inline void binaryHalvesOfBoth(std::uint64_t x, std::uint64_t y, std::uint64_t& 
     __m128i v = _mm_set_epi64x(static_cast<long long>(y), static_cast<long long>(x));
     const __m128i high = _mm_and_si128(_mm_srli_epi64(v, 4), _mm_set1_epi8(0x0F));
     v = _mm_sub_epi8(v, _mm_add_epi8(_mm_slli_epi16(high, 1), _mm_slli_epi16(high, 2)));
-    v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), _mm_set1_epi16(156)));
+    // Hidden from the optimiser, which would spell the multiply out as five dependent shifts
+    // and adds: more instructions than pmullw and a longer wait.
+    __m128i by156 = _mm_set1_epi16(156);
+    asm("" : "+x"(by156));
+    v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), by156));
     v = _mm_madd_epi16(v, _mm_set1_epi32(0x27100001));  // low lane x 1 + high lane x 10000
     a = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
     b = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
@@ -117,14 +121,30 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     return t;
 }();
 
-// Binary m < 10^14 as 14 packed BCD digits (d1 in bits 52-55).
+// floor(x / Divisor) as the high half of one product and a shift: with M = ceil(2^Bits /
+// Divisor) the result is exact while x (M Divisor - 2^Bits) < 2^Bits, which holds for every x
+// below 2^Bits / Divisor. Each caller's Bits is chosen for its range of x.
+template <std::uint64_t Divisor, int Bits>
+[[nodiscard]] inline std::uint64_t quotientOf(std::uint64_t x) {
+    using U128 = unsigned __int128;
+    static_assert(Bits >= 64 && Bits < 128);
+    constexpr U128 kMultiplier = ((U128{1} << Bits) + Divisor - 1) / Divisor;
+    static_assert(kMultiplier >> 64 == 0);
+    return static_cast<std::uint64_t>((static_cast<U128>(x) * static_cast<std::uint64_t>(kMultiplier)) >> Bits);
+}
+
+// Binary m < 10^14 as 14 packed BCD digits (d1 in bits 52-55), looked up as four quads. The
+// quotients by 10^4, 10^8 and 10^12 all come from m at once (each exact for m < 2^50), so no
+// quad waits on a chain of divisions.
 [[nodiscard]] inline std::uint64_t bcdOf(std::uint64_t m) {
-    const auto high = static_cast<std::uint32_t>(m / 10'000'000ULL);
-    const auto low = static_cast<std::uint32_t>(m - static_cast<std::uint64_t>(high) * 10'000'000ULL);
-    const std::uint32_t h1 = high / 10000, h0 = high - h1 * 10000;
-    const std::uint32_t l1 = low / 10000, l0 = low - l1 * 10000;
-    return (static_cast<std::uint64_t>(kBcdQuads[h1]) << 44) | (static_cast<std::uint64_t>(kBcdQuads[h0]) << 28) |
-           (static_cast<std::uint64_t>(kBcdQuads[l1]) << 16) | kBcdQuads[l0];
+    const std::uint64_t u = quotientOf<10000, 64>(m);
+    const auto v = static_cast<std::uint32_t>(quotientOf<100'000'000ULL, 80>(m));
+    const auto w = static_cast<std::uint32_t>(quotientOf<1'000'000'000'000ULL, 96>(m));
+    const auto q0 = static_cast<std::uint32_t>(m - u * 10000);
+    const auto q1 = static_cast<std::uint32_t>(u) - v * 10000;
+    const std::uint32_t q2 = v - w * 10000;
+    return (static_cast<std::uint64_t>(kBcdQuads[w]) << 48) | (static_cast<std::uint64_t>(kBcdQuads[q2]) << 32) |
+           (static_cast<std::uint64_t>(kBcdQuads[q1]) << 16) | kBcdQuads[q0];
 }
 
 // Out-of-line paths for malformed operands: they clean both and start again.
