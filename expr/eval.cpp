@@ -333,21 +333,21 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                       form.operands[1].kind <= Cached::Kind::Scalar &&
                       form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
                       form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
-    form.quick = 0;
+    form.quick = QuickForm::None;
     if (form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
         form.operands[1].kind <= Cached::Kind::Scalar) {
         switch (static_cast<NumericOperation>(form.operations[0])) {
-        case NumericOperation::Plus:
-        case NumericOperation::Minus:
-        case NumericOperation::Times:
-        case NumericOperation::Divide:
-        case NumericOperation::Power: form.quick = form.operations[0]; break;
+        case NumericOperation::Plus: form.quick = QuickForm::Plus; break;
+        case NumericOperation::Minus: form.quick = QuickForm::Minus; break;
+        case NumericOperation::Times: form.quick = QuickForm::Times; break;
+        case NumericOperation::Divide: form.quick = QuickForm::Divide; break;
+        case NumericOperation::Power: form.quick = QuickForm::Power; break;
         default: break;
         }
     }
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
-        form.quick = kQuickFunction;
-    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = kQuickLiteral;
+        form.quick = QuickForm::Function;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
     e = form;
 }
 
@@ -765,7 +765,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 // Small, as numericValue is.
 void evaluateNumeric(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) {
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -1001,15 +1001,21 @@ template <NumericOperation Op>
     return true;
 }
 
-[[gnu::always_inline]] inline bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
-    switch (e.quick) {
-    case static_cast<std::uint8_t>(NumericOperation::Plus): return twoValue<NumericOperation::Plus>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Minus): return twoValue<NumericOperation::Minus>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Times): return twoValue<NumericOperation::Times>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Divide): return twoValue<NumericOperation::Divide>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Power): return twoValue<NumericOperation::Power>(m, e, value);
-    case kQuickFunction: return functionValue(m, e, value);
-    case kQuickLiteral:
+using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
+constexpr QuickRun kQuickRuns[] = {
+    nullptr,
+    twoValue<NumericOperation::Plus>,
+    twoValue<NumericOperation::Minus>,
+    twoValue<NumericOperation::Times>,
+    twoValue<NumericOperation::Divide>,
+    twoValue<NumericOperation::Power>,
+    functionValue,
+    nullptr,   // a literal: inline
+};
+static_assert(std::size(kQuickRuns) == static_cast<std::size_t>(QuickForm::Literal) + 1);
+
+bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    if (e.quick == QuickForm::Literal) {
         // As the chain leaves it: the value in its slot, the pointer after it.
         if (!roomForChain(m, m.stack.top)) [[unlikely]]
             return false;
@@ -1017,8 +1023,8 @@ template <NumericOperation Op>
         std::memcpy(m.memory.dataBytes() + m.stack.top, value.bytes.data(), kNumberSize);
         m.program.textPointer = e.end;
         return true;
-    default: return false;
     }
+    return kQuickRuns[static_cast<std::size_t>(e.quick)](m, e, value);
 }
 
 }  // namespace
@@ -1057,7 +1063,7 @@ namespace {
 // Small, so that the quick forms pay no frame of the evaluator's.
 Decimal numericValue(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) return value;
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) return value;
     return generalValue(m, e);
 }
 
