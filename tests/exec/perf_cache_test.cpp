@@ -326,26 +326,21 @@ const Case kErrorCases[] = {
      " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
 };
 
+void expectTheSameWithAndWithoutCaches(const Case& c) {
+    const Outcome cached = runWith(c.text, true);
+    const Outcome plain = runWith(c.text, false);
+    EXPECT_EQ(plain.console, c.console) << c.name;
+    EXPECT_EQ(cached.console, plain.console) << c.name;
+    EXPECT_EQ(cached.variables, plain.variables) << c.name;
+    EXPECT_EQ(cached.stack, plain.stack) << c.name;
+}
+
 TEST(RunCaches, ErrorsInsideCachedFormsLeaveTheStackAsWithoutThem) {
-    for (const Case& c : kErrorCases) {
-        const Outcome cached = runWith(c.text, true);
-        const Outcome plain = runWith(c.text, false);
-        EXPECT_EQ(plain.console, c.console) << c.name;
-        EXPECT_EQ(cached.console, plain.console) << c.name;
-        EXPECT_EQ(cached.variables, plain.variables) << c.name;
-        EXPECT_EQ(cached.stack, plain.stack) << c.name;
-    }
+    for (const Case& c : kErrorCases) expectTheSameWithAndWithoutCaches(c);
 }
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
-    for (const Case& c : kCases) {
-        const Outcome cached = runWith(c.text, true);
-        const Outcome plain = runWith(c.text, false);
-        EXPECT_EQ(plain.console, c.console) << c.name;
-        EXPECT_EQ(cached.console, plain.console) << c.name;
-        EXPECT_EQ(cached.variables, plain.variables) << c.name;
-        EXPECT_EQ(cached.stack, plain.stack) << c.name;
-    }
+    for (const Case& c : kCases) expectTheSameWithAndWithoutCaches(c);
 }
 
 // Loads a program into the machine the tests keep, and runs it as a run
