@@ -408,14 +408,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return value;
 }
 
-// A chain leaves its left operand in the slot at the top and each right one
-// in the slot above, as the climb pushes them, and the text pointer just
-// after the operand read last; it writes them only where something can see
-// them: before a call that may raise or read the stack (a compound operand, a
-// lookup the cache misses), before an operation's error, and at the end.
-// Left is null for the first operand, before which the climb has written
-// nothing; a right operand followed by one that may settle is written at
-// once, so the slot above holds it when that one comes.
+// A cached scalar's place in the variable lookup cache.
 [[nodiscard]] inline vars::VariableLookupCache::Name nameOf(const Cached::Operand& o) {
     return {o.nameIndex, o.nameChain};
 }
@@ -428,6 +421,14 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return d;
 }
 
+// A chain leaves its left operand in the slot at the top and each right one
+// in the slot above, as the climb pushes them, and the text pointer just
+// after the operand read last; it writes them only where something can see
+// them: before a call that may raise or read the stack (a compound operand, a
+// lookup the cache misses), before an operation's error, and at the end.
+// Left is null for the first operand, before which the climb has written
+// nothing; a right operand followed by one that may settle is written at
+// once, so the slot above holds it when that one comes.
 [[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
     std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
 }
@@ -495,15 +496,6 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
 
-// The value of the expression at the text pointer through its cached form:
-// the same lookups and operations in the same order as the climb, the text
-// pointer where the climb has it whenever one of them can raise, and the
-// stack bytes the climb leaves (each value in the slot the climb pushes it
-// to, each result where its left operand stood), the top itself unchanged.
-// False, with nothing done, for a text of another form, or where the climb
-// would need to grow the stack or come near the depth limit: the climb then
-// takes it. A lone scalar or element is taken only where the caller pushes
-// it, as the climb does.
 // The form of the text at the text pointer, read now if it was not kept.
 [[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
@@ -513,6 +505,15 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     return e;
 }
 
+// The value of the expression at the text pointer through its cached form e:
+// the same lookups and operations in the same order as the climb, the text
+// pointer where the climb has it whenever one of them can raise, and the
+// stack bytes the climb leaves (each value in the slot the climb pushes it
+// to, each result where its left operand stood), the top itself unchanged.
+// False, with nothing done, for a text of another form, or where the climb
+// would need to grow the stack or come near the depth limit: the climb then
+// takes it. A lone scalar or element is taken only where the caller pushes
+// it, as the climb does.
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
@@ -523,11 +524,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
-    // The climb leaves its left operand in the slot at the top and each right
-    // one in the slot above; those bytes and the text pointer are written
-    // when something can see them: before a call that may raise or read the
-    // stack (a compound operand, a lookup the cache misses), before an
-    // operation's error, and at the end.
+    // The stack bytes and the text pointer are written as settleChain says.
     const std::size_t count = e.count;   // read once: the stores below may alias anything
     Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
     for (std::size_t i = 1; i < count; ++i) {
@@ -545,9 +542,6 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
-}
-[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
-    return cachedValue(m, formHere(m), value, pushes);
 }
 
 // A cached form of any other order: each value in its slot above the top.
@@ -892,7 +886,6 @@ namespace {
     return m.data(popNumber(m)) != 0;
 }
 
-
 }  // namespace
 
 // The commonest condition, a scalar, literal or element compared with a
@@ -963,16 +956,13 @@ AnyValue evaluateAny(Machine& m) {
     return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
 }
 
-// evaluateNumericValue's value, with its two commonest heads taken here: a
-// plain scalar (as evaluateAny takes it) and a literal parsed before (as the
-// climb takes it, under the same depth charge).
 namespace {
 
-// The commonest assignments, an arithmetic operation on two plain operands
-// (one function for each, with its kernel alone inline) and a lone function
-// of one plain argument, in functions of their own as the commonest
-// condition is, leaving the chain's stack bytes; false, with nothing done,
-// where the chain would not run.
+// The quick forms: an arithmetic operation on two plain operands (one
+// function for each, with its kernel alone inline), a lone function of one
+// plain argument and a lone literal, in functions of their own as the
+// commonest condition is, leaving the chain's stack bytes; false, with
+// nothing done, where the chain would not run.
 template <NumericOperation Op>
 [[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
@@ -1027,11 +1017,10 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     return kQuickRuns[static_cast<std::size_t>(e.quick)](m, e, value);
 }
 
-}  // namespace
-
-namespace {
-
-// Any other expression, its form e.
+// evaluateNumericValue's value for any other expression, its form e, with
+// its two commonest heads taken here: a plain scalar (as evaluateAny takes
+// it) and a literal parsed before (as the climb takes it, under the same
+// depth charge).
 [[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
     if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
