@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text_cache.h"
+#include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
 
@@ -134,5 +135,39 @@ struct RangeEntry {
     RangeArgument second;   // Count and Last only
 };
 struct RangeCache : core::TextTable<RangeEntry, 1024> {};
+
+// Elements of numeric arrays already read once, by the offset of their first
+// subscript: those of one or two subscripts, each a plain numeric scalar or a
+// literal. The element reader answers an entry only where every lookup hits
+// the variable lookup cache and every check passes, so that nothing can be
+// raised; anything else it reads from the text as ever.
+struct ElementSubscript {
+    std::uint16_t whole = 0;      // a literal's value as an unsigned, when it has one
+    bool hasWhole = false;
+    std::uint8_t letter = 0;      // a scalar's name; 0 for a literal
+    std::uint8_t attribute = 0;
+    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
+    std::uint16_t seenValue = 0;  // the value of the entry's seen bytes
+};
+struct ElementEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t end = 0;        // the text offset just after the ')'; 0: not of this form
+    vars::VariableLookupCache::Name array{};   // the array's name (just before the offset)
+    std::uint8_t count = 0;       // subscripts, 1 or 2
+    bool literal = false;         // a literal among them: the last one's bytes stay above the stack
+    decimal::Decimal lastLiteral{};
+    std::array<ElementSubscript, 2> subscripts{};
+    // A scalar subscript's bytes when last converted, and their value (in
+    // elements of two subscripts only): a loop's outer variable is converted
+    // once for its inner loop. All zero bytes are zero.
+    std::array<std::uint64_t, 2> seen{};
+};
+static_assert(sizeof(ElementEntry) == 64, "one cache line, and a shift for the slot's address");
+struct ElementCache : core::TextTable<ElementEntry, 1024> {
+    // The last bytes converted for any entry's seen, and their value.
+    std::uint64_t lastSeen = 0;
+    std::uint16_t lastSeenValue = 0;
+};
 
 }  // namespace expr

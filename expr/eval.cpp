@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "decimal/math.h"
+#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -389,7 +390,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     m.stack.top = at;
     Decimal value;
     if (o.kind == Cached::Kind::Element) {
-        value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
+        value = blockNumber(m, m.memory.variablesBase(), elementTop(m, o.name, o.attribute));
     } else {
         // The argument, a plain operand, pushed as its evaluation pushes it,
         // and the closing parenthesis taken.
@@ -490,6 +491,17 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     }
     if (o.pure != 0) [[likely]]
         return pureOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (o.kind == Cached::Kind::Element) {
+        // An element of plain subscripts: nothing to raise, nothing read from
+        // the stack, the text pointer after it as its reader leaves it.
+        if (ElementEntry* s = knownSubscripts(m, o.inner)) {
+            const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+            if (t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
     if (left != nullptr) settleChain(m, top, left);
     return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
@@ -559,9 +571,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
             // Every value before it is in its slot already: nothing to settle.
             const Cached::Operand& o = *next++;
-            const Decimal v = o.kind == Cached::Kind::Element
-                                  ? cachedCompound(m, o, top, static_cast<std::uint16_t>(top + depth * kNumberSize))
-                                  : chainOperand(m, o, top, depth * kNumberSize, nullptr);
+            const Decimal v = chainOperand(m, o, top, depth * kNumberSize, nullptr);
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
@@ -667,6 +677,17 @@ void continueNumeric(Machine& m, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// An element operand, read as readVariableReference reads a numeric one, and
+// pushed; out of line, away from the climb's commoner operands.
+[[gnu::noinline]] void pushElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    pushVariableNumber(m, elementTop(m, letter, attribute));
+}
+
+}  // namespace
+
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
     if (b >= program::kFirstToken) {
@@ -687,6 +708,10 @@ Result operand(Machine& m, Place place) {
             // A plain numeric scalar, the commonest operand of all.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             pushVariableNumber(m, scalarNumber(m, b, attribute));
+            return {Outcome::Number};
+        }
+        if (vars::namesVariable(attribute)) {
+            pushElement(m, b, attribute);
             return {Outcome::Number};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);
@@ -769,9 +794,9 @@ namespace {
 
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
-// climb's tries of the numeric operands first.
-// A comparison with a quoted literal, the commonest, is finished here as
-// finishStringTerm and pushComparison finish it.
+// climb's tries of the numeric operands first. A comparison with a quoted
+// literal, the commonest, is finished here as finishStringTerm and
+// pushComparison finish it.
 [[gnu::noinline]] bool stringCondition(Machine& m) {
     {
         DepthGuard guard(m, kLevelDepth);
@@ -1220,17 +1245,6 @@ namespace {
     return true;
 }
 
-[[gnu::always_inline]] inline StringLocation valueAfter(Machine& m, const vars::StringRef& first) {
-    const std::uint8_t next = peekToken(m);
-    if (next < program::kFirstToken || next == program::kElse) return first.value();
-    const std::uint16_t start = m.stack.top;
-    (void)pushStringVariable(m, first);
-    if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
-    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-    m.stack.top = start;
-    return {Area::Data, start, length};
-}
-
 }  // namespace
 
 StringLocation evaluateStringValue(Machine& m) {
@@ -1240,7 +1254,15 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            return valueAfter(m, vars::readString(m, b, attribute));
+            const vars::StringRef ref = vars::readString(m, b, attribute);
+            const std::uint8_t next = peekToken(m);
+            if (next < program::kFirstToken || next == program::kElse) return ref.value();
+            const std::uint16_t start = m.stack.top;
+            (void)pushStringVariable(m, ref);
+            if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+            m.stack.top = start;
+            return {Area::Data, start, length};
         }
     }
     const StringTemp t = evaluateString(m, 0);

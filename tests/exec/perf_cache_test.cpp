@@ -1,4 +1,4 @@
-// The run-time caches (variable lookup, numeric literals, expression forms,
+// The run-time caches (variable lookup, numeric literals, expression forms, elements,
 // substring ranges, scans, loop ends) must never show: a program runs to the same console bytes, the same
 // variables table and the same run-time stack bytes with them as without
 // them, also when the table or the text changes under them, and when user
@@ -208,10 +208,70 @@ const Case kCases[] = {
      "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
      "120 PRINT S, K, B(3), D$, J\n",
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
+    // Elements answered from their decoded subscripts, and every way they
+    // hand over to the text's reading.
+    {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
+     "10 DIM F(20), H(3, 4) \\ FOR I = 0 TO 20 \\ F(I) = I \\ NEXT I\n"
+     "20 X = 2.5 \\ Y = 0.5 \\ Z = 19.99 \\ S = F(X) + F(Y) * 10 + F(Z) + F(1E1) + F(.7)\n"
+     "30 H(X, Y) = 7 \\ H(0, 0) = F(0) + 1 \\ T = H(2, 0) + H(Z / 10, 4) \\ H(3, 4) = T\n"
+     "40 FOR I = 1 TO 3 \\ S = S + F(N1 + I) + H(I, N2) \\ F(N3) = F(N3) + H(N4, 0) \\ NEXT I\n"
+     "50 PRINT S, T, H(3, 4), N1, N2, F(0)\n",
+     " 44 7 7 0 0 3\r\n"},
+    {"subscripts negative, past 16 bits and out of bounds, in targets and operands, trapped at their lines",
+     "10 DIM F(5), H(2, 2) \\ A = -1 \\ B = 70000 \\ C = 3 \\ TRAP 100, L, E\n"
+     "20 F(A) = 1\n"
+     "100 PRINT L, E \\ TRAP 200, L, E \\ F(2) = H(C, 1)\n"
+     "200 PRINT L, E \\ TRAP 300, L, E \\ H(1, B) = 2\n"
+     "300 PRINT L, E \\ TRAP 400, L, E \\ F(1, 1) = 3\n"
+     "400 PRINT L, E \\ TRAP 450, L, E \\ H(2) = 1\n"
+     "450 PRINT L, E \\ TRAP 460, L, E \\ X = F(1) + C + F(6)\n"
+     "460 PRINT L, E \\ TRAP 500, L, E \\ X = H(1, 1) + C + H(1, C)\n"
+     "500 PRINT L, E \\ TRAP 600, L, E \\ X = F(2) + (F(C) = 0) * 2 + H(0.5, 1E5)\n"
+     "600 PRINT L, E, F(2), F(1) \\ H(2, 2) = C \\ F(C) = H(2, 2) * 2 \\ PRINT F(3), H(2, 2)\n",
+     " 20 3\r\n 100 3\r\n 200 3\r\n 300 10\r\n 400 10\r\n 450 3\r\n 460 3\r\n 500 3 0 0\r\n 6 3\r\n"},
+    {"the same elements read from arrays of one, two and three dimensions in turn",
+     "10 N = N + 1 \\ IF N > 4 THEN 90\n"
+     "20 ON N GOSUB 100, 200, 300, 400 \\ TRAP 40, L, E\n"
+     "30 S = S + F(2) * 10\n"
+     "40 TRAP 60, L, E \\ IF L THEN PRINT N, L, E \\ L = 0\n"
+     "50 T = T + F(1, 2)\n"
+     "60 IF L THEN PRINT N, L, E \\ L = 0\n"
+     "70 GOTO 10\n"
+     "90 PRINT S, T \\ END\n"
+     "100 DIM F(5) \\ F(2) = 3 \\ RETURN\n"
+     "200 DIM F(2, 3) \\ F(1, 2) = 4 \\ RETURN\n"
+     "300 DIM F(3, 3, 3) \\ RETURN\n"
+     "400 DIM F(2) \\ F(2) = 5 \\ RETURN\n",
+     " 1 50 10\r\n 2 30 10\r\n 3 30 10\r\n 3 50 10\r\n 4 50 10\r\n 80 4\r\n"},
+    {"elements beside a string comparison and in deep parentheses (the climb's operand), literal subscripts as "
+     "targets, the last one's bytes left above the stack",
+     "10 DIM F(9), G(3, 3) \\ A$ = \"B\" \\ FOR I = 1 TO 9 \\ F(I) = I * 3 \\ NEXT I \\ G(2, 3) = 8\n"
+     "20 FOR I = 1 TO 3 \\ X = X + F(2) + (A$ = \"B\") + F(I) \\ Y = ((((((F(I + 1)))))) * G(2, 3)) \\ NEXT I\n"
+     "30 F(7) = F(8) \\ G(1, 1) = F(9) \\ Z = F(7) \\ PRINT X, Y, Z, G(1, 1), F(3) + G(2, 3)\n"
+     "40 F(2) = X\n",
+     " 39 96 24 27 17\r\n"},
+    {"two-subscript elements whose scalar subscripts change between fractions, whole numbers and a negative",
+     "10 DIM H(4, 4) \\ FOR I = 0 TO 4 \\ FOR J = 0 TO 4 \\ H(I, J) = I * 10 + J \\ NEXT J \\ NEXT I\n"
+     "20 J1 = 4.5 \\ FOR K = 1 TO 6 \\ S = S + H(I1, J1) * 100 + H(J1, I1) \\ I1 = (I1 + 1.5) MOD 5 \\ J1 = 4.5 - I1 \\ NEXT K\n"
+     "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
+     "50 PRINT S, L, E, I1\n",
+     " 12474 30 3 -1\r\n"},
     // The stack bytes the last statement's form leaves, nothing after it.
     {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
     {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
     {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
     // Format texts kept by their offset: two that also become the default in
     // turn (so the next PRINT starts from it), one that copies the default in
     // (never kept: the default changes under it), flags the shortcut of the
@@ -256,6 +316,21 @@ const Case kCases[] = {
      "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
      "70 PRINT S$, K9\n",
      "QCABCABC 7\r\n"},
+    // A call finds its definition through the lookup cache; RETURN takes
+    // the function's frame at once when it is on top, and walks past a loop
+    // of the body's otherwise.
+    {"function names moving in their chain between calls, RETURN inside a loop of the body",
+     "10 DEF FNF(X) = X + F1\n"
+     "20 DEF FNG(X)\n"
+     "30 F3 = F3 + 1 \\ FOR J = 1 TO 3 \\ IF J = 2 THEN RETURN X * 2 + F2 + J\n"
+     "40 NEXT J\n"
+     "50 FN END\n"
+     "60 DEF FNH(X)\n"
+     "70 RETURN X + FNF(X)\n"
+     "80 FN END\n"
+     "90 FOR I = 1 TO 5 \\ F1 = F1 + I \\ F2 = I \\ S = S + FNF(I) + FNG(I) + FNH(I) \\ F4 = F3 \\ F5 = F4 + F1 \\ NEXT I\n"
+     "100 PRINT S, F3, F5\n",
+     " 170 5 20\r\n"},
 };
 
 // Each ends in an error inside a cached form, so that the stack bytes left
