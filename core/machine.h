@@ -66,6 +66,7 @@ struct Machine {
     vars::VariableState vars;
     files::FilesState files;
     exec::LoopEndCache loopEnds;
+    exec::LoopEndTable loopEndTable;
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
@@ -82,6 +83,7 @@ struct Machine {
         scans.enabled = on;
         ranges.enabled = on;
         loopEnds.enabled = on;
+        loopEndTable.enabled = on;
         variableLookup.enabled = on;
     }
 
@@ -93,6 +95,7 @@ struct Machine {
         scans.forget();
         ranges.forget();
         loopEnds.generation = 0;
+        loopEndTable.forget();
         program.textGeneration = kFirstTextGeneration;
     }
 
