@@ -82,6 +82,15 @@ void readItem(Machine& m, std::uint8_t channel) {
         return;
     }
     if (!core::isLetter(b)) raise(ErrorCode::Syntax);
+    // A plain numeric scalar, the commonest target, through the lookup
+    // cache as a FOR's counter is found.
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+    if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == 0 &&
+        vars::namesVariable(attribute)) {
+        const std::uint16_t number = expr::numericTarget(m);
+        expr::setVariableNumber(m, number, files::readNumberRecord(m));
+        return;
+    }
     const vars::VariableReference target = vars::readVariableReference(m);
     if (target.isString()) {
         readStringRecordInto(m, target.string);
@@ -91,6 +100,29 @@ void readItem(Machine& m, std::uint8_t channel) {
 }
 
 enum class Mark : std::uint8_t { Place, None };
+
+// Whether an item is headed by a numeric variable or a number, so that its
+// value is a number whatever follows: such an item is read as an
+// assignment's value is, through the cached forms, which leave the stack as
+// the general evaluation does.
+bool numericHead(const Machine& m) {
+    const std::uint8_t b = m.text(m.program.textPointer);
+    if (core::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        return (attribute & (vars::kStringName | vars::kFunctionName)) == 0;
+    }
+    return (b >= '0' && b <= '9') || b == '.';
+}
+
+void writeNumber(Machine& m, const decimal::Decimal& number, bool raw) {
+    if (raw) {
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(number);
+        expr::raiseOnStatus(r.status);
+        files::putByte(m, static_cast<std::uint8_t>(r.value));
+    } else {
+        files::writeNumberRecord(m, number);
+    }
+}
 
 Mark writeItem(Machine& m, std::uint8_t channel) {
     const std::uint8_t b = program::peekToken(m);
@@ -112,20 +144,17 @@ Mark writeItem(Machine& m, std::uint8_t channel) {
     }
     const bool raw = b == '&';
     if (raw) ++m.program.textPointer;
+    if (numericHead(m)) {
+        writeNumber(m, expr::numericValue(m), raw);
+        return Mark::Place;
+    }
     const expr::AnyValue value = expr::evaluateAny(m);
     if (value.isString()) {
         const auto bytes = vars::bytesOf(m, value.where);
         if (raw) files::writeBytes(m, bytes);
         else files::writeStringRecord(m, bytes);
     } else {
-        const decimal::Decimal number = expr::numberAt(m, value.where);
-        if (raw) {
-            const decimal::UnsignedResult r = decimal::decimalToUnsigned(number);
-            expr::raiseOnStatus(r.status);
-            files::putByte(m, static_cast<std::uint8_t>(r.value));
-        } else {
-            files::writeNumberRecord(m, number);
-        }
+        writeNumber(m, expr::numberAt(m, value.where), raw);
     }
     return Mark::Place;
 }

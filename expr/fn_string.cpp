@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "console/console.h"
 #include "console/format.h"
+#include "core/bytes.h"
 #include "core/errors.h"
 #include "files/files.h"
 #include "expr/internal.h"
@@ -24,10 +28,98 @@ std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(
 
 void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
 
-// The first p from `from` to `last` at which the k bytes of `wanted` stand in
-// `text`, or -1: the library's scan for the first byte, then the rest compared.
+// Where the first p from `from` to `last` at which the k bytes of `wanted`
+// stand in `text` is sought: a key of one byte by the library's scan; a
+// longer one by its first two bytes together, sixteen places at a time (32
+// where the processor has the wider compares), the rest of the key compared
+// where both stand, a text too short for one look place by place. No byte
+// past last + k - 1 is read.
+#if defined(__SSE2__)
+
+// The first of the places q + i, for the bits i of `both`, where the key's
+// bytes after its first two stand as well, or -1.
+[[gnu::always_inline]] inline std::int32_t confirmedPlace(const std::uint8_t* text, std::uint32_t q, std::uint32_t both,
+                                                          const std::uint8_t* wanted, std::uint32_t k) {
+    for (; both != 0; both &= both - 1) {
+        const std::uint32_t at = q + static_cast<std::uint32_t>(__builtin_ctz(both));
+        if (k == 2 || std::memcmp(text + at + 2, wanted + 2, k - 2) == 0) return static_cast<std::int32_t>(at);
+    }
+    return -1;
+}
+
+// k >= 2, sixteen places at a time.
+std::int32_t pairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t last, const std::uint8_t* wanted,
+                       std::uint32_t k) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(wanted[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(wanted[1]));
+    // The places q .. q + 15 where both bytes stand, as bits; it reads
+    // bytes q .. q + 16, within the text while q + 15 < last.
+    auto candidates = [&](std::uint32_t q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q + 1));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+    };
+    for (; p + 16 <= last; p += 16)
+        if (const std::int32_t at = confirmedPlace(text, p, candidates(p), wanted, k); at >= 0) return at;
+    // The last places in one look that ends at last, those before p (looked
+    // at already) left out.
+    if (p <= last && last >= 16) {
+        const std::uint32_t q = last - 15;
+        return confirmedPlace(text, q, candidates(q) & (~0u << (p - q)), wanted, k);
+    }
+    for (; p <= last; ++p)
+        if (text[p] == wanted[0] && std::memcmp(text + p + 1, wanted + 1, k - 1) == 0)
+            return static_cast<std::int32_t>(p);
+    return -1;
+}
+
+#if defined(__x86_64__)
+// The places q .. q + 31 where both bytes stand, as bits; it reads bytes
+// q .. q + 32.
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline std::uint32_t wideCandidates(const std::uint8_t* text,
+                                                                                  std::uint32_t q, __m256i first,
+                                                                                  __m256i second) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + q));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + q + 1));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, second))));
+}
+
+// k >= 2, 32 places at a time; a text too short for one look to pairPlace.
+[[gnu::target("avx2")]] std::int32_t widePairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t last,
+                                                   const std::uint8_t* wanted, std::uint32_t k) {
+    if (last < 32) return pairPlace(text, p, last, wanted, k);
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(wanted[0]));
+    const __m256i second = _mm256_set1_epi8(static_cast<char>(wanted[1]));
+    for (; p + 32 <= last; p += 32)
+        if (const std::int32_t at = confirmedPlace(text, p, wideCandidates(text, p, first, second), wanted, k); at >= 0)
+            return at;
+    if (p > last) return -1;
+    // As pairPlace ends: one look that ends at last.
+    const std::uint32_t q = last - 31;
+    return confirmedPlace(text, q, wideCandidates(text, q, first, second) & (~0u << (p - q)), wanted, k);
+}
+
+const bool kWideComparesPresent = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+bool wideCompares = kWideComparesPresent;
+#endif
+
+#endif
+
 std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint32_t last, const std::uint8_t* wanted,
                         std::uint32_t k) {
+#if defined(__SSE2__)
+    if (k >= 2) {
+#if defined(__x86_64__)
+        if (wideCompares) return widePairPlace(text, from, last, wanted, k);
+#endif
+        return pairPlace(text, from, last, wanted, k);
+    }
+#endif
     for (std::uint32_t p = from; p <= last; ++p) {
         const void* hit = std::memchr(text + p, wanted[0], last - p + 1);
         if (hit == nullptr) break;
@@ -37,7 +129,34 @@ std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint3
     return -1;
 }
 
+// A string argument ending at a comma or the closing parenthesis, pushed as
+// evaluateString pushes it. A lone string variable, the commonest argument,
+// is copied from its storage without the operand's dispatch; anything else,
+// and a depth budget too near its end, goes the general way.
+[[gnu::always_inline]] inline StringTemp stringArgument(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t b = m.text(at);
+    if (core::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+        const std::uint8_t next = m.text(static_cast<std::uint16_t>(at + 2));
+        if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == vars::kStringName &&
+            (next == ',' || next == ')') && vars::namesVariable(attribute) &&
+            kStatementDepth + m.expr.depthUsed + kLevelDepth <= kDepthBudget) {
+            m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+            const std::uint16_t start = m.stack.top;
+            return {start, pushStringOperand(m, b, attribute)};
+        }
+    }
+    return evaluateString(m);
+}
+
 }  // namespace
+
+void setWideStringScan([[maybe_unused]] bool on) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    wideCompares = on && kWideComparesPresent;
+#endif
+}
 
 // ---- numeric results ----
 
@@ -78,9 +197,9 @@ void valFunction(Machine& m) {
 void matchFunction(Machine& m) {
     constexpr std::uint16_t kMaxStart = 32768;
     const std::uint16_t base = m.stack.top;
-    const StringTemp s = evaluateString(m);
+    const StringTemp s = stringArgument(m);
     expectComma(m);
-    const StringTemp t = evaluateString(m);
+    const StringTemp t = stringArgument(m);
     std::uint16_t from = 1;
     if (matchComma(m)) {
         from = fetchUnsigned(m);
@@ -117,6 +236,20 @@ int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) 
     return 0;
 }
 
+// The variable SEARCH looks through: a string one through the string
+// reader inline, anything else (a numeric one is "Type") as any reference.
+[[gnu::always_inline]] inline vars::VariableReference searchedVariable(Machine& m) {
+    const std::uint8_t b = peekToken(m);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+    if (!core::isLetter(b) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
+        return vars::readVariableReference(m);
+    // Past the name first, as the reference's reader: a bad attribute is
+    // reported there.
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    (void)vars::variableKey(attribute);
+    return {vars::ReferenceKind::String, 0, vars::readString(m, b, attribute)};
+}
+
 }  // namespace
 
 // SEARCH([MIN | MAX] v relation key [, step]).
@@ -131,11 +264,11 @@ void searchFunction(Machine& m) {
     } else if (peekToken(m) >= program::kFirstToken) {
         raise(ErrorCode::Syntax);
     }
-    const vars::VariableReference v = vars::readVariableReference(m);
+    const vars::VariableReference v = searchedVariable(m);
     if (!v.isString()) raise(ErrorCode::Type);
     const std::uint8_t relation = nextToken(m);
     if (!isComparison(relation)) raise(ErrorCode::Syntax);
-    const StringTemp key = evaluateString(m);
+    const StringTemp key = stringArgument(m);
     if (key.length > kMaxKey) raise(ErrorCode::Length);
     std::int32_t step = 1;
     if (matchComma(m)) {
@@ -197,8 +330,9 @@ void bitsFunction(Machine& m) {
 
 // ---- string results ----
 
-std::uint16_t chrFunction(Machine& m) {
-    const std::uint8_t first = static_cast<std::uint8_t>(fetchUnsigned(m));
+std::uint16_t chrFunction(Machine& m) { return chrAfterFirst(m, static_cast<std::uint8_t>(fetchUnsigned(m))); }
+
+std::uint16_t chrAfterFirst(Machine& m, std::uint8_t first) {
     std::uint8_t last = first;
     if (matchComma(m)) {
         last = static_cast<std::uint8_t>(fetchUnsigned(m));

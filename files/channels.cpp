@@ -274,6 +274,16 @@ void freeRecordIfUnused(Machine& m, std::uint16_t record) {
     handle = -1;
 }
 
+// The attached block's bytes at the position when the n bytes from it lie
+// inside the block and do not reach its last one, so that stepping over them
+// keeps the buffer; null elsewhere. The hot path of records and marks.
+std::uint8_t* withinBlock(Machine& m, std::size_t n) {
+    const ChannelEntry& c = fileChannel(m);
+    const std::uint32_t offset = c.position & (kBlockBytes - 1);
+    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) return nullptr;
+    return bufferAt(m, c.attachedBuffer) + offset;
+}
+
 }  // namespace
 
 // ---- channels ----
@@ -349,6 +359,11 @@ std::uint8_t readByte(Machine& m) {
 }
 
 void storeByte(Machine& m, std::uint8_t b) {
+    if (std::uint8_t* at = withinBlock(m, 1)) [[likely]] {
+        *at = b;
+        markStored(m);
+        return;
+    }
     *cursor(m) = b;
     markStored(m);
 }
@@ -359,6 +374,13 @@ void putByte(Machine& m, std::uint8_t b) {
 }
 
 void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return;
+    if (std::uint8_t* at = withinBlock(m, bytes.size())) [[likely]] {
+        std::memcpy(at, bytes.data(), bytes.size());
+        markStored(m);
+        fileChannel(m).position += static_cast<std::uint32_t>(bytes.size());
+        return;
+    }
     while (!bytes.empty()) {
         std::uint8_t* at = cursor(m);
         const std::uint32_t room = kBlockBytes - (fileChannel(m).position & (kBlockBytes - 1));
@@ -371,6 +393,12 @@ void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
 }
 
 void readBytes(Machine& m, std::span<std::uint8_t> into) {
+    if (into.empty()) return;
+    if (const std::uint8_t* at = withinBlock(m, into.size())) [[likely]] {
+        std::memcpy(into.data(), at, into.size());
+        fileChannel(m).position += static_cast<std::uint32_t>(into.size());
+        return;
+    }
     while (!into.empty()) {
         const std::uint8_t* at = cursor(m);
         const std::uint32_t room = kBlockBytes - (fileChannel(m).position & (kBlockBytes - 1));
@@ -432,6 +460,25 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     }
     putByte(m, c);
     placeMark(m);
+}
+
+std::size_t putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {
+    if (!channelOpen(m, channel)) return count;
+    ChannelEntry& ch = m.files.channels[channel & 15];
+    const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    if ((ch.flags & kBufferAttached) == 0) return 0;
+    // As putFileChar would store them one by one: each character over the
+    // mark before it, as many as have their mark inside the block.
+    const std::size_t n = std::min<std::size_t>(count, kBlockBytes - 1 - offset);
+    if (n == 0) return 0;
+    m.files.fileChannel = channel;
+    std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
+    std::memmove(at, bytes, n);
+    if (m.files.marksOff == 0) at[n] = m.files.markByte;
+    m.files.slots[ch.attachedBuffer].dirty = 1;
+    ch.written = 1;
+    ch.position += static_cast<std::uint32_t>(n);
+    return n;
 }
 
 std::span<const std::uint8_t> bytesInBlock(Machine& m, std::uint32_t limit) {

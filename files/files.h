@@ -100,6 +100,11 @@ void placeMark(core::Machine& m);
 // A character PRINT writes to file channel 8-15, with its mark; nothing
 // when the channel holds no open file.
 void putFileChar(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+// putFileChar of the first of count bytes at once, as many as have their
+// mark inside the attached block (all of them when the channel holds no open
+// file); returns how many. The rest are the caller's, one by one.
+[[nodiscard]] std::size_t putFileRun(core::Machine& m, std::uint8_t channel, const std::uint8_t* bytes,
+                                     std::size_t count);
 
 void syncSize(core::Machine& m, std::uint8_t channel);
 void syncAllSizes(core::Machine& m);

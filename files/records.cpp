@@ -5,6 +5,9 @@
 // a number record of zero starts with 0x10 like every other number.
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/errors.h"
 #include "files/files.h"
@@ -22,6 +25,34 @@ constexpr std::uint8_t kShortString = 0x03;
 constexpr std::uint8_t kZeroLead = 0x10;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kLF = 0x0A;
+
+// How many of the first `limit` bytes come before the first mark, CR or LF:
+// sixteen at a time where the run is long enough, reading none past limit.
+std::size_t plainRun(const std::uint8_t* bytes, std::size_t limit, std::uint8_t mark) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
+    const __m128i crs = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i lfs = _mm_set1_epi8(static_cast<char>(kLF));
+    auto stops = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, marks), _mm_cmpeq_epi8(v, crs)), _mm_cmpeq_epi8(v, lfs));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+    };
+    for (; i + 16 <= limit; i += 16)
+        if (const std::uint32_t hit = stops(i); hit != 0) return i + static_cast<std::size_t>(__builtin_ctz(hit));
+    // The rest in one look that ends at limit, the bytes before i (seen
+    // already) left out.
+    if (i < limit && limit >= 16) {
+        const std::size_t at = limit - 16;
+        const std::uint32_t hit = stops(at) & (~0u << (i - at));
+        return hit != 0 ? at + static_cast<std::size_t>(__builtin_ctz(hit)) : limit;
+    }
+#endif
+    while (i < limit && bytes[i] != mark && bytes[i] != kCR && bytes[i] != kLF) ++i;
+    return i;
+}
 
 bool isNumberLead(std::uint8_t b) {
     const std::uint8_t high = b >> 4;
@@ -122,44 +153,54 @@ std::uint8_t recordType(Machine& m, std::uint8_t channel) {
 std::size_t readTextLine(Machine& m, std::array<std::uint8_t, kLineLimit>& into) {
     m.files.readMode = 1;
     const std::uint8_t channel = m.files.fileChannel;
+    const std::uint8_t mark = m.files.markByte;
     const std::uint32_t end = dataEnd(m, channel);
     auto more = [&] { return channelPosition(m, channel) < end; };
+    // The bytes from the position to the end of its block or of the data,
+    // read in place: the byte that stops a run and the one after it are
+    // looked at there while they lie in the same block.
+    std::span<const std::uint8_t> block = bytesInBlock(m, end);
     // Nothing is left at a mark, and nothing past the end of the data,
     // whatever a buffer still holds there. The line also ends where the data
     // end, so that a last line that fills its block is not lost to a look at
     // the block after it.
-    if (peekByte(m) == m.files.markByte || !more()) raise(ErrorCode::Type);
+    if (block.empty() || block[0] == mark) raise(ErrorCode::Type);
     std::size_t n = 0;
     for (;;) {
-        // The plain characters of a block at once; the byte that stops them
-        // is dealt with one at a time below.
-        const std::span<const std::uint8_t> block = bytesInBlock(m, end);
-        std::size_t i = 0;
-        while (i < block.size() && n < into.size()) {
-            const std::uint8_t b = block[i];
-            if (b == m.files.markByte || b == kCR || b == kLF) break;
-            into[n++] = b;
-            ++i;
-        }
-        skipBytes(m, static_cast<std::uint32_t>(i));
+        const std::size_t i = plainRun(block.data(), std::min(block.size(), into.size() - n), mark);
+        std::copy_n(block.data(), i, into.data() + n);
+        n += i;
         if (i == block.size()) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
             if (!more()) break;
+            block = bytesInBlock(m, end);
             continue;
         }
-        const std::uint8_t b = peekByte(m);
-        if (b == m.files.markByte) break;
+        const std::uint8_t b = block[i];
+        if (b == mark) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
+            break;
+        }
         if (b == kCR) {
-            skipBytes(m, 1);
+            if (i + 1 < block.size()) {
+                skipBytes(m, static_cast<std::uint32_t>(block[i + 1] == kLF ? i + 2 : i + 1));
+                break;
+            }
+            skipBytes(m, static_cast<std::uint32_t>(i + 1));
             if (more() && peekByte(m) == kLF) skipBytes(m, 1);
             break;
         }
-        if (n == into.size()) break;
-        skipBytes(m, 1);
+        if (n == into.size()) {
+            skipBytes(m, static_cast<std::uint32_t>(i));
+            break;
+        }
+        skipBytes(m, static_cast<std::uint32_t>(i + 1));
         into[n++] = b;
         // An LF CR pair is one line break inside the text, as the console
         // echo writes it.
         if (b == kLF && more() && peekByte(m) == kCR) skipBytes(m, 1);
         if (!more()) break;
+        block = bytesInBlock(m, end);
     }
     return n;
 }

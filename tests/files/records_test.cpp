@@ -3,6 +3,7 @@
 // against a plain model of each file's bytes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,6 +173,69 @@ TEST(RandomChannels, ReadsAndTheDiskFollowAPlainModel) {
         }
         files::syncAllSizes(f.m);
         ASSERT_EQ(files::logicalSize(f.m, channel), bytes.size()) << "step " << step;
+    }
+}
+
+// Text lines as INPUT # reads them, against a byte-by-byte model: random
+// files of letters with CR, LF and mark bytes among them, runs long and short
+// (lines past 256 characters, lines across the 512-byte blocks), every line
+// read until the data end or a mark refuses the next.
+TEST(TextLines, ReadBackAsAPlainModelReadsThem) {
+    std::mt19937 random(20261226);
+    auto below = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    for (int round = 0; round < 200; ++round) {
+        Files f;
+        const std::uint8_t mark = f.m.files.markByte;
+        std::string bytes;
+        const std::uint32_t size = below(1800);
+        const std::uint32_t stopEvery = std::array<std::uint32_t, 4>{6, 24, 60, 400}[round % 4];
+        while (bytes.size() < size) {
+            const std::uint32_t pick = below(stopEvery);
+            if (pick == 0) bytes.push_back('\r');
+            else if (pick == 1) bytes.push_back('\n');
+            else if (pick == 2 && below(8) == 0) bytes.push_back(static_cast<char>(mark));
+            else bytes.push_back(static_cast<char>('A' + below(26)));
+        }
+        f.t.host.writeHostFile(1, "T.TXT", bytes);
+        f.open(8, "T.TXT");
+        (void)files::selectFileChannel(f.m, 8);
+        std::size_t pos = 0;
+        const std::size_t end = bytes.size();
+        auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+        for (int line = 0;; ++line) {
+            const bool refused = pos >= end || at(pos) == mark;
+            std::string expected;
+            while (!refused) {
+                const std::uint8_t b = at(pos);
+                if (b == mark) break;
+                if (b == '\r') {
+                    ++pos;
+                    if (pos < end && at(pos) == '\n') ++pos;
+                    break;
+                }
+                if (expected.size() == files::kLineLimit) break;
+                expected.push_back(static_cast<char>(b));
+                ++pos;
+                if (b == '\n' && pos < end && at(pos) == '\r') ++pos;
+                if (pos >= end) break;
+            }
+            std::array<std::uint8_t, files::kLineLimit> got{};
+            try {
+                const std::size_t n = files::readTextLine(f.m, got);
+                ASSERT_FALSE(refused) << "round " << round << " line " << line;
+                ASSERT_EQ(std::string(reinterpret_cast<const char*>(got.data()), n), expected)
+                    << "round " << round << " line " << line;
+                ASSERT_EQ(files::channelPosition(f.m, 8), pos) << "round " << round << " line " << line;
+            } catch (const core::BasicError& e) {
+                ASSERT_TRUE(refused) << "round " << round << " line " << line;
+                // At the data end of a file that fills its last block the
+                // look at the next block is refused first.
+                const bool pastLastBlock = pos >= end && end % 512 == 0;
+                ASSERT_EQ(e.error, pastLastBlock ? core::ErrorCode::OutOfBounds : core::ErrorCode::Type)
+                    << "round " << round << " line " << line;
+                break;
+            }
+        }
     }
 }
 
