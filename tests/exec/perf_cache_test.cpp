@@ -208,6 +208,22 @@ const Case kCases[] = {
      "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
      "120 PRINT S, K, B(3), D$, J\n",
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
+    // More loops entered in turn than the loop-end cache has entries: the
+    // table behind it answers for the ones it let go, and a loop left by
+    // EXIT, a WHILE and a range that never runs find their ends the same.
+    {"six loops in turn, EXIT, WHILE and a range that never runs",
+     "10 FOR R = 1 TO 3\n"
+     "20 FOR A = 1 TO 2 \\ S = S + A \\ NEXT A\n"
+     "30 FOR B = 1 TO 2 \\ S = S + B \\ NEXT B\n"
+     "40 FOR C = 1 TO 2 \\ S = S + C \\ NEXT C\n"
+     "50 FOR D = 1 TO 2 \\ S = S + D \\ NEXT D\n"
+     "60 W = 0 \\ WHILE W < 2 \\ W = W + 1 \\ S = S + W \\ NEXT\n"
+     "70 FOR E = 1 TO 9 \\ IF E = 3 THEN EXIT\n"
+     "80 S = S + E \\ NEXT E\n"
+     "90 FOR F = 5 TO 1 \\ S = S + 100 \\ NEXT F\n"
+     "100 NEXT R\n"
+     "110 PRINT S, E, F\n",
+     " 54 3 5\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
