@@ -174,6 +174,10 @@ void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
         for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
         return;
     }
+    if (printableOnly(bytes, count)) {
+        printPrintable(m, bytes, count);
+        return;
+    }
     while (count != 0) {
         const std::size_t run = printableRun(bytes, count);
         if (run != 0) printPrintable(m, bytes, run);
