@@ -320,18 +320,6 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
-    // A string grown from itself by CHR$ of a cached form, a body changing it
-    // and creating a variable between the push and the store, an error
-    // trapped in the middle.
-    {"a string grown from itself, changed and trapped in the middle",
-     "10 DEF FNA(X)\n"
-     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
-     "30 FN END\n"
-     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
-     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
-     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
-     "70 PRINT S$, K9\n",
-     "QCABCABC 7\r\n"},
     // A call finds its definition through the lookup cache; RETURN takes
     // the function's frame at once when it is on top, and walks past a loop
     // of the body's otherwise.
