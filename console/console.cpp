@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,8 +85,16 @@ void putChar(Machine& m, std::uint8_t c) {
 }
 
 void newLine(Machine& m) {
-    putChar(m, 0x0D);
-    putChar(m, 0x0A);
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel >= 8) {
+        putChar(m, 0x0D);
+        putChar(m, 0x0A);
+        return;
+    }
+    static constexpr std::uint8_t kCrLf[2] = {0x0D, 0x0A};
+    deviceOutBytes(m, channel, kCrLf);
+    m.console.column[channel] = 0;
+    ++m.console.lineCount[channel];
 }
 
 void freshLine(Machine& m) {
@@ -92,37 +102,83 @@ void freshLine(Machine& m) {
 }
 
 void tabTo(Machine& m, std::uint8_t target) {
-    while (m.console.column[m.console.currentChannel & 15] < target) putChar(m, ' ');
+    static constexpr auto kBlanks = [] {
+        std::array<std::uint8_t, 256> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+    const std::uint8_t column = m.console.column[m.console.currentChannel & 15];
+    if (column < target) printPrintable(m, kBlanks.data(), static_cast<std::size_t>(target - column));
 }
 
 void beep(Machine& m) { putChar(m, 0x07); }
 
+void printPrintable(Machine& m, const std::uint8_t* bytes, std::size_t count) {
+    const std::uint8_t channel = m.console.currentChannel;
+    if (channel >= 8) {
+        for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+        return;
+    }
+    deviceOutBytes(m, channel, {bytes, count});
+    // The column is a byte and wraps as it would one character at a time.
+    std::uint8_t& column = m.console.column[channel & 15];
+    column = static_cast<std::uint8_t>(column + count);
+}
+
+namespace {
+
+// The length of the run of characters from bytes that moves the column one
+// place each (none below the space).
+std::size_t printableRun(const std::uint8_t* bytes, std::size_t count) {
+    std::size_t n = 0;
+    while (n < count && bytes[n] >= 0x20) ++n;
+    return n;
+}
+
+}  // namespace
+
 void printText(Machine& m, std::string_view text) {
-    for (char ch : text) {
-        putChar(m, static_cast<std::uint8_t>(ch));
-        if (ch == '\n') putChar(m, 0x0D);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t count = text.size();
+    while (count != 0) {
+        const std::size_t run = printableRun(bytes, count);
+        if (run != 0) printPrintable(m, bytes, run);
+        if (run == count) return;
+        const std::uint8_t c = bytes[run];
+        putChar(m, c);
+        if (c == '\n') putChar(m, 0x0D);
+        bytes += run + 1;
+        count -= run + 1;
     }
 }
 
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
-    if (channel < 8) {
-        for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+    if (channel >= 8) {
+        // A file channel takes the part of a run that fits its block in one
+        // copy; nothing there can fail, so counting their columns after it
+        // changes nothing. The character at the block's end goes alone, which
+        // attaches the next block (its mark lies there), and the rest is a
+        // run again.
+        for (std::size_t i = 0; i < count;) {
+            const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
+            if (printableOnly(bytes + i, done)) {
+                m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
+            } else {
+                for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
+            }
+            i += done;
+            if (i < count) putChar(m, bytes[i++]);
+        }
         return;
     }
-    // A file channel takes the part of a run that fits its block in one copy;
-    // nothing there can fail, so counting their columns after it changes
-    // nothing. The character at the block's end goes alone, which attaches
-    // the next block (its mark lies there), and the rest is a run again.
-    for (std::size_t i = 0; i < count;) {
-        const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
-        if (printableOnly(bytes + i, done)) {
-            m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
-        } else {
-            for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
-        }
-        i += done;
-        if (i < count) putChar(m, bytes[i++]);
+    while (count != 0) {
+        const std::size_t run = printableRun(bytes, count);
+        if (run != 0) printPrintable(m, bytes, run);
+        if (run == count) return;
+        putChar(m, bytes[run]);
+        bytes += run + 1;
+        count -= run + 1;
     }
 }
 

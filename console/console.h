@@ -1,13 +1,16 @@
 // console/console.h: character channels and the device layer.
 // Owns:   Machine::console (current and default channel, per-channel column
 //         and line counts, BreakDisabled).
-// Offers: deviceOut, deviceIn, putChar, newLine, freshLine, tabTo, beep,
-//         printText, printCharacters, pollKey, waitKey, readKey, breakPoll.
+// Offers: deviceOut, deviceOutBytes, deviceIn, putChar, newLine, freshLine,
+//         tabTo, beep, printText, printCharacters, printPrintable, pollKey,
+//         waitKey, readKey, breakPoll.
 // Raises: the break path (BasicError with ErrorOrigin::BreakKey) from
 //         breakPoll and readKey; file-channel errors from putChar.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/machine.h"
@@ -15,6 +18,14 @@
 namespace console {
 
 void deviceOut(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+// Inline: a PRINT's every number and string comes through here.
+inline void deviceOutBytes(core::Machine& m, std::uint8_t channel, std::span<const std::uint8_t> bytes) {
+    switch (channel & 7) {
+    case 1: m.host.printerWriteBytes(bytes); break;
+    case 2: m.host.auxWriteBytes(bytes); break;
+    default: m.host.consoleWriteBytes(bytes); break;
+    }
+}
 [[nodiscard]] std::uint8_t deviceIn(core::Machine& m, std::uint8_t channel);
 
 void putChar(core::Machine& m, std::uint8_t c);
@@ -26,6 +37,9 @@ void beep(core::Machine& m);
 void printText(core::Machine& m, std::string_view text);
 // String values: written as they are.
 void printCharacters(core::Machine& m, const std::uint8_t* bytes, std::size_t count);
+// Characters known to be at or above the space, such as a number's text:
+// each moves the column by one, so they go to the device as one run.
+void printPrintable(core::Machine& m, const std::uint8_t* bytes, std::size_t count);
 void printUnsigned(core::Machine& m, std::uint32_t value);
 
 // The console's input (a pipe or file) has ended, or the line editor met

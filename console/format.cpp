@@ -2,6 +2,9 @@
 // formats at the start of a run.
 #include "console/format.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "core/bytes.h"
 #include "core/errors.h"
 #include "program/tokens.h"
@@ -44,10 +47,15 @@ private:
     std::size_t m_next = 0;
 };
 
-}  // namespace
+struct Parsed {
+    std::size_t taken;
+    bool readDefault;   // a D copied the default format in
+    bool makesDefault;  // a # made the result the default
+};
 
-std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
+Parsed parse(Machine& m, std::span<const std::uint8_t> text) {
     decimal::NumberFormat& f = m.console.currentFormat;
+    bool readDefault = false;
     FormatReader in(text);
     f.flags = 0;
     f.kind = '#';
@@ -67,6 +75,7 @@ std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
         }
         if (c == 'D') {
             f = m.console.defaultFormat;
+            readDefault = true;
             in.take();
         } else if (c == 'Z' || c == 'C' || c == '+' || c == tokenByte(Token::Plus) || c == 'T' || c == '#' ||
                    c == '$') {
@@ -99,11 +108,63 @@ std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) {
         f.decimals = static_cast<std::uint8_t>(decimals);
         f.kind = kind;
     }
-    if (f.flags & kFlagDefault) {
+    const bool makesDefault = (f.flags & kFlagDefault) != 0;
+    if (makesDefault) {
         f.flags &= static_cast<std::uint8_t>(~kFlagDefault);
         m.console.defaultFormat = f;
     }
-    return in.taken();
+    return {in.taken(), readDefault, makesDefault};
+}
+
+// The program text from offset on, as far as a format text can reach: the
+// statement's end (at the latest the line's CR) stops the parser first.
+std::span<const std::uint8_t> programText(Machine& m, std::uint16_t offset) {
+    const std::uint32_t available = 0x10000u - offset;
+    return {m.space.data(m.memory.programBase() + offset), std::min<std::uint32_t>(available, 256)};
+}
+
+// Debug builds check each hit against a fresh parse, which must leave the
+// formats as the entry would; the formats are put back after it.
+[[maybe_unused]] bool formatAgrees(Machine& m, const FormatEntry& e, std::span<const std::uint8_t> text) {
+    const decimal::NumberFormat current = m.console.currentFormat;
+    const decimal::NumberFormat fallback = m.console.defaultFormat;
+    const Parsed p = parse(m, text);
+    const auto same = [](const decimal::NumberFormat& a, const decimal::NumberFormat& b) {
+        return a.flags == b.flags && a.kind == b.kind && a.width == b.width && a.decimals == b.decimals;
+    };
+    const bool agrees = p.taken == e.taken && !p.readDefault && p.makesDefault == e.makesDefault &&
+                        same(m.console.currentFormat, e.format) &&
+                        same(m.console.defaultFormat, e.makesDefault ? e.format : fallback);
+    m.console.currentFormat = current;
+    m.console.defaultFormat = fallback;
+    return agrees;
+}
+
+}  // namespace
+
+std::size_t parseFormatText(Machine& m, std::span<const std::uint8_t> text) { return parse(m, text).taken; }
+
+bool takeKeptFormat(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const FormatEntry* e = m.formats.lookup(at, at, m.program.textGeneration);
+    if (e == nullptr) return false;
+    assert(formatAgrees(m, *e, programText(m, at)));
+    m.console.currentFormat = e->format;
+    if (e->makesDefault) m.console.defaultFormat = e->format;
+    m.program.textPointer = static_cast<std::uint16_t>(at + e->taken);
+    return true;
+}
+
+std::size_t parseProgramFormat(Machine& m, std::uint16_t offset) {
+    const Parsed p = parse(m, programText(m, offset));
+    if (!p.readDefault) {
+        if (FormatEntry* kept = m.formats.store(offset, offset, m.program.textGeneration)) {
+            kept->taken = static_cast<std::uint16_t>(p.taken);
+            kept->format = m.console.currentFormat;
+            kept->makesDefault = p.makesDefault;
+        }
+    }
+    return p.taken;
 }
 
 void resetPrintFormat(Machine& m) {

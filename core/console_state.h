@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/text_cache.h"
 #include "decimal/decimal.h"
 
 namespace console {
@@ -29,6 +30,19 @@ struct ConsoleState {
     decimal::NumberFormat currentFormat{0, '#', 0, 0};
     decimal::NumberFormat defaultFormat{0, '#', 0, 0};
 };
+
+// What a format text in the program text (PRINT's %...) parsed to, kept by
+// its offset: the format, the bytes it took and whether it also became the
+// default. A text that names the default (D) depends on more than the text
+// and is never kept, nor is one that raised.
+struct FormatEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t taken = 0;
+    decimal::NumberFormat format{0, '#', 0, 0};
+    bool makesDefault = false;
+};
+struct FormatCache : core::TextTable<FormatEntry, 256> {};
 
 // The line editor's lasting state: the template the next line starts from,
 // the line just finished (parsed in place by INPUT) and the columns of the

@@ -71,6 +71,8 @@ struct Machine {
     expr::ExpressionCache expressions;
     exec::ScanCache scans;
     expr::RangeCache ranges;
+    expr::ElementCache elements;
+    console::FormatCache formats;
     expr::FunctionState functions;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
 
@@ -81,6 +83,8 @@ struct Machine {
         expressions.enabled = on;
         scans.enabled = on;
         ranges.enabled = on;
+        elements.enabled = on;
+        formats.enabled = on;
         loopEnds.enabled = on;
         variableLookup.enabled = on;
     }
@@ -92,6 +96,8 @@ struct Machine {
         expressions.forget();
         scans.forget();
         ranges.forget();
+        elements.forget();
+        formats.forget();
         loopEnds.generation = 0;
         program.textGeneration = kFirstTextGeneration;
     }

@@ -65,7 +65,7 @@ Decimal decimalFromInteger(std::int64_t value) {
 namespace detail {
 
 // Malformed operands, cleaned: the inline paths take them again and now pass.
-DecResult addSanitized(Decimal left, Decimal right) { return addSigned(sanitized(left), sanitized(right), 0); }
+DecResult addSanitized(Decimal left, Decimal right) { return addByCases(sanitized(left), sanitized(right), 0); }
 
 DecResult multiplySanitized(Decimal left, Decimal right) {
     return multiplyDecimal(sanitized(left), sanitized(right));

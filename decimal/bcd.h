@@ -132,8 +132,10 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 [[nodiscard]] DecResult multiplySanitized(Decimal left, Decimal right);
 [[nodiscard]] DecResult divideSanitized(Decimal dividend, Decimal divisor);
 
-// left + right with right's sign bit flipped by flip (0 or the sign bit), which a zero ignores.
-[[nodiscard]] inline DecResult addSigned(Decimal left, Decimal right, std::uint8_t flip) {
+// left + right with right's sign bit flipped by flip (0 or the sign bit), which a zero ignores:
+// every case in turn. addSigned below takes the same cases in fewer steps and leaves this the
+// zeros, exponent bits 0 and malformed digits.
+[[gnu::noinline]] inline DecResult addByCases(Decimal left, Decimal right, std::uint8_t flip) {
     const std::uint64_t leftWord = wordOf(left);
     std::uint64_t rightWord = wordOf(right);
     std::uint64_t xTop = leftWord & kExponentByte;
@@ -186,7 +188,53 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
     return roundWindow(sum, exponent, xTop & kSignBit);
 }
 
+// addByCases with the operands put in order of magnitude first, by one compare of the words
+// turned so that the exponent bits lie above the digits (and the sign below them, which
+// decides only between equal magnitudes): then one test finds a zero or an exponent byte of
+// the sign alone (the smaller operand has exponent bits 0), one the operands 16 or more
+// digits apart (the larger comes back unchanged, as addByCases returns it), and a difference
+// needs no second exchange.
+[[nodiscard]] inline DecResult addSigned(Decimal left, Decimal right, std::uint8_t flip) {
+    std::uint64_t big = wordOf(left);
+    std::uint64_t small = wordOf(right) ^ flip;
+    if (std::rotr(big, 7) < std::rotr(small, 7)) std::swap(big, small);
+    const std::uint64_t bigExponent = big & 0x7F;
+    const std::uint64_t diff = bigExponent - (small & 0x7F);
+    if (diff == bigExponent) [[unlikely]] return addByCases(left, right, flip);
+    if (diff >= 16) return {decimalOf(big >> 8, big & kExponentByte), DecStatus::Ok};
+    const std::uint64_t x = big & ~kExponentByte;
+    std::uint64_t y = small & ~kExponentByte;
+    if (((strayNibbles(x) | strayNibbles(y)) != 0) | (std::min(x, y) <= ~kTopNibble)) [[unlikely]] {
+        return addByCases(left, right, flip);
+    }
+    y >>= 4 * diff;
+    std::uint64_t carry;
+    if (((big ^ small) & kSignBit) == 0) {
+        std::uint64_t sum = bcdAdd(x, y, carry);
+        // A carry out of d1 shifts the window right by one digit, dropping d16.
+        sum = (sum >> (4 * carry)) | (carry << 60);
+        return roundWindow(sum, static_cast<int>(bigExponent + carry), big & kSignBit);
+    }
+    if (x == y) return {kZero, DecStatus::Ok};
+    // Subtraction adds the ten's complement, 10^16 - y, and drops the carry it always makes;
+    // cancellation shifts zeros in from the right.
+    std::uint64_t difference = bcdAdd(x, 0x999999999999999AULL - y, carry);
+    const int shift = std::countl_zero(difference) >> 2;
+    const int exponent = static_cast<int>(bigExponent) - shift;
+    if (exponent < kMinExponent + kExponentBias) return {kZero, DecStatus::Ok};
+    return roundWindow(difference << (4 * shift), exponent, big & kSignBit);
+}
+
+// What the operators' first path leaves: zeros, which programs add often (a total's first
+// term), taken before anything else as addByCases takes them (a right operand whose exponent
+// byte is the sign bit alone turns into zero when flipped); the rest by addSigned.
 [[gnu::noinline]] inline DecResult addGeneral(Decimal left, Decimal right, std::uint8_t flip) {
+    const std::uint8_t rightTop = right.bytes[7];
+    if (rightTop == 0 || rightTop == flip) return {left, DecStatus::Ok};
+    if (left.bytes[7] == 0) {
+        right.bytes[7] = rightTop ^ flip;
+        return {right, DecStatus::Ok};
+    }
     return addSigned(left, right, flip);
 }
 
@@ -475,6 +523,26 @@ template <bool wide>
 inline DecResult multiplyOperator(Decimal left, Decimal right) { return detail::multiplyShortFirst(left, right); }
 inline DecResult divideOperator(Decimal dividend, Decimal divisor) {
     return detail::divideShortFirst(dividend, divisor);
+}
+
+namespace detail {
+// decimalToUnsigned for every number: zeros, fractions, five digits, the refusals, malformed
+// bytes.
+[[nodiscard]] UnsignedResult unsignedByCases(const Decimal& d);
+}  // namespace detail
+
+inline UnsignedResult decimalToUnsigned(const Decimal& d) {
+    const unsigned integerDigits = static_cast<unsigned>(d.bytes[7]) - kExponentBias;  // a sign wraps above 4
+    if (integerDigits - 1 < 4) {
+        // d1..d4, of which the top integerDigits count, none above 9. A leading zero needs no
+        // check: normalising it away keeps the whole part.
+        std::uint32_t v = ((std::uint32_t{d.bytes[0]} << 8) | d.bytes[1]) >> (4 * (4 - integerDigits));
+        if (detail::strayNibbles(v) == 0) {
+            v -= ((v >> 4) & 0x0F0Fu) * 6u;  // two bytes of 0..99
+            return {static_cast<std::uint16_t>(v - (v >> 8) * 156u), DecStatus::Ok};
+        }
+    }
+    return detail::unsignedByCases(d);
 }
 
 inline Ordering compareDecimal(const Decimal& left, const Decimal& right) {

@@ -33,7 +33,7 @@ Decimal fromMachineInteger(std::uint32_t value) {
 
 }  // namespace
 
-UnsignedResult decimalToUnsigned(const Decimal& d) {
+UnsignedResult detail::unsignedByCases(const Decimal& d) {
     const std::uint8_t top = d.bytes[7];
     if (top == 0) return {0, DecStatus::Ok};
     if (top & kSignBit) return {0, DecStatus::OutOfBounds};

@@ -117,8 +117,10 @@ struct [[nodiscard]] LongResult {
 
 inline constexpr std::uint32_t kLongLimit = 1u << 24;
 
-// 0 .. 65535; any negative number (even -0.5) is OutOfBounds.
-UnsignedResult decimalToUnsigned(const Decimal& d);
+// 0 .. 65535; any negative number (even -0.5) is OutOfBounds. Inline (decimal/bcd.h): a
+// well-formed number of one to four integer digits, what subscripts, positions and counts
+// nearly always are, is read off its first two bytes without a call.
+[[nodiscard]] inline UnsignedResult decimalToUnsigned(const Decimal& d);
 // -32767 .. 32767 (the range of the signed argument fetch); -0.5 gives 0.
 SignedResult decimalToSigned(const Decimal& d);
 // 0 .. 16777215; any negative number is OutOfBounds.
@@ -183,7 +185,8 @@ inline constexpr std::size_t kMaxFieldWidth = 127;
 // terminator follows the text, so it can be printed directly).
 struct NumberText {
     static constexpr std::size_t kCapacity = 1 + kMaxFieldWidth + 1 + 4 + 2;
-    std::array<char, kCapacity> chars{};
+    // Left unset: formatNumber writes every byte it shows, and a PRINT makes one per number.
+    std::array<char, kCapacity> chars;
     std::uint8_t start = 0;
     std::uint8_t length = 0;
 

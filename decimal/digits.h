@@ -91,6 +91,9 @@ inline std::uint64_t dividePow10(std::uint64_t x, int k) {
 // from memory or files take this path; well-formed numbers never do.
 Decimal sanitized(const Decimal& d);
 
+// formatNumber without its shortcut for the common formats: every kind and flag, digit by digit.
+DecStatus formatNumberGeneral(const Decimal& number, NumberFormat& format, NumberText& out);
+
 // Rounds a 16-digit window value in [10^15, 10^16) half away from zero to 14 digits and packs
 // it with the biased exponent (1..127 expected; the rounding carry may push it past 127).
 inline DecResult roundAndPack(std::uint64_t window, int biasedExponent, std::uint8_t sign) {

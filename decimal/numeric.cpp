@@ -54,13 +54,25 @@ bool wholeNumber(const Decimal& d, std::uint64_t& value) {
     return true;
 }
 
-// A whole number below 10^14 as its normalised Decimal: its BCD's leading zero nibbles give
+// A whole number's BCD (below 10^14) as its normalised Decimal: the leading zero nibbles give
 // the shift that brings d1 to the top and the number of digits.
-Decimal fromWhole(std::uint64_t value) {
-    if (value == 0) return kZero;
-    const std::uint64_t bcd = detail::bcdOf(value);
-    const int zeros = std::countl_zero(bcd) & ~3;
-    return detail::decimalOf((bcd << zeros) >> 8, static_cast<std::uint64_t>(kExponentBias + 16 - zeros / 4));
+Decimal fromWholeBcd(std::uint64_t bcd) {
+    if (bcd == 0) return kZero;
+    const unsigned zeros = static_cast<unsigned>(std::countl_zero(bcd)) & ~3u;
+    return detail::decimalOf((bcd << zeros) >> 8, kExponentBias + 16 - zeros / 4);
+}
+
+// The BCD of the magnitude of a whole number of one to eight digits with d1 != 0, or false:
+// the digits past the point are zero and the eight-digit window above them holds the number.
+// Counters, subscripts and the divisors of MOD nearly always are such numbers.
+[[gnu::always_inline]] inline bool shortWholeDigits(std::uint64_t word, std::uint32_t& bcd) {
+    const auto integerDigits = static_cast<unsigned>(word & 0x7F) - kExponentBias;
+    if (integerDigits - 1 >= 8) return false;  // a zero or an exponent byte of 0x80 wraps too
+    const std::uint64_t digits = word >> 8;
+    const unsigned fraction = 4 * (kDigits - integerDigits);  // 24..52 bits
+    if ((digits & ((std::uint64_t{1} << fraction) - 1)) != 0 || (digits >> 52) == 0) return false;
+    bcd = static_cast<std::uint32_t>(digits >> fraction);
+    return true;
 }
 
 }  // namespace
@@ -148,12 +160,26 @@ DecResult modDecimal(Decimal a, Decimal b) {
     // rounding to 14 digits can move it (at least 1 / |b| against half of a / |b| x 10^-13), so
     // the formula's floor is the exact one and its product and difference are exact too: the
     // floor remainder, which the integers give at once.
+    // Both of one to eight digits: both converted at once, one 32-bit lane each.
+    const std::uint64_t aWord = detail::wordOf(a);
+    std::uint32_t aDigits;
+    std::uint32_t bDigits;
+    if (shortWholeDigits(aWord, aDigits) && shortWholeDigits(detail::wordOf(b), bDigits)) {
+        const std::uint64_t pair = (std::uint64_t{aDigits} << 32) | bDigits;
+        if (detail::strayNibbles(pair) == 0) {
+            const std::uint64_t values = detail::binaryLanes<true>(pair);
+            const auto divisorValue = static_cast<std::uint32_t>(values);
+            std::uint32_t r = static_cast<std::uint32_t>(values >> 32) % divisorValue;
+            if ((aWord & kSignBit) && r != 0) r = divisorValue - r;
+            return {fromWholeBcd(detail::bcdOfEight(r)), DecStatus::Ok};
+        }
+    }
     std::uint64_t whole;
     std::uint64_t divisor;
     if (wholeNumber(a, whole) && wholeNumber(b, divisor)) {
         std::uint64_t r = whole % divisor;
         if (isNegative(a) && r != 0) r = divisor - r;
-        return {fromWhole(r), DecStatus::Ok};
+        return {fromWholeBcd(detail::bcdOf(r)), DecStatus::Ok};
     }
     return detail::modByQuotient(a, b);
 }

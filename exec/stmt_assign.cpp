@@ -1,6 +1,7 @@
 // The assignment statement: "=" and the splice operator ":=".
 #include "core/errors.h"
 #include "exec/statements.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "program/reader.h"
@@ -81,6 +82,31 @@ void assignNumberTo(Machine& m, std::uint16_t target) {
     setBlockNumber(m, m.memory.variablesBase(), target, value);
 }
 
+// Whether "=" and then the target's own name (letter and attribute, so no
+// subscripts or ranges) follow at the text pointer.
+bool valueStartsWithName(const Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    const std::uint16_t at = m.program.textPointer;
+    return m.text(at) == program::tokenByte(program::Token::Equal) &&
+           m.text(static_cast<std::uint16_t>(at + 1)) == letter &&
+           m.text(static_cast<std::uint16_t>(at + 2)) == attribute;
+}
+
+// S$ = S$ ...: the value's first operand is the plain string just read as the
+// target, so its second reading (the same lookup, which moves nothing now)
+// is left out.
+void assignOntoItself(Machine& m, const StringRef& target) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
+    expr::assignOntoItself(m, target);
+}
+
+// An element of a numeric array, read as readVariableReference reads it; out
+// of line, so that the scalar's path inline in the statement table stays as
+// it was.
+[[gnu::noinline]] void assignElementTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    assignNumberTo(m, expr::elementTop(m, letter, attribute));
+}
+
 // String = expression, the target read as readVariableReference reads a
 // string name (the text pointer past the name before its key is checked),
 // then the rest as the general path below has it.
@@ -88,6 +114,10 @@ void assignNumberTo(Machine& m, std::uint16_t target) {
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
     (void)vars::variableKey(attribute);
     const StringRef target = vars::readString(m, letter, attribute);
+    if ((attribute & vars::kParenFollows) == 0 && valueStartsWithName(m, letter, attribute)) {
+        assignOntoItself(m, target);
+        return;
+    }
     const bool spliceOperator = readAssignmentOperator(m);
     if (spliceOperator && target.slice) {
         splice(m, target);
@@ -106,10 +136,8 @@ void assignNumberTo(Machine& m, std::uint16_t target) {
             assignNumberTo(m, scalarNumber(m, letter, attribute));
             return;
         }
-        // An element of a numeric array, read as readVariableReference reads it.
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == 0 && vars::namesVariable(attribute)) {
-            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            assignNumberTo(m, vars::arrayElement(m, letter, attribute));
+            assignElementTarget(m, letter, attribute);
             return;
         }
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {

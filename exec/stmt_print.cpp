@@ -1,5 +1,4 @@
 // PRINT and ?: items, TAB, format texts, and the channel they go to.
-#include <algorithm>
 #include <array>
 
 #include "console/console.h"
@@ -31,6 +30,8 @@ namespace {
 // The format text after '%': from the program text at the TextPointer, or
 // from a string expression when one stands there.
 void formatItem(Machine& m) {
+    // Only a format text in the program text itself is ever kept.
+    if (console::takeKeptFormat(m)) return;
     const std::uint8_t b = m.text(m.program.textPointer);
     const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
     const bool fromString = b == '"' || b == '\'' || b > 'Z' ||
@@ -42,20 +43,18 @@ void formatItem(Machine& m) {
         (void)console::parseFormatText(m, std::span<const std::uint8_t>(text.data(), n));
         return;
     }
-    // The format text stands in the program text itself; the statement's
-    // end (at the latest the line's CR) stops the parser.
+    // The format text stands in the program text itself.
     const std::uint16_t start = m.program.textPointer;
-    const std::uint32_t available = 0x10000u - start;
-    const std::span<const std::uint8_t> text(m.space.data(m.memory.programBase() + start),
-                                             std::min<std::uint32_t>(available, 256));
-    m.program.textPointer = static_cast<std::uint16_t>(start + console::parseFormatText(m, text));
+    m.program.textPointer = static_cast<std::uint16_t>(start + console::parseProgramFormat(m, start));
 }
 
 void printNumber(Machine& m, const decimal::Decimal& number) {
     decimal::NumberText text;
     const decimal::DecStatus status = decimal::formatNumber(number, m.console.currentFormat, text);
     if (status != decimal::DecStatus::Ok) expr::raiseOnStatus(status);
-    printText(m, text.text());
+    // Digits, signs, points, commas, blanks, '$', 'E' or asterisks only.
+    const std::string_view shown = text.text();
+    console::printPrintable(m, reinterpret_cast<const std::uint8_t*>(shown.data()), shown.size());
 }
 
 void printItem(Machine& m) {

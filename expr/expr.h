@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/machine.h"
 #include "decimal/decimal.h"
@@ -73,6 +72,10 @@ StringTemp evaluateString(core::Machine& m, std::uint8_t base = 0);
 // For readers only: a lone string variable (or slice) is returned in place,
 // anything else is evaluated and dropped at once (read it before pushing).
 [[nodiscard]] vars::StringLocation evaluateStringValue(core::Machine& m);
+// The value of S$ = S$ ..., the text pointer just after the value's first
+// operand, the target read once for both, stored into the target as
+// evaluateStringValue and vars::storeString would have it.
+void assignOntoItself(core::Machine& m, const vars::StringRef& target);
 // One string operand, pushed; returns its length.
 std::uint16_t evaluateStringOperand(core::Machine& m);
 
@@ -81,7 +84,10 @@ std::uint16_t evaluateStringOperand(core::Machine& m);
 inline std::uint16_t pushStringVariable(core::Machine& m, const vars::StringRef& s) {
     const std::uint16_t at = reserve(m, s.length);
     // The reservation may have moved the variables block: address it after.
-    m.space.move(vars::linearOf(m, vars::Area::Data, at), vars::linearOf(m, s.area, s.data), s.length);
+    if (s.area == vars::Area::Variables && vars::withinBlock(s.data, s.length))
+        vars::copyBytes(m.memory.dataBytes() + at, m.memory.variablesBytes() + s.data, s.length);
+    else
+        m.space.move(vars::linearOf(m, vars::Area::Data, at), vars::linearOf(m, s.area, s.data), s.length);
     return s.length;
 }
 // vars::readStringVariable then pushStringVariable, for a name the text
@@ -89,7 +95,10 @@ inline std::uint16_t pushStringVariable(core::Machine& m, const vars::StringRef&
 inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const vars::StringRef s = vars::readString(m, letter, attribute);
     const std::uint16_t at = reserve(m, s.length);
-    m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
+    if (vars::withinBlock(s.data, s.length))
+        vars::copyBytes(m.memory.dataBytes() + at, m.memory.variablesBytes() + s.data, s.length);
+    else
+        m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
     return s.length;
 }
 

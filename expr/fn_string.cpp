@@ -330,8 +330,9 @@ void bitsFunction(Machine& m) {
 
 // ---- string results ----
 
-std::uint16_t chrFunction(Machine& m) {
-    const std::uint8_t first = static_cast<std::uint8_t>(fetchUnsigned(m));
+std::uint16_t chrFunction(Machine& m) { return chrAfterFirst(m, static_cast<std::uint8_t>(fetchUnsigned(m))); }
+
+std::uint16_t chrAfterFirst(Machine& m, std::uint8_t first) {
     std::uint8_t last = first;
     if (matchComma(m)) {
         last = static_cast<std::uint8_t>(fetchUnsigned(m));

@@ -49,6 +49,7 @@ class CallScope {
 public:
     explicit CallScope(Machine& m)
         : m_machine(m), m_depth(m.expr.depthUsed), m_frame(m.expr.callFrame) {
+        ++m.expr.callsBegun;
         if (++m.expr.callDepth > kMostCalls) {
             --m.expr.callDepth;
             core::resetRunStack(m);

@@ -215,6 +215,18 @@ void OutputBuffer::flush() {
     m_size = 0;
 }
 
+void OutputBuffer::putPieces(const std::uint8_t* bytes, std::size_t count) {
+    while (count != 0) {
+        if (m_size == kCapacity) flush();
+        const std::size_t size = m_size;
+        const std::size_t piece = std::min(count, kCapacity - size);
+        std::memcpy(m_data.data() + size, bytes, piece);
+        m_size = size + piece;
+        bytes += piece;
+        count -= piece;
+    }
+}
+
 void OutputBuffer::registerForEmergencies() {
     for (auto& slot : g_registered) {
         OutputBuffer* expected = nullptr;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "host/host.h"
@@ -32,6 +33,16 @@ public:
         m_data[m_size] = byte;
         m_size = m_size + 1;
     }
+    // A run of bytes, copied in as few pieces as the buffer's room allows.
+    void put(const std::uint8_t* bytes, std::size_t count) {
+        const std::size_t size = m_size;
+        if (count <= kCapacity - size) [[likely]] {
+            std::memcpy(m_data.data() + size, bytes, count);
+            m_size = size + count;
+            return;
+        }
+        putPieces(bytes, count);
+    }
     // Write errors drop the bytes: a console or device that cannot take
     // them is like a DOS device that is not ready, and the run goes on.
     void flush();
@@ -45,6 +56,8 @@ public:
     static void flushAllRegistered();
 
 private:
+    void putPieces(const std::uint8_t* bytes, std::size_t count);
+
     static constexpr std::size_t kCapacity = 8192;
     int m_fd;
     int m_error = 0;

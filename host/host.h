@@ -71,6 +71,10 @@ public:
     // drawn bytes as their UTF-8 characters); output is buffered and flushed
     // before any input is read and at exit.
     virtual void consoleWrite(std::uint8_t byte) = 0;
+    // The same for a run of bytes; one call where PRINT writes many.
+    virtual void consoleWriteBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) consoleWrite(b);
+    }
     virtual void flushOutput() = 0;
     // Why console output was lost (a full disk, a closed pipe), once any
     // was; the program ran on regardless, as past a device not ready.
@@ -87,6 +91,12 @@ public:
     // ---- Printer and auxiliary port ------------------------------------
     virtual void printerWrite(std::uint8_t byte) = 0;
     virtual void auxWrite(std::uint8_t byte) = 0;
+    virtual void printerWriteBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) printerWrite(b);
+    }
+    virtual void auxWriteBytes(std::span<const std::uint8_t> bytes) {
+        for (std::uint8_t b : bytes) auxWrite(b);
+    }
     // Next byte from the auxiliary input, or nullopt at its end.
     [[nodiscard]] virtual std::optional<std::uint8_t> auxRead() = 0;
 

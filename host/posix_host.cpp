@@ -50,6 +50,11 @@ public:
         if (m_buffer.fd() < 0 && !open()) return;
         m_buffer.put(byte);
     }
+    void write(std::span<const std::uint8_t> bytes) {
+        if (m_failed) return;
+        if (m_buffer.fd() < 0 && !open()) return;
+        m_buffer.put(bytes.data(), bytes.size());
+    }
     void flush() { m_buffer.flush(); }
 
 private:
@@ -142,6 +147,15 @@ private:
     std::size_t m_next = 0;
 };
 
+[[nodiscard]] constexpr bool isOwnForm(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+static_assert([] {
+    for (int b = 0; b < 256; ++b) {
+        const Utf8Form& f = kCp437Utf8[static_cast<std::size_t>(b)];
+        if (isOwnForm(static_cast<std::uint8_t>(b)) && (f.length != 1 || f.bytes[0] != b)) return false;
+    }
+    return true;
+}());
+
 class PosixHost final : public Host {
 public:
     explicit PosixHost(const HostOptions& options)
@@ -174,6 +188,21 @@ public:
         const Utf8Form& form = kCp437Utf8[byte];
         for (std::uint8_t k = 0; k < form.length; ++k) m_console.put(form.bytes[k]);
     }
+    void consoleWriteBytes(std::span<const std::uint8_t> bytes) override {
+        if (!m_cp437) {
+            m_console.put(bytes.data(), bytes.size());
+            return;
+        }
+        // Printable ASCII is its own UTF-8 form: runs of it go in one copy.
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            std::size_t j = i;
+            while (j < bytes.size() && isOwnForm(bytes[j])) ++j;
+            m_console.put(bytes.data() + i, j - i);
+            if (j < bytes.size()) consoleWrite(bytes[j++]);
+            i = j;
+        }
+    }
 
     void flushOutput() override {
         m_console.flush();
@@ -199,9 +228,14 @@ public:
     KeySource keySource() const override { return m_keys.source(); }
 
     void printerWrite(std::uint8_t byte) override { m_printer.write(byte); }
+    void printerWriteBytes(std::span<const std::uint8_t> bytes) override { m_printer.write(bytes); }
     void auxWrite(std::uint8_t byte) override {
         m_auxIn.keepFileFromOutput();
         m_auxOut.write(byte);
+    }
+    void auxWriteBytes(std::span<const std::uint8_t> bytes) override {
+        m_auxIn.keepFileFromOutput();
+        m_auxOut.write(bytes);
     }
     std::optional<std::uint8_t> auxRead() override {
         m_auxOut.flush();

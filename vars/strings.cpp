@@ -126,7 +126,12 @@ StringRef readStringVariable(Machine& m, std::uint8_t letter, std::uint8_t attri
 void storeString(Machine& m, const StringRef& target, const StringLocation& source) {
     const std::uint16_t n = source.length < target.capacity ? source.length : target.capacity;
     if (!target.slice) m.setVarWord(target.lengthWord, n);
-    m.space.move(linearOf(m, target.area, target.data), linearOf(m, source.area, source.offset), n);
+    // A value on the stack cannot overlap a variable: the plain copy.
+    if (source.area == Area::Data && target.area == Area::Variables && withinBlock(target.data, n) &&
+        withinBlock(source.offset, n))
+        copyBytes(m.memory.variablesBytes() + target.data, m.memory.dataBytes() + source.offset, n);
+    else
+        m.space.move(linearOf(m, target.area, target.data), linearOf(m, source.area, source.offset), n);
 }
 
 VariableReference readVariableReference(Machine& m) {

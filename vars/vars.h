@@ -20,6 +20,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "core/machine.h"
@@ -80,7 +81,17 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
 [[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
                                                                             std::uint8_t letter,
                                                                             std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = m.variableLookup.hit(m.memory.variablesBytes(), letter, attribute);
+    assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
+    return e;
+}
+
+// The same for a name whose place in the cache was worked out before.
+[[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
+                                                                            [[maybe_unused]] std::uint8_t letter,
+                                                                            [[maybe_unused]] std::uint8_t attribute,
+                                                                            VariableLookupCache::Name name) {
+    const auto* e = m.variableLookup.hitAt(m.memory.variablesBytes(), name);
     assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
     return e;
 }
@@ -130,6 +141,27 @@ struct StringLocation {
 [[nodiscard]] inline std::uint32_t linearOf(const core::Machine& m, Area area, std::uint16_t offset) {
     return (area == Area::Data ? m.memory.dataBase() : m.memory.variablesBase()) + offset;
 }
+// Whether n bytes from a block offset lie within the block's 64 KB, where its
+// host pointer reaches them (a damaged capacity word can ask for more: those
+// go through the address space, which wraps).
+[[nodiscard]] constexpr bool withinBlock(std::uint16_t offset, std::uint32_t n) {
+    return std::uint32_t{offset} + n <= 0x10000;
+}
+// Copies n bytes between host runs that do not overlap (runs in two blocks):
+// the short ones, slices and single characters, without a library call.
+inline void copyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    if (n > 8) {
+        std::memcpy(to, from, n);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A host view of the bytes, valid until the next allocation in either block.
 [[nodiscard]] std::span<const std::uint8_t> bytesOf(const core::Machine& m, const StringLocation& s);
 

@@ -125,6 +125,39 @@ TEST(DecimalConvert, RoundTripsEveryUnsigned) {
     }
 }
 
+// One to four integer digits are read off the first two bytes, a d1 of 0 as it stands (the
+// general path normalises it away, which keeps the whole part); every other number, and any
+// stray nibble among those digits, takes the general path. Both must agree on any bytes at
+// all, mostly near the point and mostly well formed.
+TEST(DecimalConvert, ShortUnsignedAgreesWithTheGeneralPath) {
+    auto expectAgreement = [](const Decimal& d) {
+        const UnsignedResult fast = decimalToUnsigned(d);
+        const UnsignedResult general = detail::unsignedByCases(d);
+        ASSERT_EQ(fast.status, general.status) << show(d);
+        if (general.status == DecStatus::Ok) {
+            ASSERT_EQ(fast.value, general.value) << show(d);
+        }
+    };
+    for (const char* text : {"1", "9.99", "10", "99.9", "100", "999", "1000", "4096.5", "9999.99", "10000", "0.5"}) {
+        expectAgreement(num(text));
+        expectAgreement(negateDecimal(num(text)));
+    }
+    std::mt19937_64 rng(0x5eed0301);
+    for (int i = 0; i < 300000; ++i) {
+        Decimal d;
+        const std::uint64_t bits = rng();
+        for (std::size_t k = 0; k < 8; ++k) d.bytes[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        if (i % 4 != 0) d.bytes[7] = static_cast<std::uint8_t>((rng() % 8 == 0 ? 0x80 : 0) | (63 + rng() % 8));
+        if (i % 3 != 0) {
+            for (std::size_t k = 0; k < 7; ++k) {
+                d.bytes[k] = static_cast<std::uint8_t>((d.bytes[k] >> 4) % 10 << 4 | (d.bytes[k] & 0x0F) % 10);
+            }
+            if (i % 5 != 0 && d.bytes[0] < 0x10) d.bytes[0] |= 0x10;
+        }
+        expectAgreement(d);
+    }
+}
+
 TEST(DecimalConvert, MalformedDigitsStayInRange) {
     // Stray nibbles read as 9: 0.9F... x 10^5 is 99999 and refused, not wrapped.
     Decimal d = pack(false, 10000000000000ULL, 5);

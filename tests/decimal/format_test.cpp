@@ -1,5 +1,6 @@
 // Number to text under every format kind and flag.
 #include "decimal/decimal.h"
+#include "decimal/digits.h"
 #include "tests/decimal/decimal_test_util.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,51 @@ TEST(DecimalFormat, FreeFormatReadsBackAsTheSameNumber) {
         const ParsedNumber back = parseNumber({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0);
         ASSERT_EQ(back.outcome, ParseOutcome::Found) << text;
         ASSERT_EQ(testing::show(back.value), testing::show(n)) << text;
+    }
+}
+
+TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
+    // The common formats (I, F and E with no flags but the width, commas, plus and dollar, the
+    // free form with none) take shortcuts; they must give the general path's text, status and format, byte for byte. Numbers
+    // near every rounding edge: runs of 9s, ties of 5 at each place, tiny and huge exponents.
+    std::mt19937_64 rng(5);
+    const std::uint8_t kinds[] = {'I', 'F', 'E', '#'};
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t m = 10000000000000ULL + rng() % 90000000000000ULL;
+        const int place = static_cast<int>(rng() % 15);
+        const std::uint64_t p = detail::kPow10[static_cast<std::size_t>(place)];
+        switch (rng() % 4) {
+        case 0: m = m / p * p; break;                              // trailing zeros
+        case 1: m = m / p * p + (p - 1); break;                    // trailing 9s
+        case 2: m = m / p * p + p / 2; break;                      // a tie at the place
+        default: break;
+        }
+        if (rng() % 8 == 0) m = 99999999999999ULL - rng() % 3;
+        if (m < 10000000000000ULL || m > 99999999999999ULL) m = 99999999999999ULL;
+        const int exponent = rng() % 4 == 0 ? static_cast<int>(rng() % 127) - 63 : static_cast<int>(rng() % 24) - 6;
+        Decimal n = rng() % 64 == 0 ? Decimal{} : testing::pack(rng() % 2 == 1, m, exponent);
+        // Bytes from memory or a file: a stray nibble, or d1 = 0, is the general path's.
+        if (rng() % 32 == 0) n.bytes[rng() % 7] = static_cast<std::uint8_t>(rng());
+        const std::uint8_t anyFlags = static_cast<std::uint8_t>(rng());
+        const std::uint8_t flags = rng() % 4 == 0   ? anyFlags
+                                   : rng() % 3 == 0 ? static_cast<std::uint8_t>(anyFlags & (W | C | P | D))
+                                   : rng() % 2 == 0 ? W
+                                                    : 0;
+        const std::uint8_t width = rng() % 8 == 0 ? static_cast<std::uint8_t>(rng() % 140) : static_cast<std::uint8_t>(rng() % 33);
+        const std::uint8_t decimals = static_cast<std::uint8_t>(rng() % (rng() % 4 == 0 ? 40 : 10));
+        NumberFormat quick{flags, kinds[rng() % 4], width, decimals};
+        NumberFormat general = quick;
+        NumberText quickOut;
+        NumberText generalOut;
+        const DecStatus quickStatus = formatNumber(n, quick, quickOut);
+        const DecStatus generalStatus = detail::formatNumberGeneral(n, general, generalOut);
+        const std::string what = testing::show(n) + " kind " + char(quick.kind) + " flags " + std::to_string(flags) +
+                                 " width " + std::to_string(width) + " decimals " + std::to_string(decimals);
+        ASSERT_EQ(quickStatus, generalStatus) << what;
+        ASSERT_EQ(quickOut.text(), generalOut.text()) << what;
+        ASSERT_EQ(quickOut.chars[quickOut.start + quickOut.length], '"') << what;
+        ASSERT_EQ(quick.width, general.width) << what;
+        ASSERT_EQ(quick.decimals, general.decimals) << what;
     }
 }
 

@@ -40,12 +40,17 @@ TEST(WholeNumbers, ModCasesMatchTheFormula) {
         {"9999999999999", "7"},     {"-9999999999999", "9999999999998"},            {"10000000000000", "7"},
         {"99999999999999", "3"},    {"2.5", "1"},  {"7", "2.5"},  {"-0.5", "3"},    {"1E20", "7"},
         {"123456", "1E-3"},         {"1E-60", "3"},
+        // The edges of eight digits, where both operands are taken in 32-bit lanes.
+        {"99999999", "7"},          {"-99999999", "99999998"},   {"100000000", "7"},
+        {"12345678", "100000000"},  {"-1", "99999999"},          {"-99999999", "1"},
+        {"61566", "1009"},          {"-26", "26"},               {"25", "-26"},
     };
     for (const auto& c : cases) expectSameMod(num(c[0]), num(c[1]));
     // Malformed bytes: a stray nibble, d1 = 0, a zero with digits, the byte 0x80 alone.
     const Decimal odd[] = {pack(false, 12345678901234, 5), {{0x1A, 0, 0, 0, 0, 0, 0, 66}},
                            {{0x01, 0x20, 0, 0, 0, 0, 0, 67}}, {{0x12, 0x34, 0, 0, 0, 0, 0, 0}},
-                           {{0x10, 0, 0, 0, 0, 0, 0, 0x80}}};
+                           {{0x10, 0, 0, 0, 0, 0, 0, 0x80}}, {{0x12, 0x3A, 0, 0, 0, 0, 0, 66}},
+                           {{0x12, 0x34, 0x56, 0x7F, 0, 0, 0, 72}}};
     for (const Decimal& x : odd) {
         expectSameMod(x, num("7"));
         expectSameMod(num("100"), x);

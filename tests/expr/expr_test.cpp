@@ -8,6 +8,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "support/test_machine.h"
@@ -292,6 +293,35 @@ TEST(Variables, NewStringsUseTheFillCharacterOfTheirCreation) {
     EXPECT_EQ(value(t, "C$"), "**********");
 }
 
+// A condition comparing a string with a literal leaves, above the top, the
+// comparison's value over the first bytes of the two strings and the rest of
+// the literal after it, as the climb leaves them.
+TEST(StringConditions, LeaveTheComparisonsValueOverTheStrings) {
+    struct Case {
+        const char* program;
+        decimal::Decimal value;
+        std::string after;   // the next five bytes
+    };
+    // After AND, its right operand's bytes lie just above the comparison's.
+    const Case cases[] = {
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) = \"BCDEFGHIJKLM\" THEN END\n", decimal::kZero, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < \"BCDEFGHIJKLM\" THEN END\n", decimal::kOne, "IJKLM"},
+        {"10 A$ = \"ABCD\" \\ IF A$(2:1) < 'BCDEFGHIJKLM' AND 1 THEN END\n", decimal::kOne,
+         std::string("\x10\0\0\0\0", 5)},
+    };
+    for (const Case& c : cases) {
+        TestMachine t;
+        const Outcome o = run(t, c.program);
+        ASSERT_FALSE(o.error) << c.program;
+        std::string bytes;
+        for (std::uint16_t i = 0; i < 13; ++i)
+            bytes.push_back(static_cast<char>(t.m.data(static_cast<std::uint16_t>(core::kStackBase + i))));
+        const std::string expected =
+            std::string(c.value.bytes.begin(), c.value.bytes.end()) + c.after;
+        EXPECT_EQ(bytes, expected) << c.program;
+    }
+}
+
 TEST(Functions, DefinitionsAreRegisteredOnce) {
     TestMachine t;
     const Outcome o = run(t, "10 DEF FN A(X) = X\n20 DEF FN A(Y) = Y");
@@ -459,6 +489,36 @@ TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
         }
     }
     expr::setWideStringScan(true);
+}
+
+// The subscripts' conversion on the packed bytes answers every unsigned and
+// agrees with the general conversion wherever it answers: on random numbers
+// of every exponent near the small ones, fractions, negatives and damaged
+// digits among them.
+TEST(SmallUnsigned, AgreesWithTheGeneralConversion) {
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const decimal::Decimal d = decimal::unsignedToDecimal(static_cast<std::uint16_t>(v));
+        std::uint16_t out = 0;
+        ASSERT_TRUE(expr::smallUnsigned(d.bytes.data(), out)) << v;
+        ASSERT_EQ(out, v);
+    }
+    std::mt19937 rng(0x5eed0e1e);
+    for (int i = 0; i < 200000; ++i) {
+        decimal::Decimal d{};
+        for (std::size_t b = 0; b < 7; ++b) {
+            // Mostly digits, mostly zero past the first few, now and then a stray nibble.
+            const unsigned hi = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            const unsigned lo = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            d.bytes[6 - b] = static_cast<std::uint8_t>(b > 2 && rng() % 2 ? 0 : hi << 4 | lo);
+        }
+        d.bytes[7] = static_cast<std::uint8_t>(0x3F + rng() % 8 + (rng() % 8 == 0 ? 0x80 : 0));
+        if (rng() % 50 == 0) d.bytes[7] = 0;
+        std::uint16_t out = 0;
+        if (!expr::smallUnsigned(d.bytes.data(), out)) continue;
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(d);
+        ASSERT_EQ(r.status, decimal::DecStatus::Ok) << i;
+        ASSERT_EQ(r.value, out) << i;
+    }
 }
 
 }  // namespace
