@@ -63,7 +63,7 @@ void splice(Machine& m, const StringRef& slice) {
 namespace {
 
 // "=" or ":=" after a target: true for the splice operator.
-bool readAssignmentOperator(Machine& m) {
+[[gnu::noinline]] bool readOtherOperator(Machine& m) {
     const std::uint8_t op = nextToken(m);
     if (op == ':' && peekToken(m) == program::tokenByte(program::Token::Equal)) {
         nextToken(m);
@@ -71,6 +71,15 @@ bool readAssignmentOperator(Machine& m) {
     }
     if (op != program::tokenByte(program::Token::Equal)) raise(ErrorCode::Syntax);
     return false;
+}
+
+// The plain "=" without a call, as nearly every assignment has it.
+[[gnu::always_inline]] inline bool readAssignmentOperator(Machine& m) {
+    if (peekToken(m) == program::tokenByte(program::Token::Equal)) [[likely]] {
+        ++m.program.textPointer;
+        return false;
+    }
+    return readOtherOperator(m);
 }
 
 // "=" and the value for a numeric target already read, the commonest statement

@@ -334,10 +334,21 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                       form.operands[1].kind <= Cached::Kind::Scalar &&
                       form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
                       form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
-    form.sum = form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
-               form.operands[1].kind <= Cached::Kind::Scalar &&
-               (form.operations[0] == static_cast<std::uint8_t>(NumericOperation::Plus) ||
-                form.operations[0] == static_cast<std::uint8_t>(NumericOperation::Minus));
+    form.quick = 0;
+    if (form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
+        form.operands[1].kind <= Cached::Kind::Scalar) {
+        switch (static_cast<NumericOperation>(form.operations[0])) {
+        case NumericOperation::Plus:
+        case NumericOperation::Minus:
+        case NumericOperation::Times:
+        case NumericOperation::Divide:
+        case NumericOperation::Power: form.quick = form.operations[0]; break;
+        default: break;
+        }
+    }
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
+        form.quick = kQuickFunction;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = kQuickLiteral;
     e = form;
 }
 
@@ -347,7 +358,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
     if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
-        fresh.comparison != e.comparison || fresh.sum != e.sum)
+        fresh.comparison != e.comparison || fresh.quick != e.quick)
         return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
@@ -761,21 +772,37 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
     raise(ErrorCode::Type);
 }
 
-void evaluateNumeric(Machine& m) {
+namespace {
+
+bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
+
+[[gnu::noinline]] void generalNumeric(Machine& m, const Cached::Entry& e) {
     Decimal value;
-    if (cachedValue(m, value, true)) {
+    if (cachedValue(m, e, value, true)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
     (void)climb(m, kExpressionBase, Place::Plain);
 }
+
+}  // namespace
+
+// Small, as numericValue is.
+void evaluateNumeric(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) {
+        m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
+        return;
+    }
+    generalNumeric(m, e);
+}
 namespace {
 
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
-// climb's tries of the numeric operands first.
-// A comparison with a quoted literal, the commonest, is finished here as
-// finishStringTerm and pushComparison finish it.
+// climb's tries of the numeric operands first. A comparison with a quoted
+// literal, the commonest, is finished here as finishStringTerm and
+// pushComparison finish it.
 [[gnu::noinline]] bool stringCondition(Machine& m) {
     {
         DepthGuard guard(m, kLevelDepth);
@@ -966,10 +993,13 @@ AnyValue evaluateAny(Machine& m) {
 // climb takes it, under the same depth charge).
 namespace {
 
-// The commonest assignment, a sum or difference of two plain operands, in a
-// function of its own as the commonest condition is, leaving the chain's
-// stack bytes; false, with nothing done, where the chain would not run.
-[[gnu::noinline]] bool sumValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+// The commonest assignments, an arithmetic operation on two plain operands
+// (one function for each, with its kernel alone inline) and a lone function
+// of one plain argument, in functions of their own as the commonest
+// condition is, leaving the chain's stack bytes; false, with nothing done,
+// where the chain would not run.
+template <NumericOperation Op>
+[[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
     if (!roomForChain(m, top)) [[unlikely]]
         return false;
@@ -977,9 +1007,7 @@ namespace {
     if (!plainValue(m, e.operands[0], left)) [[unlikely]]
         return false;
     const Decimal right = rightOperand(m, e, top, left);
-    const std::uint8_t flip =
-        e.operations[0] == static_cast<std::uint8_t>(NumericOperation::Minus) ? decimal::kSignBit : 0;
-    const decimal::DecResult r = decimal::detail::addCommonFirst(left, right, flip);
+    const decimal::DecResult r = operateQuiet(Op, left, right);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]]
         chainFails(m, top, left, right, e.operands[1].after, r.status);
     leaveTwo(m, e, top, r.value, right);
@@ -987,11 +1015,43 @@ namespace {
     return true;
 }
 
+[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    const Cached::Operand& o = e.operands[0];
+    value = pureOperand(m, o, top, top, nullptr);
+    std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+    m.program.textPointer = o.after;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    switch (e.quick) {
+    case static_cast<std::uint8_t>(NumericOperation::Plus): return twoValue<NumericOperation::Plus>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Minus): return twoValue<NumericOperation::Minus>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Times): return twoValue<NumericOperation::Times>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Divide): return twoValue<NumericOperation::Divide>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Power): return twoValue<NumericOperation::Power>(m, e, value);
+    case kQuickFunction: return functionValue(m, e, value);
+    case kQuickLiteral:
+        // As the chain leaves it: the value in its slot, the pointer after it.
+        if (!roomForChain(m, m.stack.top)) [[unlikely]]
+            return false;
+        value = e.operands[0].value;
+        std::memcpy(m.memory.dataBytes() + m.stack.top, value.bytes.data(), kNumberSize);
+        m.program.textPointer = e.end;
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
-Decimal numericValue(Machine& m) {
-    const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.sum && m.expressions.enabled && sumValue(m, e, value)) return value;
+namespace {
+
+// Any other expression, its form e.
+[[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
     if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
@@ -1015,6 +1075,15 @@ Decimal numericValue(Machine& m) {
         }
     }
     return numberAt(m, evaluateNumericValue(m));
+}
+
+}  // namespace
+
+// Small, so that the quick forms pay no frame of the evaluator's.
+Decimal numericValue(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) return value;
+    return generalValue(m, e);
 }
 
 StringLocation evaluateNumericValue(Machine& m) {
@@ -1181,17 +1250,6 @@ namespace {
     return true;
 }
 
-[[gnu::always_inline]] inline StringLocation valueAfter(Machine& m, const vars::StringRef& first) {
-    const std::uint8_t next = peekToken(m);
-    if (next < program::kFirstToken || next == program::kElse) return first.value();
-    const std::uint16_t start = m.stack.top;
-    (void)pushStringVariable(m, first);
-    if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
-    const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-    m.stack.top = start;
-    return {Area::Data, start, length};
-}
-
 }  // namespace
 
 StringLocation evaluateStringValue(Machine& m) {
@@ -1201,7 +1259,15 @@ StringLocation evaluateStringValue(Machine& m) {
         if ((attribute & vars::kStringName) != 0 && (attribute & vars::kFunctionName) == 0) {
             (void)vars::variableKey(attribute);
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            return valueAfter(m, vars::readString(m, b, attribute));
+            const vars::StringRef ref = vars::readString(m, b, attribute);
+            const std::uint8_t next = peekToken(m);
+            if (next < program::kFirstToken || next == program::kElse) return ref.value();
+            const std::uint16_t start = m.stack.top;
+            (void)pushStringVariable(m, ref);
+            if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+            const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
+            m.stack.top = start;
+            return {Area::Data, start, length};
         }
     }
     const StringTemp t = evaluateString(m, 0);

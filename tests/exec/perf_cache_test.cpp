@@ -256,6 +256,22 @@ const Case kCases[] = {
      "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
      "50 PRINT S, L, E, I1\n",
      " 12474 30 3 -1\r\n"},
+    // The stack bytes the last statement's form leaves, nothing after it.
+    {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
+    {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
+    {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
     // Format texts kept by their offset: two that also become the default in
     // turn (so the next PRINT starts from it), one that copies the default in
     // (never kept: the default changes under it), flags the shortcut of the
@@ -300,6 +316,21 @@ const Case kCases[] = {
      "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
      "70 PRINT S$, K9\n",
      "QCABCABC 7\r\n"},
+    // A call finds its definition through the lookup cache; RETURN takes
+    // the function's frame at once when it is on top, and walks past a loop
+    // of the body's otherwise.
+    {"function names moving in their chain between calls, RETURN inside a loop of the body",
+     "10 DEF FNF(X) = X + F1\n"
+     "20 DEF FNG(X)\n"
+     "30 F3 = F3 + 1 \\ FOR J = 1 TO 3 \\ IF J = 2 THEN RETURN X * 2 + F2 + J\n"
+     "40 NEXT J\n"
+     "50 FN END\n"
+     "60 DEF FNH(X)\n"
+     "70 RETURN X + FNF(X)\n"
+     "80 FN END\n"
+     "90 FOR I = 1 TO 5 \\ F1 = F1 + I \\ F2 = I \\ S = S + FNF(I) + FNG(I) + FNH(I) \\ F4 = F3 \\ F5 = F4 + F1 \\ NEXT I\n"
+     "100 PRINT S, F3, F5\n",
+     " 170 5 20\r\n"},
 };
 
 // Each ends in an error inside a cached form, so that the stack bytes left
@@ -348,6 +379,18 @@ const Case kErrorCases[] = {
      "20 PRINT K, L, M, N\n"
      "30 K = 9E40 * 1E22 \\ L = K - 1 \\ M = K + K\n",
      " 5 5 0 0\r\nNumeric Overflow\a Error in Line 30 \r\n"},
+    {"products, quotients and powers of two operands, lone literals and functions, each failing once, trapped",
+     "10 K = 3 \\ FOR I = 1 TO 4 \\ TRAP 100, L, C\n"
+     "20 A = K * I \\ B = 12 / I \\ P = I ^ 2 \\ Q = K ^ I \\ R = 7 \\ S = SQR(I) \\ T = ABS(-2)\n"
+     "30 ON I GOTO 40, 50, 60, 70\n"
+     "40 X = K / Z1 \\ GOTO 110\n"
+     "50 X = LN(Z2) \\ GOTO 110\n"
+     "60 X = K * 1E40 * 1E30 \\ GOTO 110\n"
+     "70 X = (-2) ^ 0.5 \\ GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 U = U + A + B + P + Q + R + S + T \\ NEXT I\n"
+     "120 PRINT E, U\n",
+     " 249 247.14626436994\r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"

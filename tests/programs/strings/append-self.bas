@@ -14,6 +14,7 @@
 140 S$ = "ab" \ S$ = S$ + S$ + CHR$(49) \ PRINT "[" + S$ + "]"
 150 T$ = "" \ FOR I = 1 TO 30 \ T$ = T$ + CHR$(65 + (I MOD 26)) \ NEXT I \ PRINT T$, LEN(T$)
 160 N$ = N$ + CHR$(65) \ PRINT "[" + N$ + "]"
+165 T$ = "v" \ T$ = T$ + CHR$(65 + N1) \ DIM Z(3) \ T$ = T$ + CHR$(66 + Z(2) + N2) \ PRINT T$, N1, N2
 170 T$ = "t" \ IF T$ = "t" THEN T$ = T$ + CHR$(50) ELSE T$ = T$ + CHR$(51)
 180 PRINT T$ \ IF T$ = "u" THEN PRINT "no" ELSE T$ = T$ + CHR$(52) + T$
 190 PRINT T$
