@@ -157,17 +157,19 @@ void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     if (channel >= 8) {
         // A file channel takes the part of a run that fits its block in one
         // copy; nothing there can fail, so counting their columns after it
-        // changes nothing. The rest goes one by one, which may move to the
-        // next block.
-        const std::size_t done = files::putFileRun(m, channel, bytes, count);
-        if (done != 0) {
-            if (printableOnly(bytes, done)) {
+        // changes nothing. The character at the block's end goes alone,
+        // which attaches the next block (its mark lies there), and the rest
+        // is a run again.
+        for (std::size_t i = 0; i < count;) {
+            const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
+            if (printableOnly(bytes + i, done)) {
                 m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
             } else {
-                for (std::size_t i = 0; i < done; ++i) countCharacter(m, channel, bytes[i]);
+                for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
             }
+            i += done;
+            if (i < count) putChar(m, bytes[i++]);
         }
-        for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
         return;
     }
     while (count != 0) {

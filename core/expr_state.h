@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text_cache.h"
+#include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
 
@@ -61,6 +62,7 @@ struct LiteralCache : core::TextTable<LiteralEntry, 4096> {};
 // form. The evaluator runs an entry with the same variable lookups,
 // operations and stack bytes as the climb.
 enum class ExpressionKind : std::uint8_t { Literal, Scalar, Element, Function };
+
 struct ExpressionOperand {
     decimal::Decimal value{};   // a literal's value, or a function's literal argument
     std::uint16_t after = 0;    // the text offset just after the operand
@@ -70,9 +72,16 @@ struct ExpressionOperand {
     std::uint8_t attribute = 0;   // a variable's, with the parenthesis bit for an element
     std::uint8_t argumentLetter = 0;   // a function's scalar argument; 0 for a literal one
     std::uint8_t argumentAttribute = 0;
+    std::uint8_t pure = 0;   // a function's pure form (expr::pureFunctions), 1 up; 0: none
+    // The scalar's, or the function's scalar argument's, place in the
+    // variable lookup cache (VariableLookupCache::nameOf).
+    std::uint16_t nameIndex = 0;
+    std::uint8_t nameChain = 0;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
-inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
+inline constexpr std::uint8_t kOperandStep = 255;
+inline constexpr std::uint8_t kQuickFunction = 254;
+inline constexpr std::uint8_t kQuickLiteral = 253;   // a step that takes the next operand, no operation
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs
@@ -87,6 +96,13 @@ struct ExpressionEntry {
     std::uint8_t depth = 0;          // the most of the depth budget the climb would hold
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
+    bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    // The forms the evaluator runs in small functions of their own: the
+    // arithmetic operation of a chain of two literals or scalars, or
+    // kQuickFunction for a lone one-argument function of a plain argument
+    // whose body is a number function, kQuickLiteral for a lone literal; none
+    // in parentheses; 0 for any other.
+    std::uint8_t quick = 0;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
     std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};
@@ -121,5 +137,39 @@ struct RangeEntry {
     RangeArgument second;   // Count and Last only
 };
 struct RangeCache : core::TextTable<RangeEntry, 1024> {};
+
+// Elements of numeric arrays already read once, by the offset of their first
+// subscript: those of one or two subscripts, each a plain numeric scalar or a
+// literal. The element reader answers an entry only where every lookup hits
+// the variable lookup cache and every check passes, so that nothing can be
+// raised; anything else it reads from the text as ever.
+struct ElementSubscript {
+    std::uint16_t whole = 0;      // a literal's value as an unsigned, when it has one
+    bool hasWhole = false;
+    std::uint8_t letter = 0;      // a scalar's name; 0 for a literal
+    std::uint8_t attribute = 0;
+    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
+    std::uint16_t seenValue = 0;  // the value of the entry's seen bytes
+};
+struct ElementEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;
+    std::uint16_t end = 0;        // the text offset just after the ')'; 0: not of this form
+    vars::VariableLookupCache::Name array{};   // the array's name (just before the offset)
+    std::uint8_t count = 0;       // subscripts, 1 or 2
+    bool literal = false;         // a literal among them: the last one's bytes stay above the stack
+    decimal::Decimal lastLiteral{};
+    std::array<ElementSubscript, 2> subscripts{};
+    // A scalar subscript's bytes when last converted, and their value (in
+    // elements of two subscripts only): a loop's outer variable is converted
+    // once for its inner loop. All zero bytes are zero.
+    std::array<std::uint64_t, 2> seen{};
+};
+static_assert(sizeof(ElementEntry) == 64, "one cache line, and a shift for the slot's address");
+struct ElementCache : core::TextTable<ElementEntry, 1024> {
+    // The last bytes converted for any entry's seen, and their value.
+    std::uint64_t lastSeen = 0;
+    std::uint16_t lastSeenValue = 0;
+};
 
 }  // namespace expr

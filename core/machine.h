@@ -71,6 +71,7 @@ struct Machine {
     expr::ExpressionCache expressions;
     exec::ScanCache scans;
     expr::RangeCache ranges;
+    expr::ElementCache elements;
     console::FormatCache formats;
     expr::FunctionState functions;
     StatementWatcher* watcher = nullptr;   // set through console::watchStatements
@@ -82,6 +83,7 @@ struct Machine {
         expressions.enabled = on;
         scans.enabled = on;
         ranges.enabled = on;
+        elements.enabled = on;
         formats.enabled = on;
         loopEnds.enabled = on;
         variableLookup.enabled = on;
@@ -94,6 +96,7 @@ struct Machine {
         expressions.forget();
         scans.forget();
         ranges.forget();
+        elements.forget();
         formats.forget();
         loopEnds.generation = 0;
         program.textGeneration = kFirstTextGeneration;

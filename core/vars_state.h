@@ -52,10 +52,24 @@ struct VariableLookupCache {
     // its invalidation. A string's key differs from its attribute only in the
     // parenthesis bit, which does not choose the chain.
     [[nodiscard]] const Entry* hit(const std::uint8_t* table, std::uint8_t letter, std::uint8_t attribute) const {
+        if (static_cast<std::size_t>(letter) - 'A' >= 26) return nullptr;
+        return hitAt(table, nameOf(letter, attribute));
+    }
+
+    // Where a name's place and its chain's stamp stand, for a caller that
+    // asks for the same name often and works this out once; a letter A-Z.
+    struct Name {
+        std::uint16_t index = 0;
+        std::uint8_t chain = 0;
+    };
+    [[nodiscard]] static constexpr Name nameOf(std::uint8_t letter, std::uint8_t attribute) {
         const std::size_t l = static_cast<std::size_t>(letter) - 'A';
-        if (l >= 26) return nullptr;
-        const Entry& e = names[l * 256 + attribute];
-        if (e.stamp != chainStamp[l + ((attribute & 0xF0) != 0 ? 0 : 26)]) return nullptr;
+        return {static_cast<std::uint16_t>(l * 256 + attribute),
+                static_cast<std::uint8_t>(l + ((attribute & 0xF0) != 0 ? 0 : 26))};
+    }
+    [[nodiscard]] const Entry* hitAt(const std::uint8_t* table, Name name) const {
+        const Entry& e = names[name.index];
+        if (e.stamp != chainStamp[name.chain]) return nullptr;
         // The link word lies inside the block: a 16-bit offset plus one from
         // its host pointer (a little-endian word, as the table keeps it).
         return memory::loadWord(table + e.link) == e.entry ? &e : nullptr;

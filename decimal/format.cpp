@@ -204,10 +204,11 @@ void spreadDigits(std::uint64_t word, char* out) {
 }
 
 // The shapes PRINT meets most: the kinds I, F and E with no flags but the width, commas, a plus
-// and a dollar, of a well-formed number (zero only for I and F). The digits are rounded half up at the last place shown by one
-// BCD addition on the packed mantissa, so they are those the general path gets by rounding its
-// digit characters, and the pieces of the field are copied into place. False leaves the rest (a
-// field too small, an exponent raised past 62, more than 18 digits shown) to the general path.
+// and a dollar, of a well-formed number (zero only for I and F). The digits are rounded half up
+// at the last place shown by one BCD addition on the packed mantissa, so they are those the
+// general path gets by rounding its digit characters, and the pieces of the field are copied
+// into place. False leaves the rest (a field too small or wider than 32, an exponent raised past
+// 62, more than 18 digits shown) to the general path.
 constexpr int kPlainWidth = 32;  // the widest field taken (format texts give at most 32)
 static_assert(kPlainWidth + 1 + 24 + 4 + 2 <= static_cast<int>(NumberText::kCapacity));
 
@@ -318,7 +319,8 @@ bool formatPlain(std::uint64_t window, int exponent, bool negative, NumberFormat
 // point where it falls (none for a whole number), the E form when the point would lie outside
 // the digits; a blank before it all. Nothing is rounded, since all 14 digits fit, and nothing
 // overflows. The pieces are moved in fixed blocks, as in formatPlain.
-[[gnu::noinline]] void formatFree(std::uint64_t window, int exponent, bool negative, NumberFormat& format, NumberText& out) {
+[[gnu::noinline]] void formatFree(std::uint64_t window, int exponent, bool negative, NumberFormat& format,
+                                  NumberText& out) {
     format.width = kFreeWidth;
     format.decimals = kFreeDecimals;
     char* f = out.chars.data();

@@ -22,8 +22,6 @@ using detail::Unpacked;
 
 namespace {
 
-constexpr Decimal kTwo = packConstant(false, 20000000000000, 1);
-
 namespace u {
 using detail::unpackConstant;
 using detail::unpackTable;
@@ -586,13 +584,7 @@ namespace {
 }  // namespace
 
 DecResult powerDecimal(Decimal base, Decimal exponent) {
-    // The square of a well-formed nonzero base, by one compare of the exponent's bytes: the one
-    // product square and multiply forms is the packed multiply's, by its shorter path when the
-    // digits are few.
-    const std::uint64_t word = detail::wordOf(base);
-    if ((keyOf(exponent) == keyOf(kTwo)) & ((word & 0x7F) != 0) & ((word >> 60) != 0) &
-        (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0))
-        return multiplyOperator(base, base);
+    if (squaresByMultiply(base, exponent)) return multiplyOperator(base, base);
     // The common integer exponents, straight from their bytes (nonzero, so only a zero base is
     // left to settle first).
     if (const std::uint32_t n = smallIntegerExponent(exponent); n != 0) {

@@ -21,6 +21,7 @@
 #include "decimal/decimal.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -45,6 +46,7 @@ namespace decimal {
 // Every value is exactly the stored one; several are deliberately not the nearest 14-digit value
 // of the quantity they stand for, and the results depend on that.
 
+inline constexpr Decimal kTwo = packConstant(false, 20000000000000, 1);
 inline constexpr Decimal kTwoLog10E = packConstant(false, 86858896380650, 0);     // 2 log10 e
 inline constexpr Decimal kLog10E = packConstant(false, 43429448190325, 0);        // log10 e
 inline constexpr Decimal kExpUpper = packConstant(false, 14506286000000, 3);      // 145.06286
@@ -136,6 +138,20 @@ struct [[nodiscard]] ReducedArgument {
 // base ^ exponent: square and multiply for an integer exponent up to 9999 in magnitude, else
 // EXP(exponent x LN(base)), so a negative base with any other exponent is OutOfBounds.
 [[nodiscard]] DecResult powerDecimal(Decimal base, Decimal exponent);
+
+// The square of a well-formed nonzero base, by one compare of the exponent's bytes: the one
+// product square and multiply forms is the packed multiply's, by its shorter path when the
+// digits are few.
+[[nodiscard]] inline bool squaresByMultiply(const Decimal& base, const Decimal& exponent) {
+    const std::uint64_t word = detail::wordOf(base);
+    return (std::bit_cast<std::uint64_t>(exponent.bytes) == std::bit_cast<std::uint64_t>(kTwo.bytes)) &
+           ((word & 0x7F) != 0) & ((word >> 60) != 0) & (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0);
+}
+// powerDecimal for the ^ operator, its commonest case inline.
+[[nodiscard]] inline DecResult powerOperator(Decimal base, Decimal exponent) {
+    if (squaresByMultiply(base, exponent)) return multiplyOperator(base, base);
+    return powerDecimal(base, exponent);
+}
 
 // The functions above remember their recent successful results by the argument's exact bytes
 // (the power only on its path through LN and EXP); a repeated argument gives the same bytes

@@ -3,9 +3,13 @@
 #include <cassert>
 
 #include "console/console.h"
+#include "exec/arguments.h"
 #include "exec/exec.h"
+#include "exec/loop_next.h"
 #include "exec/statements.h"
+#include "expr/expr.h"
 #include "program/program.h"
+#include "vars/vars.h"
 
 namespace exec {
 
@@ -19,33 +23,87 @@ using core::Machine;
 
 namespace {
 
+// A plain numeric scalar "=" a value, the commonest statement of all,
+// without the call: the steps of the assignment statement's own path for it
+// (exec/stmt_assign.cpp), which takes every other form.
+[[gnu::always_inline]] inline bool assignQuick(Machine& m, std::uint16_t p, std::uint8_t letter) {
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(p + 1));
+    // Elements and strings fail the first test, at the cost of a byte read.
+    if ((attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0 || !core::isLetter(letter) ||
+        m.text(static_cast<std::uint16_t>(p + 2)) != program::tokenByte(program::Token::Equal)) [[unlikely]]
+        return false;
+    m.program.textPointer = static_cast<std::uint16_t>(p + 2);
+    const std::uint16_t target = expr::scalarNumber(m, letter, attribute);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 3);
+    const decimal::Decimal value = expr::numericValue(m);
+    expr::setBlockNumber(m, m.memory.variablesBase(), target, value);
+    return true;
+}
+
+// IF condition THEN line, without the table's call: the steps of IF's own
+// path for it (exec/stmt_jump.cpp), which takes everything else.
+[[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
+    const bool holds = expr::evaluateCondition(m);
+    const std::uint16_t p = m.program.textPointer;
+    if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
+    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if (m.text(static_cast<std::uint16_t>(p + 1)) == program::kLineRef) {
+        const auto end = static_cast<std::uint16_t>(p + 4);
+        if (holds) {
+            m.program.textPointer = end;
+            jumpToLine(m, m.textWord(static_cast<std::uint16_t>(p + 2)));
+            return Flow::Transferred;
+        }
+        // A false condition's scan for an ELSE would stop at once after a
+        // line that ends the statement, there.
+        const std::uint8_t after = m.text(end);
+        if (after == kCR || after == kSeparator) {
+            assert(findMatchingElse(m) == ScanResult::EndReached && m.program.textPointer == end &&
+                   m.context.statementStart == end);
+            m.program.textPointer = m.context.statementStart = end;
+            return Flow::Next;
+        }
+    }
+    return thenClause(m, holds);
+}
+
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
-// statement can raise anything.
+// statement can raise anything. With quick, the commonest statements (the
+// plain scalar assignment, NEXT, IF ... THEN line) run inline, without the
+// call into their handlers.
+template <bool quick>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
     m.context.statementStart = p;
     console::breakPoll(m);
     const std::uint8_t b = m.text(p);
-    if (b < program::kFirstToken) return assignmentStatement(m);
+    if (b < program::kFirstToken) {
+        if (quick && assignQuick(m, p, b)) return Flow::Next;
+        return assignmentStatement(m);
+    }
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if constexpr (quick) {
+        switch (b) {
+        case program::tokenByte(program::Token::Next):
+            return nextQuick(m);
+        case program::tokenByte(program::Token::If):
+            return ifQuick(m);
+        default:
+            break;
+        }
+    }
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 
-}  // namespace
-
-Flow runStatements(Machine& m) {
-    try {
-        return statementLoop(m);
-    } catch (const RunEnded& ended) {
-        return ended.flow;
-    }
-}
-
-Flow statementLoop(Machine& m) {
+// The loop of the run itself takes the quick paths; the loops that user
+// functions' bodies run in, entered at every call, keep to the handlers, so
+// that their entry saves no more registers than the plain dispatch needs.
+template <bool quick>
+Flow loop(Machine& m) {
     for (;;) {
-        const Flow flow = dispatch(m);
+        const Flow flow = dispatch<quick>(m);
         if (flow == Flow::Next) [[likely]] {
             // Outside a THEN or ELSE clause the step is the plain one, taken here.
             if (m.context.clauseActive == 0) {
@@ -65,7 +123,19 @@ Flow statementLoop(Machine& m) {
     }
 }
 
-Flow executeStatement(Machine& m) { return dispatch(m); }
+}  // namespace
+
+Flow runStatements(Machine& m) {
+    try {
+        return loop<true>(m);
+    } catch (const RunEnded& ended) {
+        return ended.flow;
+    }
+}
+
+Flow statementLoop(Machine& m) { return loop<false>(m); }
+
+Flow executeStatement(Machine& m) { return dispatch<false>(m); }
 
 namespace {
 

@@ -39,6 +39,10 @@ Flow returnStatement(core::Machine& m);
 Flow localStatement(core::Machine& m);
 Flow onStatement(core::Machine& m);
 Flow ifStatement(core::Machine& m);
+// The rest of IF once its condition is read: THEN and the clause it picks.
+Flow ifClause(core::Machine& m, bool holds);
+// The same from just after THEN.
+Flow thenClause(core::Machine& m, bool holds);
 // User functions (exec/stmt_function.cpp). RETURN met a function frame
 // (type 5) or a function's local frame (type 7) whose type byte lies just
 // below `frameTop`.

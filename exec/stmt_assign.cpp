@@ -1,6 +1,7 @@
 // The assignment statement: "=" and the splice operator ":=".
 #include "core/errors.h"
 #include "exec/statements.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "program/reader.h"
@@ -62,7 +63,7 @@ void splice(Machine& m, const StringRef& slice) {
 namespace {
 
 // "=" or ":=" after a target: true for the splice operator.
-bool readAssignmentOperator(Machine& m) {
+[[gnu::noinline]] bool readOtherOperator(Machine& m) {
     const std::uint8_t op = nextToken(m);
     if (op == ':' && peekToken(m) == program::tokenByte(program::Token::Equal)) {
         nextToken(m);
@@ -70,6 +71,15 @@ bool readAssignmentOperator(Machine& m) {
     }
     if (op != program::tokenByte(program::Token::Equal)) raise(ErrorCode::Syntax);
     return false;
+}
+
+// The plain "=" without a call, as nearly every assignment has it.
+[[gnu::always_inline]] inline bool readAssignmentOperator(Machine& m) {
+    if (peekToken(m) == program::tokenByte(program::Token::Equal)) [[likely]] {
+        ++m.program.textPointer;
+        return false;
+    }
+    return readOtherOperator(m);
 }
 
 // "=" and the value for a numeric target already read, the commonest statement
@@ -96,6 +106,14 @@ bool valueStartsWithName(const Machine& m, std::uint8_t letter, std::uint8_t att
 void assignOntoItself(Machine& m, const StringRef& target) {
     m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 3);
     expr::assignOntoItself(m, target);
+}
+
+// An element of a numeric array, read as readVariableReference reads it; out
+// of line, so that the scalar's path inline in the statement table stays as
+// it was.
+[[gnu::noinline]] void assignElementTarget(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    assignNumberTo(m, expr::elementTop(m, letter, attribute));
 }
 
 // String = expression, the target read as readVariableReference reads a
@@ -127,10 +145,8 @@ void assignOntoItself(Machine& m, const StringRef& target) {
             assignNumberTo(m, scalarNumber(m, letter, attribute));
             return;
         }
-        // An element of a numeric array, read as readVariableReference reads it.
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == 0 && vars::namesVariable(attribute)) {
-            m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            assignNumberTo(m, vars::arrayElement(m, letter, attribute));
+            assignElementTarget(m, letter, attribute);
             return;
         }
         if ((attribute & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {

@@ -43,7 +43,7 @@ bool trapKeepsFrame(const Machine& m, const BasicError& error, std::uint16_t fra
 std::uint16_t restoreParameters(Machine& m, std::uint16_t typeByte) {
     return frames::walkSavedItems(m, typeByte, [&m, typeByte](const frames::SavedItem& item) {
         if (item.isString()) frames::damagedFrame(m);   // a call saves numbers only
-        const std::uint16_t variable = vars::numericVariable(m, item.letter, item.attribute);
+        const std::uint16_t variable = expr::scalarNumber(m, item.letter, item.attribute);
         for (auto above = static_cast<std::uint16_t>(item.value + frames::kNumberItemSize); above < typeByte;
              above = static_cast<std::uint16_t>(above + frames::kNumberItemSize)) {
             const std::uint16_t tag = static_cast<std::uint16_t>(above + frames::kNumberItemValue);

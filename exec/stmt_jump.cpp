@@ -126,9 +126,12 @@ namespace {
 
 Flow returnStatement(Machine& m) {
     const std::uint16_t p = m.stack.top;
-    // Mostly the GOSUB's frame is the top one: no walk.
-    if (p > core::kStackSentinel && core::frames::topType(m) == core::frames::kGosub) [[likely]]
-        return returnToCaller(m, p);
+    // Mostly the GOSUB's or the function's frame is the top one: no walk.
+    if (p > core::kStackSentinel) [[likely]] {
+        const std::uint8_t type = core::frames::topType(m);
+        if (type == core::frames::kGosub) [[likely]] return returnToCaller(m, p);
+        if (type == core::frames::kFunction) return returnFromFunction(m, p);
+    }
     return returnThroughFrames(m, p);
 }
 
@@ -195,8 +198,15 @@ Flow onStatement(Machine& m) {
 }
 
 Flow ifStatement(Machine& m) {
-    const bool holds = expr::evaluateCondition(m);
+    return ifClause(m, expr::evaluateCondition(m));
+}
+
+Flow ifClause(Machine& m, bool holds) {
     if (program::nextToken(m) != kThen) raise(ErrorCode::Syntax);
+    return thenClause(m, holds);
+}
+
+Flow thenClause(Machine& m, bool holds) {
     if (!holds) {
         if (findMatchingElse(m) == ScanResult::EndReached) return Flow::Next;
     }

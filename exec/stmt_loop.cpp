@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/frames.h"
+#include "exec/loop_next.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -247,8 +248,6 @@ Flow forStatement(Machine& m) {
     return true;
 }
 
-namespace {
-
 // The FOR frame on top has run out: its next range, or on past the NEXT.
 [[gnu::noinline]] Flow endRange(Machine& m, std::uint16_t frame, std::uint16_t variable) {
     const std::uint16_t afterNext = m.program.textPointer;
@@ -256,6 +255,8 @@ namespace {
     m.program.textPointer = m.context.statementStart = m.dataWord(static_cast<std::uint16_t>(frame + kForRangeEnd));
     return afterRange(m, {false, afterNext, variable});
 }
+
+namespace {
 
 // NEXT on a frame whose variable word is too low for the direct path.
 [[gnu::noinline]] Flow nextByAccessors(Machine& m, std::uint16_t frame, std::uint16_t variable) {
@@ -274,6 +275,8 @@ namespace {
     }
     return endRange(m, frame, variable);
 }
+
+}  // namespace
 
 // NEXT in general: any frame, any counter and step; the pass that goes on
 // back to the body takes the frame's fields in one read each and leaves at
@@ -318,43 +321,6 @@ namespace {
     return endRange(m, frame, variable);
 }
 
-// The positive counter just written (its word) against the limit: the
-// limit's exponent byte and digits, read as one signed key, order as the
-// comparison orders them: every negative number below, a zero (its exponent
-// byte 0) below too.
-[[gnu::always_inline]] inline Flow testPositive(Machine& m, const std::uint8_t* f, std::uint16_t frame,
-                                                std::uint16_t variable, std::uint64_t counterWord) {
-    decimal::Decimal limit;
-    std::memcpy(limit.bytes.data(), f + kForLimit, 8);
-    if (static_cast<std::int64_t>(std::rotr(counterWord, 8)) <=
-        static_cast<std::int64_t>(std::rotr(decimal::detail::wordOf(limit), 8))) [[likely]] {
-        m.program.textPointer = loadWord(f + kForBodyStart);
-        return Flow::Transferred;
-    }
-    return endRange(m, frame, variable);
-}
-
-// The FOR frame on top of a NEXT's fast paths, and its counter.
-struct TopFor {
-    const std::uint8_t* f;    // the frame's bytes
-    std::uint16_t frame;
-    std::uint16_t variable;   // the counter's top byte, at least 7
-    std::uint8_t* counter;    // the counter's bytes
-};
-
-// False for anything but a FOR frame whose counter lies whole in its block.
-[[gnu::always_inline]] inline bool topFor(Machine& m, TopFor& t) {
-    const std::uint16_t top = m.stack.top;
-    const std::uint8_t* const segment = m.space.data(m.memory.dataBase());
-    t.frame = static_cast<std::uint16_t>(top - kForSize);
-    t.f = segment + t.frame;
-    if (segment[static_cast<std::uint16_t>(top - 1)] != core::frames::kFor) [[unlikely]] return false;
-    t.variable = loadWord(t.f + kForVariable);
-    if (t.variable < expr::kNumberSize - 1) [[unlikely]] return false;
-    t.counter = m.space.data(m.memory.variablesBase()) + (t.variable - (expr::kNumberSize - 1));
-    return true;
-}
-
 // NEXT with a step other than 1: when it and the counter are positive and
 // their sum is exact, the quick test of the limit holds too.
 [[gnu::noinline]] Flow nextByStep(Machine& m) {
@@ -370,41 +336,8 @@ struct TopFor {
     return testPositive(m, t.f, t.frame, t.variable, decimal::detail::wordOf(value));
 }
 
-}  // namespace
 
-// The commonest NEXT of all: a FOR frame on top, the step the 1 that a FOR
-// without STEP stores, and a positive well-formed counter of exponent 1 to 14
-// (its units digit in the mantissa). Adding 1 is then a BCD increment of the
-// units digit, exactly what the addition gives unless it carries out of d1
-// (the exponent grows). A positive step whose sum with a positive counter is
-// exact comes nearly as cheap. The pass that goes on costs no call; anything
-// else goes the general way before anything is written.
-Flow nextStatement(Machine& m) {
-    using namespace decimal::detail;
-    TopFor t{};
-    if (!topFor(m, t)) [[unlikely]] return nextGeneral(m);
-    const std::uint8_t* const f = t.f;
-    if (std::memcmp(f + kForStep, decimal::kOne.bytes.data(), 8) != 0) [[unlikely]] return nextByStep(m);
-    decimal::Decimal value;
-    std::memcpy(value.bytes.data(), t.counter, 8);
-    const std::uint64_t word = wordOf(value);
-    // Exponent 1 to 14: the units digit d(E) lies in the mantissa.
-    const auto exponent = static_cast<unsigned>(word & kExponentByte) - (decimal::kExponentBias + 1);
-    if (exponent > 13) [[unlikely]] return nextGeneral(m);
-    const std::uint64_t digits = word & ~kExponentByte;
-    const unsigned unitsShift = 60 - 4 * exponent;   // d1 at bits 60-63, d(E) 4(E - 1) bits lower
-    if ((strayNibbles(digits) != 0) | ((digits >> 60) == 0)) [[unlikely]] return nextGeneral(m);
-    std::uint64_t sum = digits + (std::uint64_t{1} << unitsShift);
-    if (((digits >> unitsShift) & 0xF) == 9) {
-        std::uint64_t carry;
-        sum = bcdAdd(digits, std::uint64_t{1} << unitsShift, carry);
-        if (carry != 0) [[unlikely]] return nextGeneral(m);
-    }
-    const std::uint64_t next = sum | (word & kExponentByte);
-    value = decimalOf(sum >> 8, word & kExponentByte);
-    std::memcpy(t.counter, value.bytes.data(), 8);
-    return testPositive(m, f, t.frame, t.variable, next);
-}
+Flow nextStatement(Machine& m) { return nextQuick(m); }
 
 Flow whileStatement(Machine& m) {
     const std::uint16_t condition = m.program.textPointer;

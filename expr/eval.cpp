@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "core/errors.h"
+#include "decimal/math.h"
+#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -29,31 +31,41 @@ std::uint8_t attributeAfter(const Machine& m) {
 
 [[nodiscard]] inline Decimal truth(bool b) { return b ? decimal::kOne : decimal::kZero; }
 
-// The operator between two numbers. The arithmetic is inline; a status other
-// than Ok is the rare path. applyValue takes the right operand as a value, the
-// left one on the stack top (left is its top byte), which takes the result.
-[[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
-    decimal::DecResult result{};
+// The operator between two numbers, quiet: a status other than Ok is for the
+// caller to raise, once it has left the stack bytes and the text pointer as
+// the climb has them there. The arithmetic is inline.
+[[gnu::always_inline]] inline decimal::DecResult operateQuiet(NumericOperation op, const Decimal& l, const Decimal& r) {
+    using decimal::DecStatus;
     switch (op) {
-    case NumericOperation::Plus: result = decimal::addOperator(l, r); break;
-    case NumericOperation::Minus: result = decimal::subtractOperator(l, r); break;
-    case NumericOperation::Times: result = decimal::multiplyOperator(l, r); break;
-    case NumericOperation::Divide: result = decimal::divideOperator(l, r); break;
-    case NumericOperation::Less: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below);
-    case NumericOperation::Greater: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above);
-    case NumericOperation::Equal: return truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal);
-    case NumericOperation::NotEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal);
-    case NumericOperation::LessEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above);
-    case NumericOperation::GreaterEqual: return truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below);
-    case NumericOperation::And: return truth(!decimal::isZero(l) && !decimal::isZero(r));
-    case NumericOperation::Or: return truth(!decimal::isZero(l) || !decimal::isZero(r));
-    case NumericOperation::Xor: return truth(decimal::isZero(l) != decimal::isZero(r));
-    case NumericOperation::Eqv: return truth(decimal::isZero(l) == decimal::isZero(r));
-    case NumericOperation::Power: return powerOperation(l, r);
+    case NumericOperation::Plus: return decimal::addOperator(l, r);
+    case NumericOperation::Minus: return decimal::subtractOperator(l, r);
+    case NumericOperation::Times: return decimal::multiplyOperator(l, r);
+    case NumericOperation::Divide: return decimal::divideOperator(l, r);
+    case NumericOperation::Less: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Below), DecStatus::Ok};
+    case NumericOperation::Greater: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Above), DecStatus::Ok};
+    case NumericOperation::Equal: return {truth(decimal::compareDecimal(l, r) == decimal::Ordering::Equal), DecStatus::Ok};
+    case NumericOperation::NotEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Equal), DecStatus::Ok};
+    case NumericOperation::LessEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Above), DecStatus::Ok};
+    case NumericOperation::GreaterEqual:
+        return {truth(decimal::compareDecimal(l, r) != decimal::Ordering::Below), DecStatus::Ok};
+    case NumericOperation::And: return {truth(!decimal::isZero(l) && !decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Or: return {truth(!decimal::isZero(l) || !decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Xor: return {truth(decimal::isZero(l) != decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Eqv: return {truth(decimal::isZero(l) == decimal::isZero(r)), DecStatus::Ok};
+    case NumericOperation::Power: return decimal::powerOperator(l, r);
     case NumericOperation::Mod: return modOperation(l, r);
-    case NumericOperation::SignTransfer: return signTransfer(l, r);
-    case NumericOperation::None: raise(ErrorCode::InternalSystem);
+    case NumericOperation::SignTransfer: return {decimal::sgnOperator(l, r), DecStatus::Ok};
+    case NumericOperation::None: break;
     }
+    raise(ErrorCode::InternalSystem);
+}
+
+// The same, raising at once. applyValue takes the right operand as a value,
+// the left one on the stack top (left is its top byte), which takes the result.
+[[gnu::always_inline]] inline Decimal operate(NumericOperation op, const Decimal& l, const Decimal& r) {
+    const decimal::DecResult result = operateQuiet(op, l, r);
     if (result.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(result.status);
     return result.value;
 }
@@ -173,6 +185,12 @@ using Cached = expr::ExpressionCache;
 // argument are left to the element reader and the function's own template at
 // run time, which read them as ever, whatever the array or the argument turn
 // out to be; here only their extent matters.
+void nameTo(Cached::Operand& o, std::uint8_t letter, std::uint8_t attribute) {
+    const vars::VariableLookupCache::Name name = vars::VariableLookupCache::nameOf(letter, attribute);
+    o.nameIndex = name.index;
+    o.nameChain = name.chain;
+}
+
 std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     o = Cached::Operand{};   // nothing of an earlier form in this slot stays
     const std::uint8_t b = m.text(p);
@@ -182,6 +200,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if ((attribute & (vars::kStringName | vars::kFunctionName)) != 0) return 0;
         o.attribute = attribute;
         o.kind = Cached::Kind::Scalar;
+        nameTo(o, b, attribute);
         p = static_cast<std::uint16_t>(p + 2);
         if ((attribute & vars::kParenFollows) != 0) {
             if (!vars::namesVariable(attribute)) return 0;
@@ -201,12 +220,14 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if (f.shape != NumericTemplate::OneArgument || f.body == nullptr) return 0;
         if (m.text(static_cast<std::uint16_t>(p + 1)) != program::tokenByte(program::Token::OpenParen)) return 0;
         o.kind = Cached::Kind::Function;
+        o.pure = pureFunction(f.body);
         o.inner = static_cast<std::uint16_t>(p + 2);
         p = plainOperandEnd(m, o.inner, &o.value);
         if (p == 0 || m.text(p) != ')') return 0;
         if (core::isLetter(m.text(o.inner))) {
             o.argumentLetter = m.text(o.inner);
             o.argumentAttribute = m.text(static_cast<std::uint16_t>(o.inner + 1));
+            nameTo(o, o.argumentLetter, o.argumentAttribute);
         }
         p = static_cast<std::uint16_t>(p + 1);
     } else {
@@ -309,6 +330,25 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         form.chain = form.program[2 * i - 1].operation == kOperandStep && form.program[2 * i].operation != kOperandStep;
         form.operations[i - 1] = form.program[2 * i].operation;
     }
+    form.comparison = form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Element &&
+                      form.operands[1].kind <= Cached::Kind::Scalar &&
+                      form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
+                      form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
+    form.quick = 0;
+    if (form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
+        form.operands[1].kind <= Cached::Kind::Scalar) {
+        switch (static_cast<NumericOperation>(form.operations[0])) {
+        case NumericOperation::Plus:
+        case NumericOperation::Minus:
+        case NumericOperation::Times:
+        case NumericOperation::Divide:
+        case NumericOperation::Power: form.quick = form.operations[0]; break;
+        default: break;
+        }
+    }
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
+        form.quick = kQuickFunction;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = kQuickLiteral;
     e = form;
 }
 
@@ -317,7 +357,9 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 [[maybe_unused]] bool expressionAgrees(Machine& m, const Cached::Entry& e, std::uint16_t at) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
-    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain) return false;
+    if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
+        fresh.comparison != e.comparison || fresh.quick != e.quick)
+        return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
         if (fresh.operations[i] != e.operations[i]) return false;
@@ -330,7 +372,8 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         const Cached::Operand& b = e.operands[i];
         if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
-            a.argumentAttribute != b.argumentAttribute)
+            a.argumentAttribute != b.argumentAttribute || a.pure != b.pure || a.nameIndex != b.nameIndex ||
+            a.nameChain != b.nameChain)
             return false;
     }
     return true;
@@ -347,7 +390,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     m.stack.top = at;
     Decimal value;
     if (o.kind == Cached::Kind::Element) {
-        value = blockNumber(m, m.memory.variablesBase(), vars::arrayElement(m, o.name, o.attribute));
+        value = blockNumber(m, m.memory.variablesBase(), elementTop(m, o.name, o.attribute));
     } else {
         // The argument, a plain operand, pushed as its evaluation pushes it,
         // and the closing parenthesis taken.
@@ -366,18 +409,100 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return value;
 }
 
-// The operand's value; top is the stack top the cached run keeps, and the
-// operand's own slot lies above it by above.
-[[gnu::always_inline]] inline Decimal cachedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                    std::size_t above) {
-    if (o.kind >= Cached::Kind::Element) [[unlikely]]
-        return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
+// A chain leaves its left operand in the slot at the top and each right one
+// in the slot above, as the climb pushes them, and the text pointer just
+// after the operand read last; it writes them only where something can see
+// them: before a call that may raise or read the stack (a compound operand, a
+// lookup the cache misses), before an operation's error, and at the end.
+// Left is null for the first operand, before which the climb has written
+// nothing; a right operand followed by one that may settle is written at
+// once, so the slot above holds it when that one comes.
+[[nodiscard]] inline vars::VariableLookupCache::Name nameOf(const Cached::Operand& o) {
+    return {o.nameIndex, o.nameChain};
+}
+
+// A scalar's value from its place, through the variables block's host
+// pointer: the block's start plus a 16-bit offset stays in memory.
+[[nodiscard]] inline Decimal placedNumber(const Machine& m, const vars::VariableLookupCache::Entry& place) {
+    Decimal d;
+    std::memcpy(d.bytes.data(), m.memory.variablesBytes() + place.entry + (kEntryNumberTop - 7), kNumberSize);
+    return d;
+}
+
+[[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
+    std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
+}
+
+// A function whose body only replaces its argument by its value, as
+// cachedCompound runs it but with the body's number function called at once:
+// the argument is written where it would be pushed (at) only where something
+// can see it, as the value overwrites it there.
+[[gnu::noinline]] [[gnu::cold]] Decimal pureArgumentCreated(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                           std::uint16_t at, const Decimal* left) {
+    if (left != nullptr) settleChain(m, top, left);
+    m.program.textPointer = static_cast<std::uint16_t>(o.inner + 2);
+    m.stack.top = at;
+    const Decimal argument = variableNumber(m, vars::numericVariable(m, o.argumentLetter, o.argumentAttribute));
+    m.stack.top = top;
+    return argument;
+}
+[[gnu::noinline]] [[gnu::cold]] void pureFails(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+                                               const Decimal* left, const Decimal& argument, decimal::DecStatus status) {
+    if (left != nullptr) settleChain(m, top, left);
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), argument);
+    m.stack.top = static_cast<std::uint16_t>(at + kNumberSize);
     m.program.textPointer = o.after;
+    raiseOnStatus(status);
+}
+[[gnu::always_inline]] inline Decimal pureOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                  std::uint16_t at, const Decimal* left) {
+    Decimal argument = o.value;
+    if (o.argumentLetter != 0) {
+        if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) [[likely]]
+            argument = placedNumber(m, *place);
+        else
+            argument = pureArgumentCreated(m, o, top, at, left);
+    }
+    const decimal::DecResult r = kPureFunctionTable[o.pure - 1u](argument);
+    if (r.status != decimal::DecStatus::Ok) [[unlikely]] pureFails(m, o, top, at, left, argument, r.status);
+    return r.value;
+}
+[[gnu::noinline]] [[gnu::cold]] void chainFails(Machine& m, std::uint16_t top, const Decimal& left,
+                                                const Decimal& right, std::uint16_t after, decimal::DecStatus status) {
+    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
+    std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
+    m.program.textPointer = after;
+    raiseOnStatus(status);
+}
+
+// A chain's operand: a literal's value, or a scalar's from the place the
+// lookup cache knows, with nothing written; anything else once the stack
+// bytes are settled, the text pointer just after.
+[[gnu::always_inline]] inline Decimal chainOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                   std::size_t above, const Decimal* left) {
     if (o.kind == Cached::Kind::Literal) return o.value;
-    const std::uint16_t number = scalarNumber(m, o.name, o.attribute);
-    Decimal value;
-    std::memcpy(value.bytes.data(), m.memory.variablesBytes() + number - 7, kNumberSize);
-    return value;
+    if (o.kind == Cached::Kind::Scalar) {
+        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
+            return placedNumber(m, *place);
+        if (left != nullptr) settleChain(m, top, left);
+        m.program.textPointer = o.after;
+        return blockNumber(m, m.memory.variablesBase(), vars::numericVariable(m, o.name, o.attribute));
+    }
+    if (o.pure != 0) [[likely]]
+        return pureOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (o.kind == Cached::Kind::Element) {
+        // An element of plain subscripts: nothing to raise, nothing read from
+        // the stack, the text pointer after it as its reader leaves it.
+        if (ElementEntry* s = knownSubscripts(m, o.inner)) {
+            const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+            if (t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
@@ -391,11 +516,16 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
 // would need to grow the stack or come near the depth limit: the climb then
 // takes it. A lone scalar or element is taken only where the caller pushes
 // it, as the climb does.
-[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
+// The form of the text at the text pointer, read now if it was not kept.
+[[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
     Cached::Entry& e = m.expressions.slot(at);
     if (!Cached::holds(e, at, m.program.textGeneration)) [[unlikely]] compileExpression(m, e, at);
     assert(expressionAgrees(m, e, at));
+    return e;
+}
+
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
         return cachedSteps(m, e, value, m.stack.top);
@@ -405,21 +535,31 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
-    // The count read once: the stores into the stack below may alias anything.
-    const std::size_t count = e.count;
-    Decimal left = cachedOperand(m, e.operands[0], top, 0);
-    // Through the data block's host pointer: the block's start plus a 16-bit
-    // offset never reaches the end of memory.
-    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
+    // The climb leaves its left operand in the slot at the top and each right
+    // one in the slot above; those bytes and the text pointer are written
+    // when something can see them: before a call that may raise or read the
+    // stack (a compound operand, a lookup the cache misses), before an
+    // operation's error, and at the end.
+    const std::size_t count = e.count;   // read once: the stores below may alias anything
+    Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
     for (std::size_t i = 1; i < count; ++i) {
-        const Decimal right = cachedOperand(m, e.operands[i], top, kNumberSize);
-        std::uint8_t* slots = m.memory.dataBytes() + top;
-        std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
-        left = operate(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
-        std::memcpy(slots, left.bytes.data(), kNumberSize);
+        const Cached::Operand& o = e.operands[i];
+        const Decimal right = chainOperand(m, o, top, kNumberSize, &left);
+        const decimal::DecResult r = operateQuiet(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
+        if (r.status != decimal::DecStatus::Ok) [[unlikely]]
+            chainFails(m, top, left, right, o.after, r.status);
+        left = r.value;
+        if (i + 1 == count || e.operands[i + 1].kind != Cached::Kind::Literal)
+            std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
+        if (i + 1 == count) m.program.textPointer = o.after;
     }
+    if (count == 1) m.program.textPointer = e.operands[0].after;
+    std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
+}
+[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
+    return cachedValue(m, formHere(m), value, pushes);
 }
 
 // A cached form of any other order: each value in its slot above the top.
@@ -435,7 +575,9 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
         const Cached::Step& s = e.program[i];
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
-            const Decimal v = cachedOperand(m, *next++, top, depth * kNumberSize);
+            // Every value before it is in its slot already: nothing to settle.
+            const Cached::Operand& o = *next++;
+            const Decimal v = chainOperand(m, o, top, depth * kNumberSize, nullptr);
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
@@ -541,6 +683,17 @@ void continueNumeric(Machine& m, std::uint8_t base) {
     }
 }
 
+namespace {
+
+// An element operand, read as readVariableReference reads a numeric one, and
+// pushed; out of line, away from the climb's commoner operands.
+[[gnu::noinline]] void pushElement(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    pushVariableNumber(m, elementTop(m, letter, attribute));
+}
+
+}  // namespace
+
 Result operand(Machine& m, Place place) {
     const std::uint8_t b = peekToken(m);
     if (b >= program::kFirstToken) {
@@ -561,6 +714,10 @@ Result operand(Machine& m, Place place) {
             // A plain numeric scalar, the commonest operand of all.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
             pushVariableNumber(m, scalarNumber(m, b, attribute));
+            return {Outcome::Number};
+        }
+        if (vars::namesVariable(attribute)) {
+            pushElement(m, b, attribute);
             return {Outcome::Number};
         }
         const vars::VariableReference ref = vars::readVariableReference(m);
@@ -615,13 +772,29 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
     raise(ErrorCode::Type);
 }
 
-void evaluateNumeric(Machine& m) {
+namespace {
+
+bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
+
+[[gnu::noinline]] void generalNumeric(Machine& m, const Cached::Entry& e) {
     Decimal value;
-    if (cachedValue(m, value, true)) {
+    if (cachedValue(m, e, value, true)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
     (void)climb(m, kExpressionBase, Place::Plain);
+}
+
+}  // namespace
+
+// Small, as numericValue is.
+void evaluateNumeric(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) {
+        m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
+        return;
+    }
+    generalNumeric(m, e);
 }
 namespace {
 
@@ -658,17 +831,113 @@ namespace {
     return m.data(popNumber(m)) != 0;
 }
 
-}  // namespace
+// A literal's value or a scalar's from the place the lookup cache knows;
+// false, with nothing done, for a scalar it does not know.
+[[gnu::always_inline]] inline bool plainValue(const Machine& m, const Cached::Operand& o, Decimal& value) {
+    if (o.kind == Cached::Kind::Literal) {
+        value = o.value;
+        return true;
+    }
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    return true;
+}
 
-bool evaluateCondition(Machine& m) {
+// A right operand's scalar that the lookup cache does not know, once the
+// left operand is in its slot.
+[[gnu::noinline]] [[gnu::cold]] Decimal settledScalar(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                     const Decimal& left) {
+    settleChain(m, top, &left);
+    m.program.textPointer = o.after;
+    return blockNumber(m, m.memory.variablesBase(), vars::numericVariable(m, o.name, o.attribute));
+}
+
+// A comparison's right operand read, the comparison answered and the stack
+// bytes left: the truth value where the left operand was pushed, the right
+// one above it. Past the left operand's reading whatever follows is this
+// form's: a scalar the lookup cache misses is found or made after the left
+// operand is settled.
+[[gnu::always_inline]] inline Decimal rightOperand(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                   const Decimal& left) {
+    Decimal right;
+    if (!plainValue(m, e.operands[1], right)) [[unlikely]]
+        right = settledScalar(m, e.operands[1], top, left);
+    return right;
+}
+// What a chain of two leaves: the result where the left operand was pushed,
+// the right one above it, the text pointer after it.
+[[gnu::always_inline]] inline void leaveTwo(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                            const Decimal& result, const Decimal& right) {
+    std::uint8_t* slots = m.memory.dataBytes() + top;
+    std::memcpy(slots, result.bytes.data(), kNumberSize);
+    std::memcpy(slots + kNumberSize, right.bytes.data(), kNumberSize);
+    m.program.textPointer = e.operands[1].after;
+}
+// Whether the climb would hold a chain of two here without growing the stack
+// or coming near the depth limit, as cachedValue asks.
+[[gnu::always_inline]] inline bool roomForChain(const Machine& m, std::uint16_t top) {
+    return std::uint32_t{top} + 2 * kNumberSize <= m.memory.stackLimit() &&
+           kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth <= kDepthBudget;
+}
+
+[[gnu::always_inline]] inline bool finishComparison(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                    const Decimal& left) {
+    const Decimal right = rightOperand(m, e, top, left);
+    const decimal::Ordering order = decimal::compareDecimal(left, right);
+    bool holds = false;
+    switch (static_cast<NumericOperation>(e.operations[0])) {
+    case NumericOperation::Less: holds = order == decimal::Ordering::Below; break;
+    case NumericOperation::Greater: holds = order == decimal::Ordering::Above; break;
+    case NumericOperation::Equal: holds = order == decimal::Ordering::Equal; break;
+    case NumericOperation::NotEqual: holds = order != decimal::Ordering::Equal; break;
+    case NumericOperation::LessEqual: holds = order != decimal::Ordering::Above; break;
+    default: holds = order != decimal::Ordering::Below; break;   // GreaterEqual
+    }
+    leaveTwo(m, e, top, truth(holds), right);
+    return holds;
+}
+
+// The same headed by an element, apart: the element reader's call would cost
+// the plain comparisons their registers.
+[[gnu::noinline]] bool elementComparison(Machine& m, const Cached::Entry& e, std::uint16_t top) {
+    const Decimal left = cachedCompound(m, e.operands[0], top, top);
+    return finishComparison(m, e, top, left);
+}
+
+// Any other condition, its form e.
+[[gnu::noinline]] bool generalCondition(Machine& m, const Cached::Entry& e) {
     // A number is zero by its exponent byte alone, the top one.
     Decimal value;
-    if (cachedValue(m, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
+    if (cachedValue(m, e, value, true)) return value.bytes[7] != 0;   // pushed and popped: the top stays
     if (core::isLetter(peekToken(m)) && (attributeAfter(m) & (vars::kStringName | vars::kFunctionName)) == vars::kStringName)
         return stringCondition(m);
     (void)climb(m, kExpressionBase, Place::Plain);
     return m.data(popNumber(m)) != 0;
 }
+
+
+}  // namespace
+
+// The commonest condition, a scalar, literal or element compared with a
+// scalar or literal, in a function small enough to need few registers: the
+// chain's reading of its form, the comparison answered at once. It leaves
+// what the chain leaves: the truth value where the left operand was pushed,
+// the right one above it.
+bool evaluateCondition(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (!e.comparison || !m.expressions.enabled) return generalCondition(m, e);
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return generalCondition(m, e);
+    if (e.operands[0].kind == Cached::Kind::Element) return elementComparison(m, e, top);
+    Decimal left;
+    if (!plainValue(m, e.operands[0], left)) [[unlikely]]
+        return generalCondition(m, e);
+    return finishComparison(m, e, top, left);
+}
+
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
 
 Decimal numberAt(const Machine& m, const StringLocation& where) {
@@ -722,8 +991,68 @@ AnyValue evaluateAny(Machine& m) {
 // evaluateNumericValue's value, with its two commonest heads taken here: a
 // plain scalar (as evaluateAny takes it) and a literal parsed before (as the
 // climb takes it, under the same depth charge).
-Decimal numericValue(Machine& m) {
-    if (Decimal value; cachedValue(m, value, false)) return value;
+namespace {
+
+// The commonest assignments, an arithmetic operation on two plain operands
+// (one function for each, with its kernel alone inline) and a lone function
+// of one plain argument, in functions of their own as the commonest
+// condition is, leaving the chain's stack bytes; false, with nothing done,
+// where the chain would not run.
+template <NumericOperation Op>
+[[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    Decimal left;
+    if (!plainValue(m, e.operands[0], left)) [[unlikely]]
+        return false;
+    const Decimal right = rightOperand(m, e, top, left);
+    const decimal::DecResult r = operateQuiet(Op, left, right);
+    if (r.status != decimal::DecStatus::Ok) [[unlikely]]
+        chainFails(m, top, left, right, e.operands[1].after, r.status);
+    leaveTwo(m, e, top, r.value, right);
+    value = r.value;
+    return true;
+}
+
+[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    const Cached::Operand& o = e.operands[0];
+    value = pureOperand(m, o, top, top, nullptr);
+    std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+    m.program.textPointer = o.after;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    switch (e.quick) {
+    case static_cast<std::uint8_t>(NumericOperation::Plus): return twoValue<NumericOperation::Plus>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Minus): return twoValue<NumericOperation::Minus>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Times): return twoValue<NumericOperation::Times>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Divide): return twoValue<NumericOperation::Divide>(m, e, value);
+    case static_cast<std::uint8_t>(NumericOperation::Power): return twoValue<NumericOperation::Power>(m, e, value);
+    case kQuickFunction: return functionValue(m, e, value);
+    case kQuickLiteral:
+        // As the chain leaves it: the value in its slot, the pointer after it.
+        if (!roomForChain(m, m.stack.top)) [[unlikely]]
+            return false;
+        value = e.operands[0].value;
+        std::memcpy(m.memory.dataBytes() + m.stack.top, value.bytes.data(), kNumberSize);
+        m.program.textPointer = e.end;
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Any other expression, its form e.
+[[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
+    if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
         const std::uint8_t attribute = attributeAfter(m);
@@ -746,6 +1075,15 @@ Decimal numericValue(Machine& m) {
         }
     }
     return numberAt(m, evaluateNumericValue(m));
+}
+
+}  // namespace
+
+// Small, so that the quick forms pay no frame of the evaluator's.
+Decimal numericValue(Machine& m) {
+    const Cached::Entry& e = formHere(m);
+    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) return value;
+    return generalValue(m, e);
 }
 
 StringLocation evaluateNumericValue(Machine& m) {

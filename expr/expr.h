@@ -102,6 +102,11 @@ inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, st
     return s.length;
 }
 
+// MATCH and SEARCH look 32 places at a time where the processor has the
+// wider compares, else sixteen; off, sixteen everywhere (for tests of the
+// narrower scan on such processors).
+void setWideStringScan(bool on);
+
 // ---- integer fetches ----
 
 std::uint16_t popUnsigned(core::Machine& m);

@@ -2,6 +2,7 @@
 #include <cassert>
 
 #include "core/errors.h"
+#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -15,26 +16,11 @@ using core::Machine;
 namespace {
 
 // decimalToUnsigned, with what subscripts, positions and counts nearly always
-// are (zero, or a well-formed number of one to five integer digits that fits
-// in 16 bits) answered here; everything else, the errors included, goes there.
+// are answered on the packed bytes; everything else, the errors included,
+// goes there.
 [[nodiscard]] [[gnu::always_inline]] inline decimal::UnsignedResult toUnsigned(const Decimal& d) {
-    using namespace decimal::detail;
-    const std::uint8_t top = d.bytes[7];
-    if (top == 0) return {0, decimal::DecStatus::Ok};
-    if (static_cast<unsigned>(top - (decimal::kExponentBias + 1)) < 5u) {
-        const std::uint64_t digits = wordOf(d) >> 8;
-        if (strayNibbles(digits) == 0 && (digits >> 52) != 0) {
-            // The integer digits d1..dE, E = top - 64.
-            const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
-            // At most five digits: their binary value in three 32-bit steps
-            // (nibbles to bytes, bytes to 16-bit lanes, lanes to the whole).
-            auto value = static_cast<std::uint32_t>(digits >> (4 * fraction));
-            value -= ((value >> 4) & 0x0F0F0F0Fu) * 6u;
-            value -= ((value >> 8) & 0x00FF00FFu) * 156u;
-            value -= ((value >> 16) & 0x0000FFFFu) * 55536u;
-            if (value <= 0xFFFF) return {static_cast<std::uint16_t>(value), decimal::DecStatus::Ok};
-        }
-    }
+    std::uint16_t value;
+    if (smallUnsigned(d.bytes.data(), value)) return {value, decimal::DecStatus::Ok};
     return decimal::decimalToUnsigned(d);
 }
 

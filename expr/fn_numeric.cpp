@@ -50,6 +50,45 @@ void fixFunction(Machine& m) { inPlace<decimal::fixDecimal>(m); }
 void fracFunction(Machine& m) { inPlace<decimal::fracDecimal>(m); }
 void absFunction(Machine& m) { inPlace<decimal::absDecimal>(m); }
 
+namespace {
+
+template <Decimal (*F)(Decimal)>
+decimal::DecResult exact(Decimal x) {
+    return {F(x), decimal::DecStatus::Ok};
+}
+
+// The bodies above that only replace the number on top by a function of it,
+// with that function.
+struct PureBody {
+    NumericBody body;
+    PureFunction value;
+};
+constexpr PureBody kPureBodies[] = {
+    {sqrFunction, decimal::sqrDecimal},       {logFunction, decimal::logDecimal},
+    {lnFunction, decimal::lnDecimal},         {expFunction, decimal::expDecimal},
+    {sinFunction, decimal::sinDecimal},       {cosFunction, decimal::cosDecimal},
+    {tanFunction, decimal::tanDecimal},       {atnFunction, decimal::atnDecimal},
+    {asnFunction, decimal::asnDecimal},       {acsFunction, decimal::acsDecimal},
+    {intFunction, exact<decimal::intDecimal>}, {ceilFunction, exact<decimal::ceilDecimal>},
+    {fixFunction, exact<decimal::fixDecimal>}, {fracFunction, exact<decimal::fracDecimal>},
+    {absFunction, exact<decimal::absDecimal>},
+};
+static_assert(std::size(kPureBodies) == kPureFunctions);
+
+}  // namespace
+
+const std::array<PureFunction, kPureFunctions> kPureFunctionTable = [] {
+    std::array<PureFunction, kPureFunctions> values{};
+    for (std::size_t i = 0; i < kPureFunctions; ++i) values[i] = kPureBodies[i].value;
+    return values;
+}();
+
+std::uint8_t pureFunction(NumericBody body) {
+    for (std::size_t i = 0; i < kPureFunctions; ++i)
+        if (kPureBodies[i].body == body) return static_cast<std::uint8_t>(i + 1);
+    return 0;
+}
+
 void modFunction(Machine& m) {
     const std::uint16_t right = popNumber(m);
     const std::uint16_t left = topOf(m);

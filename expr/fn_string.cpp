@@ -101,10 +101,11 @@ std::int32_t pairPlace(const std::uint8_t* text, std::uint32_t p, std::uint32_t 
     return confirmedPlace(text, q, wideCandidates(text, q, first, second) & (~0u << (p - q)), wanted, k);
 }
 
-const bool kWideCompares = [] {
+const bool kWideComparesPresent = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
+bool wideCompares = kWideComparesPresent;
 #endif
 
 #endif
@@ -114,7 +115,7 @@ std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint3
 #if defined(__SSE2__)
     if (k >= 2) {
 #if defined(__x86_64__)
-        if (kWideCompares) return widePairPlace(text, from, last, wanted, k);
+        if (wideCompares) return widePairPlace(text, from, last, wanted, k);
 #endif
         return pairPlace(text, from, last, wanted, k);
     }
@@ -150,6 +151,12 @@ std::int32_t firstPlace(const std::uint8_t* text, std::uint32_t from, std::uint3
 }
 
 }  // namespace
+
+void setWideStringScan([[maybe_unused]] bool on) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    wideCompares = on && kWideComparesPresent;
+#endif
+}
 
 // ---- numeric results ----
 

@@ -139,10 +139,8 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] inline std::uint8_t operatorPrecedence(std::uint8_t t) {
     return t < kFirstOperator ? 0 : kOperatorTable[t - kFirstOperator].precedence;
 }
-// The operations out of line: those of the math library.
-[[nodiscard]] decimal::Decimal powerOperation(const decimal::Decimal& x, const decimal::Decimal& y);
-[[nodiscard]] decimal::Decimal modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
-[[nodiscard]] decimal::Decimal signTransfer(const decimal::Decimal& l, const decimal::Decimal& r);
+// MOD, quiet, with its shortcut for small whole numbers.
+[[nodiscard]] decimal::DecResult modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const core::Machine& m);
@@ -189,6 +187,16 @@ enum class NumericTemplate : std::uint8_t {
 
 // A numeric body works on the arguments the template left on the stack.
 using NumericBody = void (*)(core::Machine& m);
+// A function of one number, quiet: a status other than Ok is the caller's to
+// raise.
+using PureFunction = decimal::DecResult (*)(decimal::Decimal);
+// The number functions some bodies apply to the number on top, in place, when
+// that is all they do (the math library, the integer parts, ABS); a cached
+// form calls them on its argument directly.
+inline constexpr std::size_t kPureFunctions = 15;
+extern const std::array<PureFunction, kPureFunctions> kPureFunctionTable;
+// The body's place in that table, 1 up; 0 for any other body.
+[[nodiscard]] std::uint8_t pureFunction(NumericBody body);
 
 struct NumericFunctionRecord {
     program::Token token;

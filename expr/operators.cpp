@@ -24,7 +24,6 @@ void raiseOnStatus(decimal::DecStatus status) {
     core::raise(ErrorCode::InternalSystem);
 }
 
-Decimal powerOperation(const Decimal& x, const Decimal& y) { return checked(decimal::powerDecimal(x, y)); }
 namespace {
 
 // A well-formed whole number of one to four digits (d1 not zero, every nibble
@@ -62,17 +61,16 @@ namespace {
 
 // Whole numbers of up to four digits, the commonest operands (I MOD 26), take
 // the floor remainder here; the result is the one the general path gives.
-Decimal modOperation(const Decimal& l, const Decimal& r) {
+decimal::DecResult modOperation(const Decimal& l, const Decimal& r) {
     const int a = smallWhole(l);
     const int b = smallWhole(r);
     if ((a | b) >= 0) {
         unsigned rest = static_cast<unsigned>(a % b);
         if (decimal::isNegative(l) && rest != 0) rest = static_cast<unsigned>(b) - rest;
-        return smallDecimal(rest);
+        return {smallDecimal(rest), decimal::DecStatus::Ok};
     }
-    return checked(decimal::modDecimal(l, r));
+    return decimal::modDecimal(l, r);
 }
-Decimal signTransfer(const Decimal& l, const Decimal& r) { return decimal::sgnOperator(l, r); }
 
 namespace {
 

@@ -76,6 +76,16 @@ void pushWord(Machine& m, std::uint16_t value) {
     memory::storeWord(m.memory.dataBytes() + at, value);
 }
 
+// Where the function's definition is: the lookup cache's hit inline, as
+// vars::findVariable has it (the data field after the entry's key and
+// link), anything else through the full lookup.
+[[gnu::always_inline]] inline vars::FunctionDefinition definitionOf(Machine& m, std::uint8_t letter,
+                                                                    std::uint8_t attribute) {
+    if (const auto* e = vars::cachedPlace(m, letter, attribute)) [[likely]]
+        return {m.varWord(static_cast<std::uint16_t>(e->entry + kEntryNumberTop - 7)), vars::Creation::Existing};
+    return vars::functionDefinition(m, letter, attribute);
+}
+
 // The arguments at the TextPointer against the parameter list at def (just
 // after the name in the DEF statement); returns the position after the
 // list. Numeric arguments stay on the stack, each tagged with its
@@ -152,7 +162,7 @@ void callUserFunction(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
     const std::uint16_t contextImage = static_cast<std::uint16_t>(start + n - frames::kSnapshotContextBelowCount);
 
     const CallScope scope(m);
-    const vars::FunctionDefinition definition = vars::functionDefinition(m, letter, attribute);
+    const vars::FunctionDefinition definition = definitionOf(m, letter, attribute);
     if (definition.creation == vars::Creation::Created || definition.position == 0) raise(ErrorCode::FnDef);
     std::uint16_t def = definition.position;
 

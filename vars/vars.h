@@ -81,7 +81,17 @@ VariableSlot walkVariableChain(core::Machine& m, std::uint8_t letter, std::uint8
 [[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
                                                                             std::uint8_t letter,
                                                                             std::uint8_t attribute) {
-    const auto* e = m.variableLookup.hit(m.space.data(m.memory.variablesBase()), letter, attribute);
+    const auto* e = m.variableLookup.hit(m.memory.variablesBytes(), letter, attribute);
+    assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
+    return e;
+}
+
+// The same for a name whose place in the cache was worked out before.
+[[gnu::always_inline]] inline const VariableLookupCache::Entry* cachedPlace(const core::Machine& m,
+                                                                            [[maybe_unused]] std::uint8_t letter,
+                                                                            [[maybe_unused]] std::uint8_t attribute,
+                                                                            VariableLookupCache::Name name) {
+    const auto* e = m.variableLookup.hitAt(m.memory.variablesBytes(), name);
     assert(e == nullptr || lookupAgrees(m, letter, attribute, e->entry, e->link));
     return e;
 }

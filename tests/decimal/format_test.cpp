@@ -244,7 +244,8 @@ TEST(DecimalFormat, ShortcutAgreesWithTheGeneralPath) {
                                    : rng() % 3 == 0 ? static_cast<std::uint8_t>(anyFlags & (W | C | P | D))
                                    : rng() % 2 == 0 ? W
                                                     : 0;
-        const std::uint8_t width = rng() % 8 == 0 ? static_cast<std::uint8_t>(rng() % 140) : static_cast<std::uint8_t>(rng() % 33);
+        const std::uint8_t width =
+            static_cast<std::uint8_t>(rng() % 8 == 0 ? rng() % 140 : rng() % 33);
         const std::uint8_t decimals = static_cast<std::uint8_t>(rng() % (rng() % 4 == 0 ? 40 : 10));
         NumberFormat quick{flags, kinds[rng() % 4], width, decimals};
         NumberFormat general = quick;

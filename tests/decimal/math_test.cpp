@@ -524,6 +524,34 @@ TEST(MathIdentities, IntegerPowerMultipliesInSquareAndMultiplyOrder) {
     EXPECT_TRUE(sameNumber(viaLog.value, expected.value));
 }
 
+TEST(MathIdentities, PowerOperatorGivesPowerDecimalsBytesAndStatus) {
+    // The operator's square is inline; every other case, malformed bases included, goes the
+    // general way, so the two must agree on any bytes.
+    std::vector<Decimal> bases{kZero, num("1"), num("-3"), num("0.5"), num("12345678.901234"),
+                               num("-9.9999999999999E62"), num("1E-40"), num("3E31"), num("3.1622776601684E31")};
+    bases.push_back(Decimal{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x41}});
+    bases.push_back(Decimal{{0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0xC0}});
+    bases.push_back(Decimal{{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x41}});
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        Decimal d;
+        for (std::size_t b = 0; b < 8; ++b) d.bytes[b] = static_cast<std::uint8_t>(seed >> (8 * b));
+        bases.push_back(d);
+    }
+    const Decimal twoMalformed{{0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x41}};
+    for (const Decimal& exponent : {kTwo, num("-2"), num("2.0000000000001"), num("3"), twoMalformed}) {
+        for (const Decimal& base : bases) {
+            const DecResult general = powerDecimal(base, exponent);
+            const DecResult inlined = powerOperator(base, exponent);
+            EXPECT_EQ(inlined.status, general.status) << show(base) << " ^ " << show(exponent);
+            if (general.status == kOk) {
+                EXPECT_EQ(inlined.value.bytes, general.value.bytes) << show(base) << " ^ " << show(exponent);
+            }
+        }
+    }
+}
+
 TEST(MathIdentities, TrigonometryAtTheOrigin) {
     EXPECT_TRUE(isZero(sinDecimal(kZero).value));
     EXPECT_TRUE(sameNumber(cosDecimal(kZero).value, kOne));

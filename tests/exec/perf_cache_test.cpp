@@ -1,4 +1,4 @@
-// The run-time caches (variable lookup, numeric literals, expression forms,
+// The run-time caches (variable lookup, numeric literals, expression forms, elements,
 // substring ranges, scans, loop ends) must never show: a program runs to the same console bytes, the same
 // variables table and the same run-time stack bytes with them as without
 // them, also when the table or the text changes under them, and when user
@@ -208,6 +208,58 @@ const Case kCases[] = {
      "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
      "120 PRINT S, K, B(3), D$, J\n",
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
+    // Elements answered from their decoded subscripts, and every way they
+    // hand over to the text's reading.
+    {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
+     "10 DIM F(20), H(3, 4) \\ FOR I = 0 TO 20 \\ F(I) = I \\ NEXT I\n"
+     "20 X = 2.5 \\ Y = 0.5 \\ Z = 19.99 \\ S = F(X) + F(Y) * 10 + F(Z) + F(1E1) + F(.7)\n"
+     "30 H(X, Y) = 7 \\ H(0, 0) = F(0) + 1 \\ T = H(2, 0) + H(Z / 10, 4) \\ H(3, 4) = T\n"
+     "40 FOR I = 1 TO 3 \\ S = S + F(N1 + I) + H(I, N2) \\ F(N3) = F(N3) + H(N4, 0) \\ NEXT I\n"
+     "50 PRINT S, T, H(3, 4), N1, N2, F(0)\n",
+     " 44 7 7 0 0 3\r\n"},
+    {"subscripts negative, past 16 bits and out of bounds, in targets and operands, trapped at their lines",
+     "10 DIM F(5), H(2, 2) \\ A = -1 \\ B = 70000 \\ C = 3 \\ TRAP 100, L, E\n"
+     "20 F(A) = 1\n"
+     "100 PRINT L, E \\ TRAP 200, L, E \\ F(2) = H(C, 1)\n"
+     "200 PRINT L, E \\ TRAP 300, L, E \\ H(1, B) = 2\n"
+     "300 PRINT L, E \\ TRAP 400, L, E \\ F(1, 1) = 3\n"
+     "400 PRINT L, E \\ TRAP 450, L, E \\ H(2) = 1\n"
+     "450 PRINT L, E \\ TRAP 460, L, E \\ X = F(1) + C + F(6)\n"
+     "460 PRINT L, E \\ TRAP 500, L, E \\ X = H(1, 1) + C + H(1, C)\n"
+     "500 PRINT L, E \\ TRAP 600, L, E \\ X = F(2) + (F(C) = 0) * 2 + H(0.5, 1E5)\n"
+     "600 PRINT L, E, F(2), F(1) \\ H(2, 2) = C \\ F(C) = H(2, 2) * 2 \\ PRINT F(3), H(2, 2)\n",
+     " 20 3\r\n 100 3\r\n 200 3\r\n 300 10\r\n 400 10\r\n 450 3\r\n 460 3\r\n 500 3 0 0\r\n 6 3\r\n"},
+    {"the same elements read from arrays of one, two and three dimensions in turn",
+     "10 N = N + 1 \\ IF N > 4 THEN 90\n"
+     "20 ON N GOSUB 100, 200, 300, 400 \\ TRAP 40, L, E\n"
+     "30 S = S + F(2) * 10\n"
+     "40 TRAP 60, L, E \\ IF L THEN PRINT N, L, E \\ L = 0\n"
+     "50 T = T + F(1, 2)\n"
+     "60 IF L THEN PRINT N, L, E \\ L = 0\n"
+     "70 GOTO 10\n"
+     "90 PRINT S, T \\ END\n"
+     "100 DIM F(5) \\ F(2) = 3 \\ RETURN\n"
+     "200 DIM F(2, 3) \\ F(1, 2) = 4 \\ RETURN\n"
+     "300 DIM F(3, 3, 3) \\ RETURN\n"
+     "400 DIM F(2) \\ F(2) = 5 \\ RETURN\n",
+     " 1 50 10\r\n 2 30 10\r\n 3 30 10\r\n 3 50 10\r\n 4 50 10\r\n 80 4\r\n"},
+    {"elements beside a string comparison and in deep parentheses (the climb's operand), literal subscripts as "
+     "targets, the last one's bytes left above the stack",
+     "10 DIM F(9), G(3, 3) \\ A$ = \"B\" \\ FOR I = 1 TO 9 \\ F(I) = I * 3 \\ NEXT I \\ G(2, 3) = 8\n"
+     "20 FOR I = 1 TO 3 \\ X = X + F(2) + (A$ = \"B\") + F(I) \\ Y = ((((((F(I + 1)))))) * G(2, 3)) \\ NEXT I\n"
+     "30 F(7) = F(8) \\ G(1, 1) = F(9) \\ Z = F(7) \\ PRINT X, Y, Z, G(1, 1), F(3) + G(2, 3)\n"
+     "40 F(2) = X\n",
+     " 39 96 24 27 17\r\n"},
+    {"two-subscript elements whose scalar subscripts change between fractions, whole numbers and a negative",
+     "10 DIM H(4, 4) \\ FOR I = 0 TO 4 \\ FOR J = 0 TO 4 \\ H(I, J) = I * 10 + J \\ NEXT J \\ NEXT I\n"
+     "20 J1 = 4.5 \\ FOR K = 1 TO 6 \\ S = S + H(I1, J1) * 100 + H(J1, I1) \\ I1 = (I1 + 1.5) MOD 5 \\ J1 = 4.5 - I1 \\ NEXT K\n"
+     "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
+     "50 PRINT S, L, E, I1\n",
+     " 12474 30 3 -1\r\n"},
+    // The stack bytes the last statement's form leaves, nothing after it.
+    {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
+    {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
+    {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
     // A string grown from itself by CHR$ of a cached form, a body changing it
     // and creating a variable between the push and the store, an error
     // trapped in the middle.
@@ -252,7 +304,113 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
+    // A string grown from itself by CHR$ of a cached form, a body changing it
+    // and creating a variable between the push and the store, an error
+    // trapped in the middle.
+    {"a string grown from itself, changed and trapped in the middle",
+     "10 DEF FNA(X)\n"
+     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
+     "30 FN END\n"
+     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
+     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
+     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
+     "70 PRINT S$, K9\n",
+     "QCABCABC 7\r\n"},
+    // A call finds its definition through the lookup cache; RETURN takes
+    // the function's frame at once when it is on top, and walks past a loop
+    // of the body's otherwise.
+    {"function names moving in their chain between calls, RETURN inside a loop of the body",
+     "10 DEF FNF(X) = X + F1\n"
+     "20 DEF FNG(X)\n"
+     "30 F3 = F3 + 1 \\ FOR J = 1 TO 3 \\ IF J = 2 THEN RETURN X * 2 + F2 + J\n"
+     "40 NEXT J\n"
+     "50 FN END\n"
+     "60 DEF FNH(X)\n"
+     "70 RETURN X + FNF(X)\n"
+     "80 FN END\n"
+     "90 FOR I = 1 TO 5 \\ F1 = F1 + I \\ F2 = I \\ S = S + FNF(I) + FNG(I) + FNH(I) \\ F4 = F3 \\ F5 = F4 + F1 \\ NEXT I\n"
+     "100 PRINT S, F3, F5\n",
+     " 170 5 20\r\n"},
 };
+
+// Each ends in an error inside a cached form, so that the stack bytes left
+// are those of the moment it was raised: the left operand where it stood, the
+// right one or a function's argument above it, each with the text pointer
+// the error is reported at.
+const Case kErrorCases[] = {
+    {"a function of one number failing on the right, its argument a scalar",
+     "10 K = 3 \\ Z = 0 \\ FOR I = 1 TO 3 \\ X = X + 2 + K * SIN(I) - ABS(-I) \\ NEXT I\n"
+     "20 X = 2 + K * LN(Z)\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a function of one number failing first, its argument a literal",
+     "10 FOR I = 1 TO 2 \\ X = INT(2.5) + FRAC(I / 3) * 2 \\ NEXT I\n20 X = SQR(-4) + 1\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"a division failing on the right after two operations",
+     "10 K = 7 \\ Z = 0 \\ X = K / 2 + 3 \\ X = K / 2 + 3 / Z\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"an overflow in a chain",
+     "10 K = 1E40 \\ X = K + 1 \\ X = 5 - K * K + 1\n",
+     "Numeric Overflow\a Error in Line 10 \r\n"},
+    {"variables made in the middle of chains and as a function's argument, then an error",
+     "10 K = 2 \\ X = K + 4 + V1 * 2 - EXP(W1) \\ Y = K * 3 / ATN(Z1) + 1\n",
+     "Div/0\a Error in Line 10 \r\n"},
+    {"a condition failing on its right",
+     "10 K = 5 \\ IF K * 2 < COS(K) THEN 10\n20 IF K * 2 < LN(-K) THEN 10\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
+    {"comparisons of two operands: every operator, an element first, a variable made on the right, an error",
+     "10 DIM F(5) \\ F(2) = 3 \\ K = 2\n"
+     "20 FOR I = 1 TO 5\n"
+     "30 IF I < 3 THEN A = A + 1\n"
+     "40 IF I > K THEN A = A + 10\n"
+     "50 IF 3 = I THEN A = A + 100\n"
+     "60 IF I <> 4 THEN A = A + 1000\n"
+     "70 IF I <= K THEN A = A + 10000\n"
+     "80 IF I >= 5 THEN A = A + 100000\n"
+     "90 IF F(I) = 0 THEN B = B + 1\n"
+     "100 IF F(I) > I THEN B = B + 10\n"
+     "110 NEXT I\n"
+     "120 IF F(1) < Q1 THEN B = B + 100\n"
+     "130 IF K = Q2 THEN B = B + 1000\n"
+     "140 PRINT A, B\n"
+     "150 IF F(K * 4) < 1 THEN 150\n",
+     " 124132 14\r\nOut of Bounds\a Error in Line 150 \r\n"},
+    {"sums and differences of two operands: literals first, a variable made on the right, an overflow",
+     "10 K = 2 \\ FOR I = 1 TO 3 \\ K = K + 1 \\ L = 10 - K \\ M = K - L \\ N = M + N1 \\ NEXT I\n"
+     "20 PRINT K, L, M, N\n"
+     "30 K = 9E40 * 1E22 \\ L = K - 1 \\ M = K + K\n",
+     " 5 5 0 0\r\nNumeric Overflow\a Error in Line 30 \r\n"},
+    {"products, quotients and powers of two operands, lone literals and functions, each failing once, trapped",
+     "10 K = 3 \\ FOR I = 1 TO 4 \\ TRAP 100, L, C\n"
+     "20 A = K * I \\ B = 12 / I \\ P = I ^ 2 \\ Q = K ^ I \\ R = 7 \\ S = SQR(I) \\ T = ABS(-2)\n"
+     "30 ON I GOTO 40, 50, 60, 70\n"
+     "40 X = K / Z1 \\ GOTO 110\n"
+     "50 X = LN(Z2) \\ GOTO 110\n"
+     "60 X = K * 1E40 * 1E30 \\ GOTO 110\n"
+     "70 X = (-2) ^ 0.5 \\ GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 U = U + A + B + P + Q + R + S + T \\ NEXT I\n"
+     "120 PRINT E, U\n",
+     " 249 247.14626436994\r\n"},
+    {"trapped errors inside chains, then going on",
+     "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
+     "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
+     "30 GOTO 110\n"
+     "100 E = E + C + L\n"
+     "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
+     "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
+     " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+};
+
+TEST(RunCaches, ErrorsInsideCachedFormsLeaveTheStackAsWithoutThem) {
+    for (const Case& c : kErrorCases) {
+        const Outcome cached = runWith(c.text, true);
+        const Outcome plain = runWith(c.text, false);
+        EXPECT_EQ(plain.console, c.console) << c.name;
+        EXPECT_EQ(cached.console, plain.console) << c.name;
+        EXPECT_EQ(cached.variables, plain.variables) << c.name;
+        EXPECT_EQ(cached.stack, plain.stack) << c.name;
+    }
+}
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) {

@@ -8,6 +8,7 @@
 
 #include "core/frames.h"
 #include "exec/exec.h"
+#include "expr/element.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "support/test_machine.h"
@@ -456,32 +457,67 @@ TEST(BadInput, RandomAssignmentsEndInTheSystemsErrors) {
 // so that the scan's blocks and its last look both count), keys longer than
 // the text, empty ones, and starts past the end.
 TEST(StringSearch, MatchAndSearchFindTheFirstPlace) {
-    std::mt19937 rng(0x5eed0301);
-    std::uint32_t letters = 2;
-    auto word = [&rng, &letters](std::size_t n) {
-        std::string w;
-        for (std::size_t i = 0; i < n; ++i) w += static_cast<char>('A' + rng() % letters);
-        return w;
-    };
-    for (int round = 0; round < 800; ++round) {
-        letters = round % 2 == 0 ? 2 : 4;
-        const std::string text = word(rng() % (round % 4 < 2 ? 31 : 81));
-        const std::string key = word(rng() % 5);
-        const std::size_t from = 1 + rng() % (text.size() + 3);
-        std::size_t match = 0;
-        std::size_t first = 0;
-        if (!key.empty()) {
-            for (std::size_t p = from - 1; match == 0 && p + key.size() <= text.size(); ++p)
-                if (text.compare(p, key.size(), key) == 0) match = p + 1;
-            const std::size_t at = text.find(key);
-            if (at != std::string::npos) first = at + 1;
+    // Both scans: 32 places at a time (where the processor has it) and sixteen.
+    for (const bool wide : {true, false}) {
+        expr::setWideStringScan(wide);
+        std::mt19937 rng(0x5eed0301);
+        std::uint32_t letters = 2;
+        auto word = [&rng, &letters](std::size_t n) {
+            std::string w;
+            for (std::size_t i = 0; i < n; ++i) w += static_cast<char>('A' + rng() % letters);
+            return w;
+        };
+        for (int round = 0; round < 800; ++round) {
+            letters = round % 2 == 0 ? 2 : 4;
+            const std::string text = word(rng() % (round % 4 < 2 ? 31 : 81));
+            const std::string key = word(rng() % 5);
+            const std::size_t from = 1 + rng() % (text.size() + 3);
+            std::size_t match = 0;
+            std::size_t first = 0;
+            if (!key.empty()) {
+                for (std::size_t p = from - 1; match == 0 && p + key.size() <= text.size(); ++p)
+                    if (text.compare(p, key.size(), key) == 0) match = p + 1;
+                const std::size_t at = text.find(key);
+                if (at != std::string::npos) first = at + 1;
+            }
+            TestMachine t;
+            const Outcome o = run(t, "10 DIM T$(80), K$(8) \\ T$ = \"" + text + "\" \\ K$ = \"" + key + "\"\n"
+                                     "20 M = MATCH(T$, K$, " + std::to_string(from) + ") \\ S = SEARCH(T$ = K$)\n");
+            ASSERT_FALSE(o.error.has_value()) << text << " / " << key;
+            EXPECT_EQ(value(t, "M"), std::to_string(match)) << text << " / " << key << " from " << from;
+            EXPECT_EQ(value(t, "S"), std::to_string(first)) << text << " / " << key;
         }
-        TestMachine t;
-        const Outcome o = run(t, "10 DIM T$(80), K$(8) \\ T$ = \"" + text + "\" \\ K$ = \"" + key + "\"\n"
-                                 "20 M = MATCH(T$, K$, " + std::to_string(from) + ") \\ S = SEARCH(T$ = K$)\n");
-        ASSERT_FALSE(o.error.has_value()) << text << " / " << key;
-        EXPECT_EQ(value(t, "M"), std::to_string(match)) << text << " / " << key << " from " << from;
-        EXPECT_EQ(value(t, "S"), std::to_string(first)) << text << " / " << key;
+    }
+    expr::setWideStringScan(true);
+}
+
+// The subscripts' conversion on the packed bytes answers every unsigned and
+// agrees with the general conversion wherever it answers: on random numbers
+// of every exponent near the small ones, fractions, negatives and damaged
+// digits among them.
+TEST(SmallUnsigned, AgreesWithTheGeneralConversion) {
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const decimal::Decimal d = decimal::unsignedToDecimal(static_cast<std::uint16_t>(v));
+        std::uint16_t out = 0;
+        ASSERT_TRUE(expr::smallUnsigned(d.bytes.data(), out)) << v;
+        ASSERT_EQ(out, v);
+    }
+    std::mt19937 rng(0x5eed0e1e);
+    for (int i = 0; i < 200000; ++i) {
+        decimal::Decimal d{};
+        for (std::size_t b = 0; b < 7; ++b) {
+            // Mostly digits, mostly zero past the first few, now and then a stray nibble.
+            const unsigned hi = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            const unsigned lo = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            d.bytes[6 - b] = static_cast<std::uint8_t>(b > 2 && rng() % 2 ? 0 : hi << 4 | lo);
+        }
+        d.bytes[7] = static_cast<std::uint8_t>(0x3F + rng() % 8 + (rng() % 8 == 0 ? 0x80 : 0));
+        if (rng() % 50 == 0) d.bytes[7] = 0;
+        std::uint16_t out = 0;
+        if (!expr::smallUnsigned(d.bytes.data(), out)) continue;
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(d);
+        ASSERT_EQ(r.status, decimal::DecStatus::Ok) << i;
+        ASSERT_EQ(r.value, out) << i;
     }
 }
 

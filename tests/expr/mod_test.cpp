@@ -1,10 +1,9 @@
 // MOD of whole numbers of up to four digits is taken before the general
-// operation; every result must be its bytes, and its errors the same.
+// operation; every result must be its bytes, and its statuses the same.
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/errors.h"
 #include "decimal/decimal_test_util.h"
 #include "decimal/math.h"
 #include "expr/internal.h"
@@ -17,13 +16,11 @@ using decimal::testing::show;
 
 void expectSameMod(const Decimal& a, const Decimal& b) {
     const decimal::DecResult general = decimal::modDecimal(a, b);
-    if (general.status != decimal::DecStatus::Ok) {
-        EXPECT_THROW((void)expr::modOperation(a, b), core::BasicError) << show(a) << " MOD " << show(b);
-        return;
-    }
-    const Decimal fast = expr::modOperation(a, b);
-    ASSERT_EQ(fast.bytes, general.value.bytes) << show(a) << " MOD " << show(b) << " gives " << show(fast)
-                                               << ", the general operation " << show(general.value);
+    const decimal::DecResult fast = expr::modOperation(a, b);
+    ASSERT_EQ(fast.status, general.status) << show(a) << " MOD " << show(b);
+    if (general.status != decimal::DecStatus::Ok) return;
+    ASSERT_EQ(fast.value.bytes, general.value.bytes) << show(a) << " MOD " << show(b) << " gives " << show(fast.value)
+                                                     << ", the general operation " << show(general.value);
 }
 
 TEST(ModOperation, SmallWholeNumbersAsTheGeneralOperation) {

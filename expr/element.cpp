@@ -1,0 +1,64 @@
+// The element cache: the subscripts of an element read once from the text.
+#include "expr/element.h"
+
+#include "core/bytes.h"
+#include "expr/internal.h"
+
+namespace expr {
+
+using Lookup = vars::VariableLookupCache;
+
+void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at) {
+    e = ElementEntry{};
+    e.generation = m.program.textGeneration;
+    e.position = at;
+    ElementEntry form = e;
+    const std::uint8_t letter = m.text(static_cast<std::uint16_t>(at - 2));
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at - 1));
+    if (!core::isLetter(letter)) return;
+    form.array = Lookup::nameOf(letter, attribute);
+    std::uint16_t p = at;
+    for (std::size_t i = 0;; ++i) {
+        if (i == form.subscripts.size()) return;
+        ElementSubscript& s = form.subscripts[i];
+        decimal::Decimal value{};
+        const std::uint16_t end = plainOperandEnd(m, p, &value);
+        if (end == 0) return;
+        if (core::isLetter(m.text(p))) {
+            s.letter = m.text(p);
+            s.attribute = m.text(static_cast<std::uint16_t>(p + 1));
+            s.place = Lookup::nameOf(s.letter, s.attribute);
+        } else {
+            const decimal::UnsignedResult r = decimal::decimalToUnsigned(value);
+            s.whole = r.value;
+            s.hasWhole = r.status == decimal::DecStatus::Ok;
+            form.literal = true;
+            form.lastLiteral = value;
+        }
+        form.count = static_cast<std::uint8_t>(i + 1);
+        const std::uint8_t separator = m.text(end);
+        p = static_cast<std::uint16_t>(end + 1);
+        if (separator == ')') break;
+        if (separator != ',') return;
+    }
+    form.end = p;
+    e = form;
+}
+
+bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at) {
+    ElementEntry fresh{};
+    compileElement(m, fresh, at);
+    if (fresh.end != e.end || fresh.count != e.count || fresh.literal != e.literal) return false;
+    if (e.literal && fresh.lastLiteral.bytes != e.lastLiteral.bytes) return false;
+    if (e.end != 0 && (fresh.array.index != e.array.index || fresh.array.chain != e.array.chain)) return false;
+    for (std::size_t i = 0; e.end != 0 && i < e.count; ++i) {
+        const ElementSubscript& a = fresh.subscripts[i];
+        const ElementSubscript& b = e.subscripts[i];
+        if (a.whole != b.whole || a.hasWhole != b.hasWhole || a.letter != b.letter || a.attribute != b.attribute ||
+            a.place.index != b.place.index || a.place.chain != b.place.chain)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace expr
