@@ -116,7 +116,11 @@ void beep(Machine& m) { putChar(m, 0x07); }
 void printPrintable(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {
-        for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+        // What fits the file channel's block in one copy, as printCharacters
+        // puts it; every byte moves the column one on.
+        const std::size_t done = files::putFileRun(m, channel, bytes, count);
+        m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
+        for (std::size_t i = done; i < count; ++i) putChar(m, bytes[i]);
         return;
     }
     deviceOutBytes(m, channel, {bytes, count});
@@ -170,6 +174,10 @@ void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
             i += done;
             if (i < count) putChar(m, bytes[i++]);
         }
+        return;
+    }
+    if (printableOnly(bytes, count)) {
+        printPrintable(m, bytes, count);
         return;
     }
     while (count != 0) {

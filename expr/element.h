@@ -1,7 +1,9 @@
 // expr/element.h: the element of a numeric array from its decoded subscripts.
 // Offers: smallUnsigned, the unsigned of a well-formed small number on its
-//         packed bytes; elementTop, the element reader with the element
-//         cache's hit inline (vars::arrayElement for everything else).
+//         packed bytes; knownSubscripts and knownElement, the element cache's
+//         entry and its answer, for the cached expression forms; elementTop,
+//         the element reader with the cache's hit inline (vars::arrayElement
+//         for everything else).
 // The fast path raises nothing: where a lookup misses, a check fails or a
 // value is not a small whole number, the text is read as ever, from the
 // first subscript on, so that every error comes from the same reading at
@@ -129,7 +131,8 @@ template <bool remember>
     }
     const std::uint32_t top = elements + 8 * index + 7;
     // The product of the counts is far below this unless POKE damaged them;
-    // the text's reading raises what it must then.
+    // the text's reading raises what it must then. (The index is tested on
+    // its own: eight times a damaged one passes 32 bits.)
     if (top > 0xFFFF || index > 0xFFFF) return 0;
     if (e.literal) {
         if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return 0;
