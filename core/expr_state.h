@@ -79,9 +79,12 @@ struct ExpressionOperand {
     std::uint8_t nameChain = 0;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
-inline constexpr std::uint8_t kOperandStep = 255;
-inline constexpr std::uint8_t kQuickFunction = 254;
-inline constexpr std::uint8_t kQuickLiteral = 253;   // a step that takes the next operand, no operation
+inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
+// The forms the evaluator runs in small functions of their own: an arithmetic
+// operation on two literals or scalars, a lone one-argument function of a
+// plain argument whose body is a number function, a lone literal; none in
+// parentheses.
+enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Literal };
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs
@@ -97,12 +100,7 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
-    // The forms the evaluator runs in small functions of their own: the
-    // arithmetic operation of a chain of two literals or scalars, or
-    // kQuickFunction for a lone one-argument function of a plain argument
-    // whose body is a number function, kQuickLiteral for a lone literal; none
-    // in parentheses; 0 for any other.
-    std::uint8_t quick = 0;
+    QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
     std::array<ExpressionStep, 2 * kMostCachedOperands - 1> program{};

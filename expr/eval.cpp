@@ -334,21 +334,21 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                       form.operands[1].kind <= Cached::Kind::Scalar &&
                       form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
                       form.operations[0] <= static_cast<std::uint8_t>(NumericOperation::Greater);
-    form.quick = 0;
+    form.quick = QuickForm::None;
     if (form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Scalar &&
         form.operands[1].kind <= Cached::Kind::Scalar) {
         switch (static_cast<NumericOperation>(form.operations[0])) {
-        case NumericOperation::Plus:
-        case NumericOperation::Minus:
-        case NumericOperation::Times:
-        case NumericOperation::Divide:
-        case NumericOperation::Power: form.quick = form.operations[0]; break;
+        case NumericOperation::Plus: form.quick = QuickForm::Plus; break;
+        case NumericOperation::Minus: form.quick = QuickForm::Minus; break;
+        case NumericOperation::Times: form.quick = QuickForm::Times; break;
+        case NumericOperation::Divide: form.quick = QuickForm::Divide; break;
+        case NumericOperation::Power: form.quick = QuickForm::Power; break;
         default: break;
         }
     }
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
-        form.quick = kQuickFunction;
-    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = kQuickLiteral;
+        form.quick = QuickForm::Function;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
     e = form;
 }
 
@@ -409,14 +409,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return value;
 }
 
-// A chain leaves its left operand in the slot at the top and each right one
-// in the slot above, as the climb pushes them, and the text pointer just
-// after the operand read last; it writes them only where something can see
-// them: before a call that may raise or read the stack (a compound operand, a
-// lookup the cache misses), before an operation's error, and at the end.
-// Left is null for the first operand, before which the climb has written
-// nothing; a right operand followed by one that may settle is written at
-// once, so the slot above holds it when that one comes.
+// A cached scalar's place in the variable lookup cache.
 [[nodiscard]] inline vars::VariableLookupCache::Name nameOf(const Cached::Operand& o) {
     return {o.nameIndex, o.nameChain};
 }
@@ -429,6 +422,14 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return d;
 }
 
+// A chain leaves its left operand in the slot at the top and each right one
+// in the slot above, as the climb pushes them, and the text pointer just
+// after the operand read last; it writes them only where something can see
+// them: before a call that may raise or read the stack (a compound operand, a
+// lookup the cache misses), before an operation's error, and at the end.
+// Left is null for the first operand, before which the climb has written
+// nothing; a right operand followed by one that may settle is written at
+// once, so the slot above holds it when that one comes.
 [[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
     std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
 }
@@ -507,15 +508,6 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
 
-// The value of the expression at the text pointer through its cached form:
-// the same lookups and operations in the same order as the climb, the text
-// pointer where the climb has it whenever one of them can raise, and the
-// stack bytes the climb leaves (each value in the slot the climb pushes it
-// to, each result where its left operand stood), the top itself unchanged.
-// False, with nothing done, for a text of another form, or where the climb
-// would need to grow the stack or come near the depth limit: the climb then
-// takes it. A lone scalar or element is taken only where the caller pushes
-// it, as the climb does.
 // The form of the text at the text pointer, read now if it was not kept.
 [[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
@@ -525,6 +517,15 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     return e;
 }
 
+// The value of the expression at the text pointer through its cached form e:
+// the same lookups and operations in the same order as the climb, the text
+// pointer where the climb has it whenever one of them can raise, and the
+// stack bytes the climb leaves (each value in the slot the climb pushes it
+// to, each result where its left operand stood), the top itself unchanged.
+// False, with nothing done, for a text of another form, or where the climb
+// would need to grow the stack or come near the depth limit: the climb then
+// takes it. A lone scalar or element is taken only where the caller pushes
+// it, as the climb does.
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
@@ -535,11 +536,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The most the climb holds at once: its own level, a pending operator
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
-    // The climb leaves its left operand in the slot at the top and each right
-    // one in the slot above; those bytes and the text pointer are written
-    // when something can see them: before a call that may raise or read the
-    // stack (a compound operand, a lookup the cache misses), before an
-    // operation's error, and at the end.
+    // The stack bytes and the text pointer are written as settleChain says.
     const std::size_t count = e.count;   // read once: the stores below may alias anything
     Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
     for (std::size_t i = 1; i < count; ++i) {
@@ -557,9 +554,6 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
-}
-[[gnu::always_inline]] inline bool cachedValue(Machine& m, Decimal& value, bool pushes) {
-    return cachedValue(m, formHere(m), value, pushes);
 }
 
 // A cached form of any other order: each value in its slot above the top.
@@ -790,7 +784,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 // Small, as numericValue is.
 void evaluateNumeric(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) {
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -917,7 +911,6 @@ namespace {
     return m.data(popNumber(m)) != 0;
 }
 
-
 }  // namespace
 
 // The commonest condition, a scalar, literal or element compared with a
@@ -988,16 +981,13 @@ AnyValue evaluateAny(Machine& m) {
     return {ValueKind::Number, {Area::Data, popNumber(m), kNumberSize}};
 }
 
-// evaluateNumericValue's value, with its two commonest heads taken here: a
-// plain scalar (as evaluateAny takes it) and a literal parsed before (as the
-// climb takes it, under the same depth charge).
 namespace {
 
-// The commonest assignments, an arithmetic operation on two plain operands
-// (one function for each, with its kernel alone inline) and a lone function
-// of one plain argument, in functions of their own as the commonest
-// condition is, leaving the chain's stack bytes; false, with nothing done,
-// where the chain would not run.
+// The quick forms: an arithmetic operation on two plain operands (one
+// function for each, with its kernel alone inline), a lone function of one
+// plain argument and a lone literal, in functions of their own as the
+// commonest condition is, leaving the chain's stack bytes; false, with
+// nothing done, where the chain would not run.
 template <NumericOperation Op>
 [[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
@@ -1026,15 +1016,21 @@ template <NumericOperation Op>
     return true;
 }
 
-[[gnu::always_inline]] inline bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
-    switch (e.quick) {
-    case static_cast<std::uint8_t>(NumericOperation::Plus): return twoValue<NumericOperation::Plus>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Minus): return twoValue<NumericOperation::Minus>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Times): return twoValue<NumericOperation::Times>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Divide): return twoValue<NumericOperation::Divide>(m, e, value);
-    case static_cast<std::uint8_t>(NumericOperation::Power): return twoValue<NumericOperation::Power>(m, e, value);
-    case kQuickFunction: return functionValue(m, e, value);
-    case kQuickLiteral:
+using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
+constexpr QuickRun kQuickRuns[] = {
+    nullptr,
+    twoValue<NumericOperation::Plus>,
+    twoValue<NumericOperation::Minus>,
+    twoValue<NumericOperation::Times>,
+    twoValue<NumericOperation::Divide>,
+    twoValue<NumericOperation::Power>,
+    functionValue,
+    nullptr,   // a literal: inline
+};
+static_assert(std::size(kQuickRuns) == static_cast<std::size_t>(QuickForm::Literal) + 1);
+
+bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    if (e.quick == QuickForm::Literal) {
         // As the chain leaves it: the value in its slot, the pointer after it.
         if (!roomForChain(m, m.stack.top)) [[unlikely]]
             return false;
@@ -1042,15 +1038,14 @@ template <NumericOperation Op>
         std::memcpy(m.memory.dataBytes() + m.stack.top, value.bytes.data(), kNumberSize);
         m.program.textPointer = e.end;
         return true;
-    default: return false;
     }
+    return kQuickRuns[static_cast<std::size_t>(e.quick)](m, e, value);
 }
 
-}  // namespace
-
-namespace {
-
-// Any other expression, its form e.
+// evaluateNumericValue's value for any other expression, its form e, with
+// its two commonest heads taken here: a plain scalar (as evaluateAny takes
+// it) and a literal parsed before (as the climb takes it, under the same
+// depth charge).
 [[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
     if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
@@ -1082,7 +1077,7 @@ namespace {
 // Small, so that the quick forms pay no frame of the evaluator's.
 Decimal numericValue(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != 0 && m.expressions.enabled && quickValue(m, e, value)) return value;
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) return value;
     return generalValue(m, e);
 }
 
