@@ -313,7 +313,7 @@ TEST(DecimalReference, ShortOperandsAgreeByteForByte) {
 }
 
 // The binary-to-BCD step behind every product and quotient, digit for digit against a digit
-// loop: the lane splits at 10^8, 10^4, 100 and 10 each have their own edges (a remainder of
+// loop: the splits at 10^12, 10^8, 10^4, 100 and 10 each have their own edges (a remainder of
 // 0 or 9..9 on either side, all nines, powers of ten), plus uniform values of every length.
 TEST(DecimalReference, BinaryToBcdMatchesDigitLoop) {
     auto digitLoop = [](std::uint64_t m) {
@@ -324,7 +324,8 @@ TEST(DecimalReference, BinaryToBcdMatchesDigitLoop) {
     std::mt19937_64 rng(0x5eed0103);
     constexpr std::uint64_t kEnd = 100'000'000'000'000ULL;
     const std::uint64_t edges[] = {0, 1, 9, 10, 99, 100, 9'999, 10'000, 99'999'999, 100'000'000, 100'009'999,
-                                   999'999'990'000, 10'000'000'000'000ULL, 99'999'999'999'999ULL,
+                                   999'999'990'000, 999'999'999'999, 1'000'000'000'000, 10'000'000'000'000ULL,
+                                   99'999'999'999'999ULL,
                                    99'990'000'999'999ULL, 50'000'000'000'000ULL};
     for (const std::uint64_t m : edges) ASSERT_EQ(detail::bcdOf(m), digitLoop(m)) << m;
     for (int i = 0; i < 1'000'000; ++i) {
