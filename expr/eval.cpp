@@ -565,7 +565,8 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     Decimal values[Cached::kMostOperands];
     std::size_t depth = 0;
     const Cached::Operand* next = e.operands.data();
-    for (std::size_t i = 0; i < e.steps; ++i) {
+    const std::size_t steps = e.steps;   // read once: the stores below may alias anything
+    for (std::size_t i = 0; i < steps; ++i) {
         const Cached::Step& s = e.program[i];
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
