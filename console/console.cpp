@@ -84,6 +84,28 @@ void putChar(Machine& m, std::uint8_t c) {
     countCharacter(m, channel, c);
 }
 
+namespace {
+
+// Characters to file channel 8-15: the part of a run that fits its block is
+// one copy; nothing there can fail, so counting their columns after it
+// changes nothing. The character at the block's end goes alone, which
+// attaches the next block (its mark lies there), and the rest is a run again.
+[[gnu::always_inline]] inline void printToFile(Machine& m, std::uint8_t channel, const std::uint8_t* bytes,
+                                             std::size_t count) {
+    for (std::size_t i = 0; i < count;) {
+        const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
+        if (printableOnly(bytes + i, done)) {
+            m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
+        } else {
+            for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
+        }
+        i += done;
+        if (i < count) putChar(m, bytes[i++]);
+    }
+}
+
+}  // namespace
+
 void newLine(Machine& m) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {
@@ -116,7 +138,7 @@ void beep(Machine& m) { putChar(m, 0x07); }
 void printPrintable(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {
-        for (std::size_t i = 0; i < count; ++i) putChar(m, bytes[i]);
+        printToFile(m, channel, bytes, count);
         return;
     }
     deviceOutBytes(m, channel, {bytes, count});
@@ -155,21 +177,11 @@ void printText(Machine& m, std::string_view text) {
 void printCharacters(Machine& m, const std::uint8_t* bytes, std::size_t count) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {
-        // A file channel takes the part of a run that fits its block in one
-        // copy; nothing there can fail, so counting their columns after it
-        // changes nothing. The character at the block's end goes alone,
-        // which attaches the next block (its mark lies there), and the rest
-        // is a run again.
-        for (std::size_t i = 0; i < count;) {
-            const std::size_t done = files::putFileRun(m, channel, bytes + i, count - i);
-            if (printableOnly(bytes + i, done)) {
-                m.console.column[channel & 15] = static_cast<std::uint8_t>(m.console.column[channel & 15] + done);
-            } else {
-                for (std::size_t j = i; j < i + done; ++j) countCharacter(m, channel, bytes[j]);
-            }
-            i += done;
-            if (i < count) putChar(m, bytes[i++]);
-        }
+        printToFile(m, channel, bytes, count);
+        return;
+    }
+    if (printableOnly(bytes, count)) {
+        printPrintable(m, bytes, count);
         return;
     }
     while (count != 0) {

@@ -67,6 +67,16 @@ struct LoopEndCache {
     }
 };
 
+// Behind the loop-end cache, the end of every loop found in this text
+// generation, so that a program entering more loops in turn than the cache's
+// four entries hold scans for each loop's NEXT once.
+struct LoopEndEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;   // the loop's key
+    std::uint16_t end = 0;        // just after the loop's NEXT token
+};
+struct LoopEndTable : core::TextTable<LoopEndEntry, 256> {};
+
 // Where the scan for the end of a statement, or for the ELSE that matches an
 // IF, came out from a given offset: the scans run whenever an IF is false or
 // a clause is skipped, and depend on the text alone. Only scans that raise

@@ -66,6 +66,7 @@ struct Machine {
     vars::VariableState vars;
     files::FilesState files;
     exec::LoopEndCache loopEnds;
+    exec::LoopEndTable loopEndTable;
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
@@ -86,6 +87,7 @@ struct Machine {
         elements.enabled = on;
         formats.enabled = on;
         loopEnds.enabled = on;
+        loopEndTable.enabled = on;
         variableLookup.enabled = on;
     }
 
@@ -99,6 +101,7 @@ struct Machine {
         elements.forget();
         formats.forget();
         loopEnds.generation = 0;
+        loopEndTable.forget();
         program.textGeneration = kFirstTextGeneration;
     }
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "exec/arguments.h"
 #include "exec/exec.h"
+#include "exec/jump_quick.h"
 #include "exec/loop_next.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
@@ -85,13 +86,14 @@ template <bool quick>
     }
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
     if constexpr (quick) {
-        switch (b) {
-        case program::tokenByte(program::Token::Next):
-            return nextQuick(m);
-        case program::tokenByte(program::Token::If):
-            return ifQuick(m);
-        default:
-            break;
+        // In the order of how often they come; GOSUB and RETURN are
+        // neighbours, one test for both.
+        if (b == program::tokenByte(program::Token::Next)) return nextQuick(m);
+        if (b == program::tokenByte(program::Token::If)) return ifQuick(m);
+        static_assert(program::tokenByte(program::Token::Return) == program::tokenByte(program::Token::Gosub) + 1);
+        if (static_cast<std::uint8_t>(b - program::tokenByte(program::Token::Gosub)) < 2) [[unlikely]] {
+            if (b == program::tokenByte(program::Token::Gosub)) return gosubQuick(m);
+            return returnQuick(m);
         }
     }
     return kStatementTable[b - program::kFirstToken].run(m);

@@ -3,6 +3,7 @@
 #include "core/frames.h"
 #include "exec/arguments.h"
 #include "exec/frames.h"
+#include "exec/jump_quick.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -37,43 +38,6 @@ void pushTag(Machine& m, std::uint8_t attribute, std::uint8_t letter) {
     const std::uint16_t at = expr::reserve(m, core::frames::kTagSize);
     m.setData(static_cast<std::uint16_t>(at + core::frames::kTagAttribute), attribute);
     m.setData(static_cast<std::uint16_t>(at + core::frames::kTagLetter), letter);
-}
-
-// GOSUB from the TextPointer just after its line reference: returns to the
-// end of the statement, or to an ELSE there so that the advance step can
-// skip the ELSE clause when the GOSUB was a THEN clause.
-Flow callSubroutine(Machine& m, std::uint16_t reference) {
-    // Nearly always the reference ends the statement, where the scan for an
-    // ELSE would stop at once: at an end it leaves the TextPointer there and
-    // makes it the StatementStart (which the frame saves); at an ELSE it
-    // ends up where it began.
-    const std::uint16_t p = m.program.textPointer;
-    const std::uint8_t b = m.text(p);
-    if (b == program::kCR || b == program::kSeparator || b == program::kCloseBracket)
-        m.context.statementStart = p;
-    else if (b != program::kElse && findMatchingElse(m) == ScanResult::ElseFound)
-        --m.program.textPointer;
-    pushContext(m, core::frames::kGosub);
-    // Linked, as in every run, the reference is the record itself; this is
-    // transferToLine without the calls.
-    if (m.program.referencesLinked) [[likely]] {
-        m.context.clauseActive = 0;
-        m.context.blockDepth = 0;
-        m.program.textPointer = static_cast<std::uint16_t>(reference + 3);
-    } else {
-        transferToLine(m, reference);
-    }
-    return Flow::Transferred;
-}
-
-// RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
-Flow returnToCaller(Machine& m, std::uint16_t frameTop) {
-    if (!program::atEndOfStatement(m)) raise(ErrorCode::Syntax);
-    const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - core::frames::kContextFrameSize);
-    m.stack.top = frame;
-    core::frames::loadContext(m.context, m.memory.dataBytes() + frame);
-    m.program.textPointer = m.context.resumePointer;
-    return Flow::Next;
 }
 
 }  // namespace

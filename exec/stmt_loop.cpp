@@ -112,7 +112,14 @@ std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
         assert(scanLoopEnd(m, key) == known->end);
         return known->end;
     }
-    const std::uint16_t end = scanLoopEnd(m, key);
+    std::uint16_t end;
+    if (const auto* kept = m.loopEndTable.lookup(key, key, m.program.textGeneration)) {
+        assert(scanLoopEnd(m, key) == kept->end);
+        end = kept->end;
+    } else {
+        end = scanLoopEnd(m, key);
+        if (auto* e = m.loopEndTable.store(key, key, m.program.textGeneration)) e->end = end;
+    }
     m.loopEnds.store(key, end, m.program.textGeneration);
     return end;
 }

@@ -20,6 +20,7 @@ void fillEveryCache(core::Machine& m) {
     ASSERT_NE(m.scans.store(0x200, 0x200, g), nullptr);
     ASSERT_NE(m.ranges.store(0x200, 0x200, g), nullptr);
     ASSERT_NE(m.expressions.store(0x200, 0x200, g), nullptr);
+    ASSERT_NE(m.loopEndTable.store(0x200, 0x200, g), nullptr);
     m.loopEnds.store(0x200, 0x300, g);
 }
 
@@ -27,7 +28,7 @@ bool anyCacheHolds(const core::Machine& m) {
     const std::uint32_t g = m.program.textGeneration;
     return m.literals.lookup(0x200, 0x200, g) != nullptr || m.scans.lookup(0x200, 0x200, g) != nullptr ||
            m.ranges.lookup(0x200, 0x200, g) != nullptr || m.expressions.lookup(0x200, 0x200, g) != nullptr ||
-           m.loopEnds.lookup(0x200, g) != nullptr;
+           m.loopEndTable.lookup(0x200, 0x200, g) != nullptr || m.loopEnds.lookup(0x200, g) != nullptr;
 }
 
 TEST(TextGeneration, EveryWriterOfTheTextForgetsEveryCache) {
@@ -69,6 +70,7 @@ TEST(TextGeneration, ACacheSwitchedOffKeepsNothing) {
     t.m.enableCaches(false);
     const std::uint32_t g = t.m.program.textGeneration;
     EXPECT_EQ(t.m.literals.store(0x200, 0x200, g), nullptr);
+    EXPECT_EQ(t.m.loopEndTable.store(0x200, 0x200, g), nullptr);
     t.m.loopEnds.store(0x200, 0x300, g);
     EXPECT_FALSE(anyCacheHolds(t.m));
 }

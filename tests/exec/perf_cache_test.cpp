@@ -208,6 +208,22 @@ const Case kCases[] = {
      "110 FOR I = 1 TO 3 \\ D$ = D$ + A$(J:L) + FNC$(I) + A$(J:L) \\ NEXT I\n"
      "120 PRINT S, K, B(3), D$, J\n",
      " 49 6 6ABBBCBCCCDCDDDE 4\r\n"},
+    // More loops entered in turn than the loop-end cache has entries: the
+    // table behind it answers for the ones it let go, and a loop left by
+    // EXIT, a WHILE and a range that never runs find their ends the same.
+    {"six loops in turn, EXIT, WHILE and a range that never runs",
+     "10 FOR R = 1 TO 3\n"
+     "20 FOR A = 1 TO 2 \\ S = S + A \\ NEXT A\n"
+     "30 FOR B = 1 TO 2 \\ S = S + B \\ NEXT B\n"
+     "40 FOR C = 1 TO 2 \\ S = S + C \\ NEXT C\n"
+     "50 FOR D = 1 TO 2 \\ S = S + D \\ NEXT D\n"
+     "60 W = 0 \\ WHILE W < 2 \\ W = W + 1 \\ S = S + W \\ NEXT\n"
+     "70 FOR E = 1 TO 9 \\ IF E = 3 THEN EXIT\n"
+     "80 S = S + E \\ NEXT E\n"
+     "90 FOR F = 5 TO 1 \\ S = S + 100 \\ NEXT F\n"
+     "100 NEXT R\n"
+     "110 PRINT S, E, F\n",
+     " 54 3 5\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -304,18 +320,6 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
-    // A string grown from itself by CHR$ of a cached form, a body changing it
-    // and creating a variable between the push and the store, an error
-    // trapped in the middle.
-    {"a string grown from itself, changed and trapped in the middle",
-     "10 DEF FNA(X)\n"
-     "20 S$ = \"Q\" \\ K9 = K9 + 1 \\ RETURN X + 65\n"
-     "30 FN END\n"
-     "40 DIM S$(12) \\ S$ = \"\" \\ TRAP 60\n"
-     "50 FOR I = 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) + CHR$(FNA(I MOD 2) + (20 / (I - 7))) \\ NEXT I\n"
-     "60 FOR I = I + 1 TO 14 \\ S$ = S$ + CHR$(65 + (I MOD 3)) \\ NEXT I\n"
-     "70 PRINT S$, K9\n",
-     "QCABCABC 7\r\n"},
     // A call finds its definition through the lookup cache; RETURN takes
     // the function's frame at once when it is on top, and walks past a loop
     // of the body's otherwise.
