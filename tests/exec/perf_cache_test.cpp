@@ -112,6 +112,28 @@ const Case kCases[] = {
      "100 PRINT C, L, B1(1), B$ \\ GOTO 20\n",
      " 3 30 2AB\r\n 3 40 2AB\r\n 3 50 1AB\r\n 4 70 1WB\r\n 4 70 1WB\r\n 4 80 1WB\r\n"
      " 1 1WB 0                    \r\n"},
+    // Ranges whose arguments are expressions of a cached form, in every
+    // shape: a user function's call and variables made inside them, a range
+    // of a range, then errors inside and after them, each trapped.
+    {"ranges of expression arguments: every shape, a user function, variables made, errors",
+     "10 DEF FNF(X) = X + 1\n"
+     "20 DIM B$(30), S$(60) \\ A$ = \"ABCDEFGHIJKL\" \\ K = 2 \\ S$ = \"\"\n"
+     "30 FOR I = 1 TO 3\n"
+     "40 B$ = A$(K * I - 1:2) + A$(I + 1, I * 2 + 1) + A$(I * 3:) + \"/\" + A$(K + I + 6)\n"
+     "50 S$ = S$ + A$(FNF(I) * 2:1) + A$(I:Q1 * 2 + 1) + A$(Q2 + I:1) + A$(K + I:4)(I * 1:2)\n"
+     "60 PRINT B$, S$\n"
+     "70 NEXT I\n"
+     "80 N = N + 1 \\ TRAP 200, L, C \\ ON N GOTO 90, 100, 110, 120, 130, 140\n"
+     "90 B$ = A$(K * 0:2)\n"
+     "100 B$ = A$(2:K - 5)\n"
+     "110 B$ = A$(K / 0 + 1)\n"
+     "120 B$ = A$(K * 2 K)\n"
+     "130 B$ = A$(1, K * 1E10)\n"
+     "140 PRINT B$, S$, Q1, Q2 \\ END\n"
+     "200 PRINT L, C \\ GOTO 80\n",
+     "ABBCC/IJDAACD\r\nCDCDEF/JDAACDFBBEF\r\nEFDEFGI/DAACDFBBEFHCCGH\r\n"
+     " 90 3\r\n 100 3\r\n 110 9\r\n 120 10\r\n 130 3\r\n"
+     "EFDEFGI/DAACDFBBEFHCCGH 0 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
@@ -502,6 +524,35 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
         testing_support::TestMachine t;
         loadAndRun(t, "10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n");
         ASSERT_EQ(numberOf(t.m, 'X'), 6);
+        std::uint16_t at = t.m.program.programEnd;
+        while (at > 0 && t.m.text(at) != edit.from) --at;
+        ASSERT_GT(at, 0) << "the byte to change";
+        program::setText(t.m, at, edit.to);
+        t.prepareRun();
+        (void)exec::runStatements(t.m);
+        EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
+    }
+}
+
+// A range of expression arguments written over between two runs: its
+// first argument's operator, its separator and its second argument.
+TEST(RunCaches, ARangeChangedInPlaceIsReadAfresh) {
+    struct Edit {
+        std::uint8_t from;
+        std::uint8_t to;
+        std::uint16_t expected;
+    };
+    const Edit edits[] = {
+        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
+        {':', ',', 91},
+        {'2', '3', 73},
+    };
+    for (const Edit& edit : edits) {
+        testing_support::TestMachine t;
+        loadAndRun(t, "10 DIM B$(20) \\ A$ = \"ABCDEFGH\" \\ K = 3 \\ GOTO 30\n"
+                      "20 X = ASC(B$) + LEN(B$) \\ END\n"
+                      "30 B$ = A$(K * 2 - 1:2) + \"Z\" \\ GOTO 20\n");
+        ASSERT_EQ(numberOf(t.m, 'X'), 72);
         std::uint16_t at = t.m.program.programEnd;
         while (at > 0 && t.m.text(at) != edit.from) --at;
         ASSERT_GT(at, 0) << "the byte to change";
