@@ -128,7 +128,9 @@ bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::St
     const std::uint8_t* l = m.space.data(vars::linearOf(m, left.area, left.offset));
     const std::uint8_t* r = m.space.data(vars::linearOf(m, right.area, right.offset));
     const std::size_t n = std::min(left.length, right.length);
-    int order = n == 0 ? 0 : std::memcmp(l, r, n);
+    // The first bytes decide most comparisons (single characters above all).
+    int order = 0;
+    if (n != 0) order = l[0] != r[0] ? int{l[0]} - int{r[0]} : n == 1 ? 0 : std::memcmp(l + 1, r + 1, n - 1);
     if (order == 0) order = left.length < right.length ? -1 : (left.length > right.length ? 1 : 0);
     switch (static_cast<Token>(comparison)) {
     case Token::Equal: return order == 0;

@@ -206,21 +206,35 @@ SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool 
     const VariableSlot slot = findVariable(m, letter, attribute);
     if (slot.creation == Creation::Created) [[unlikely]]
         createDefaultString(m);
-    const std::uint16_t capacity = m.varWord(slot.data);
     const std::uint16_t counts = static_cast<std::uint16_t>(slot.data + 2);
-    const bool parenthesis = (attribute & kParenFollows) != 0;
     std::uint16_t element = static_cast<std::uint16_t>(counts + 2);
+    // The capacity, the first element count and a scalar's length word: by
+    // the block's host pointer where the three words cannot wrap.
+    std::uint16_t capacity;
+    std::uint16_t firstCount;
+    std::uint16_t length;
+    if (slot.data <= 0xFFFA) [[likely]] {
+        const std::uint8_t* header = m.memory.variablesBytes() + slot.data;
+        capacity = memory::loadWord(header);
+        firstCount = memory::loadWord(header + 2);
+        length = memory::loadWord(header + 4);
+    } else {
+        capacity = m.varWord(slot.data);
+        firstCount = m.varWord(counts);
+        length = m.varWord(element);
+    }
+    const bool parenthesis = (attribute & kParenFollows) != 0;
     bool range = parenthesis;
-    if (m.varWord(counts) != 0) {
+    if (firstCount != 0) {
         element = subscriptedElement(m, counts, capacity, parenthesis);
         range = program::matchOpenParen(m);
+        length = m.varWord(element);
     }
     StringRef ref;
     ref.lengthWord = element;
     ref.data = static_cast<std::uint16_t>(element + 2);
     ref.capacity = ref.wholeCapacity = capacity;
     // A damaged length word (POKE can write one) reads as the capacity.
-    const std::uint16_t length = m.varWord(element);
     ref.length = length > capacity ? capacity : length;
     if (range) {
         const SubstringRange r = parseSubstringRange(m, ref.length, true);
