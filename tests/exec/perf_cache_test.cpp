@@ -114,14 +114,16 @@ const Case kCases[] = {
      " 1 1WB 0                    \r\n"},
     // Ranges whose arguments are expressions of a cached form, in every
     // shape: a user function's call and variables made inside them, a range
-    // of a range, then errors inside and after them, each trapped.
-    {"ranges of expression arguments: every shape, a user function, variables made, errors",
+    // of a range, such ranges in a user function's body called within its
+    // own argument, then errors inside and after them, each trapped.
+    {"ranges of expression arguments: every shape, user functions, variables made, errors",
      "10 DEF FNF(X) = X + 1\n"
+     "15 DEF FNG(X) = ASC(A$(X * 2 - 1:1)) + LEN(A$(ABS(K) + X, X + 4))\n"
      "20 DIM B$(30), S$(60) \\ A$ = \"ABCDEFGHIJKL\" \\ K = 2 \\ S$ = \"\"\n"
      "30 FOR I = 1 TO 3\n"
      "40 B$ = A$(K * I - 1:2) + A$(I + 1, I * 2 + 1) + A$(I * 3:) + \"/\" + A$(K + I + 6)\n"
      "50 S$ = S$ + A$(FNF(I) * 2:1) + A$(I:Q1 * 2 + 1) + A$(Q2 + I:1) + A$(K + I:4)(I * 1:2)\n"
-     "60 PRINT B$, S$\n"
+     "60 PRINT B$, S$, FNG(I) + FNG(FNG(I) - 65)\n"
      "70 NEXT I\n"
      "80 N = N + 1 \\ TRAP 200, L, C \\ ON N GOTO 90, 100, 110, 120, 130, 140\n"
      "90 B$ = A$(K * 0:2)\n"
@@ -131,7 +133,7 @@ const Case kCases[] = {
      "130 B$ = A$(1, K * 1E10)\n"
      "140 PRINT B$, S$, Q1, Q2 \\ END\n"
      "200 PRINT L, C \\ GOTO 80\n",
-     "ABBCC/IJDAACD\r\nCDCDEF/JDAACDFBBEF\r\nEFDEFGI/DAACDFBBEFHCCGH\r\n"
+     "ABBCC/IJDAACD 140\r\nCDCDEF/JDAACDFBBEF 146\r\nEFDEFGI/DAACDFBBEFHCCGH 73\r\n"
      " 90 3\r\n 100 3\r\n 110 9\r\n 120 10\r\n 130 3\r\n"
      "EFDEFGI/DAACDFBBEFHCCGH 0 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
