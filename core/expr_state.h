@@ -127,6 +127,7 @@ struct RangeArgument {
     std::uint8_t letter = 0;    // a scalar's name; 0 for a literal or an expression
     std::uint8_t attribute = 0;
     bool expression = false;    // evaluated as any other argument, through its cached form
+    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
 };
 enum class RangeShape : std::uint8_t { None, Count, Last, One, ToEnd };
 struct RangeEntry {

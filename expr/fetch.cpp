@@ -99,6 +99,7 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
     if (core::isLetter(m.text(at))) {
         a.letter = m.text(at);
         a.attribute = m.text(static_cast<std::uint16_t>(at + 1));
+        a.place = vars::VariableLookupCache::nameOf(a.letter, a.attribute);
     } else {
         const decimal::UnsignedResult r = toUnsigned(a.value);
         a.whole = r.value;
@@ -132,7 +133,8 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
 
 bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
     return a.value.bytes == b.value.bytes && a.end == b.end && a.whole == b.whole && a.hasWhole == b.hasWhole &&
-           a.letter == b.letter && a.attribute == b.attribute && a.expression == b.expression;
+           a.letter == b.letter && a.attribute == b.attribute && a.expression == b.expression &&
+           a.place.index == b.place.index && a.place.chain == b.place.chain;
 }
 
 // Debug builds check every hit against a fresh reading of the text, as for
@@ -166,7 +168,11 @@ const expr::RangeEntry* knownRange(Machine& m) {
 std::uint16_t fetchKnownUnsigned(Machine& m, const expr::RangeArgument& a) {
     if (a.letter != 0) {
         m.program.textPointer = a.end;
-        return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), scalarNumber(m, a.letter, a.attribute)));
+        // scalarNumber, its place in the lookup cache worked out once.
+        const auto* place = vars::cachedPlace(m, a.letter, a.attribute, a.place);
+        const std::uint16_t top = place != nullptr ? static_cast<std::uint16_t>(place->entry + kEntryNumberTop)
+                                                   : vars::numericVariable(m, a.letter, a.attribute);
+        return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), top));
     }
     // An expression where the text pointer is, as fetchUnsigned would hand it
     // on; tested here, behind the scalars, so that they pay nothing for it.
