@@ -357,6 +357,10 @@ const Case kCases[] = {
 // right one or a function's argument above it, each with the text pointer
 // the error is reported at.
 const Case kErrorCases[] = {
+    {"an element out of bounds after two operations of a chain, its subscript a literal",
+     "10 DIM A(5) \\ K = 3 \\ J = 4 \\ FOR I = 1 TO 2 \\ X = K + J + A(I) \\ NEXT I\n"
+     "20 X = K + J + A(9)\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
     {"a function of one number failing on the right, its argument a scalar",
      "10 K = 3 \\ Z = 0 \\ FOR I = 1 TO 3 \\ X = X + 2 + K * SIN(I) - ABS(-I) \\ NEXT I\n"
      "20 X = 2 + K * LN(Z)\n",
