@@ -243,46 +243,47 @@ inline constexpr std::array<std::uint16_t, 10000> kBcdQuads = [] {
 // round up. The window's top fourteen digits are then the result, after the
 // one-digit shift of a carry out of d1 (a sum) or the normalising shift (a
 // difference); what the smaller operand loses past d16 it loses in addSigned
-// too, which keeps no sticky digit.
-[[nodiscard]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
-    const std::uint64_t leftWord = wordOf(left);
-    const std::uint64_t rightWord = wordOf(right) ^ flip;
-    std::uint64_t xTop = leftWord & kExponentByte;
-    std::uint64_t yTop = rightWord & kExponentByte;
-    std::uint64_t x = leftWord & ~kExponentByte;
-    std::uint64_t y = rightWord & ~kExponentByte;
-    int diff = static_cast<int>(xTop & 0x7F) - static_cast<int>(yTop & 0x7F);
-    if (diff < 0) {
-        std::swap(x, y);
-        std::swap(xTop, yTop);
-        diff = -diff;
+// too, which keeps no sticky digit. A counter and its step, a total and its
+// term have the larger exponent on the left: one unsigned compare of the
+// exponents' difference finds that, the other order costs a second one, and
+// a zero (exponent bits 0 on the smaller side) goes to addGeneral.
+[[gnu::always_inline]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
+    std::uint64_t big = wordOf(left);
+    std::uint64_t small = wordOf(right) ^ flip;
+    std::uint64_t apart = (big & 0x7F) - (small & 0x7F);
+    if (apart >= 16) {
+        apart = 0 - apart;
+        if (apart >= 16) return addGeneral(left, right, flip);
+        std::swap(big, small);
     }
-    if ((diff <= 15) & ((yTop & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) &
-        (std::min(x, y) > ~kTopNibble)) {
-        y >>= 4 * diff;
+    std::uint64_t x = big & ~kExponentByte;
+    std::uint64_t y = small & ~kExponentByte;
+    if (((small & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) & (std::min(x, y) > ~kTopNibble)) {
+        y >>= 4 * apart;
         std::uint64_t carry;
-        if (((xTop ^ yTop) & kSignBit) == 0) {
+        if (((big ^ small) & kSignBit) == 0) {
             const std::uint64_t sum = bcdAdd(x, y, carry);
             // The rounding digit below 5: the window's top fourteen digits stand.
             if (carry == 0) {
-                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, xTop), DecStatus::Ok};
-            } else if ((((sum >> 8) & 0xF) < 5) & ((xTop & 0x7F) != 0x7F)) {
-                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), xTop + 1), DecStatus::Ok};
+                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, big & kExponentByte), DecStatus::Ok};
+            } else if ((((sum >> 8) & 0xF) < 5) & ((big & 0x7F) != 0x7F)) {
+                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), (big & kExponentByte) + 1), DecStatus::Ok};
             }
         } else {
             // The larger magnitude gives the sign; only equal exponents can
-            // put it on the right.
+            // put it on the smaller side.
+            std::uint64_t sign = big & kSignBit;
             if (x < y) {
                 std::swap(x, y);
-                xTop = yTop;
+                sign = small & kSignBit;
             }
             if (x == y) return {kZero, DecStatus::Ok};
             std::uint64_t d = bcdAdd(x, 0x999999999999999AULL - y, carry);
             const int shift = std::countl_zero(d) >> 2;
             d <<= 4 * shift;
-            const int exponent = static_cast<int>(xTop & 0x7F) - shift;
+            const int exponent = static_cast<int>(big & 0x7F) - shift;
             if ((exponent >= kMinExponent + kExponentBias) & (((d >> 4) & 0xF) < 5)) {
-                return {decimalOf(d >> 8, static_cast<std::uint64_t>(exponent) | (xTop & kSignBit)), DecStatus::Ok};
+                return {decimalOf(d >> 8, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
             }
         }
     }

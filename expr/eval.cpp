@@ -539,18 +539,30 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     // The stack bytes and the text pointer are written as settleChain says.
     const std::size_t count = e.count;   // read once: the stores below may alias anything
     Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
-    for (std::size_t i = 1; i < count; ++i) {
+    // Step i: its right operand read and its operation run. The right operand
+    // is stored after every step, though a literal's next step overwrites it
+    // unseen: the one store costs less than asking what follows.
+    const auto step = [&](std::size_t i) __attribute__((always_inline)) {
         const Cached::Operand& o = e.operands[i];
         const Decimal right = chainOperand(m, o, top, kNumberSize, &left);
         const decimal::DecResult r = operateQuiet(static_cast<NumericOperation>(e.operations[i - 1]), left, right);
         if (r.status != decimal::DecStatus::Ok) [[unlikely]]
             chainFails(m, top, left, right, o.after, r.status);
         left = r.value;
-        if (i + 1 == count || e.operands[i + 1].kind != Cached::Kind::Literal)
-            std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
-        if (i + 1 == count) m.program.textPointer = o.after;
+        return right;
+    };
+    // The last step apart: a loop that asks each step whether it is the last
+    // (for the text pointer) costs every form more than the copy of the code.
+    std::size_t i = 1;
+    for (; i + 1 < count; ++i) {
+        const Decimal right = step(i);
+        std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
     }
-    if (count == 1) m.program.textPointer = e.operands[0].after;
+    if (count > 1) {
+        const Decimal right = step(i);
+        std::memcpy(m.memory.dataBytes() + top + kNumberSize, right.bytes.data(), kNumberSize);
+    }
+    m.program.textPointer = e.operands[i - 1 + (count > 1)].after;
     std::memcpy(m.memory.dataBytes() + top, left.bytes.data(), kNumberSize);
     value = left;
     return true;
@@ -565,7 +577,8 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     Decimal values[Cached::kMostOperands];
     std::size_t depth = 0;
     const Cached::Operand* next = e.operands.data();
-    for (std::size_t i = 0; i < e.steps; ++i) {
+    const std::size_t steps = e.steps;   // read once: the stores below may alias anything
+    for (std::size_t i = 0; i < steps; ++i) {
         const Cached::Step& s = e.program[i];
         if (s.operation == kOperandStep) {
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);

@@ -487,6 +487,54 @@ TEST(DecimalArithRandom, AddAndSubtractOfUnlikeSizesMatchTheWindowModel) {
     }
 }
 
+// Every pair of exponents and signs, in both orders: the operators' first path takes the left
+// operand's exponent as the larger, the other order, operands 15 and 16 apart and opposite
+// signs with exponents far apart (which a test on the exponent bytes' difference alone would
+// take for like signs) each meet a different branch. The mantissas give sums that carry out of
+// d1, differences that cancel, and rounding digits on either side of 5.
+TEST(DecimalArith, OperatorsAgreeOverEveryExponentPair) {
+    const std::pair<std::uint64_t, std::uint64_t> mantissas[] = {
+        {10000000000000ULL, 10000000000000ULL}, {12345678901234ULL, 98765432109876ULL},
+        {99999999999999ULL, 10000000000005ULL}, {50000000000000ULL, 49999999999999ULL},
+        {10000000000000ULL, 99999999999999ULL}, {31415926535897ULL, 31415926535897ULL},
+    };
+    for (int ea = -63; ea <= 63; ++ea) {
+        for (int eb = -63; eb <= 63; ++eb) {
+            for (const auto& [ma, mb] : mantissas) {
+                for (int signs = 0; signs < 4; ++signs) {
+                    const Decimal a = pack((signs & 1) != 0, ma, ea);
+                    const Decimal b = pack((signs & 2) != 0, mb, eb);
+                    expectSame("add", a, b, addOperator(a, b), modelAdd(a, b, false));
+                    expectSame("sub", a, b, subtractOperator(a, b), modelAdd(a, b, true));
+                }
+            }
+        }
+    }
+}
+
+// Zeros, exponent bytes of the sign alone and digits that are not BCD, on either side of a
+// number whose exponent lies within 16 of theirs: the operators hand them to the general path.
+TEST(DecimalArith, OperatorsAgreeWithTheGeneralPathOnOddBytes) {
+    Decimal odd[] = {pack(false, 10000000000000ULL, -60), pack(true, 12345678901234ULL, -55), kZero};
+    odd[0].bytes[7] = 0x80;             // a negative zero
+    odd[1].bytes[7] = 0x00;             // digits with a zero exponent byte
+    odd[2].bytes = {0x1A, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x42};  // a stray nibble in d2
+    const Decimal near[] = {pack(false, 10000000000000ULL, -63), pack(true, 45000000000000ULL, -50),
+                            pack(false, 12345678901234ULL, 2), pack(true, 99999999999999ULL, 2)};
+    for (const Decimal& o : odd) {
+        for (const Decimal& n : near) {
+            for (const auto& [l, r] : {std::pair{o, n}, std::pair{n, o}}) {
+                const DecResult add = addDecimal(l, r), sub = subtractDecimal(l, r);
+                const DecResult addOp = addOperator(l, r), subOp = subtractOperator(l, r);
+                EXPECT_EQ(addOp.status, add.status) << show(l) << " + " << show(r);
+                EXPECT_EQ(addOp.value.bytes, add.value.bytes) << show(l) << " + " << show(r);
+                EXPECT_EQ(subOp.status, sub.status) << show(l) << " - " << show(r);
+                EXPECT_EQ(subOp.value.bytes, sub.value.bytes) << show(l) << " - " << show(r);
+            }
+        }
+    }
+}
+
 TEST(DecimalArithRandom, MultiplyIsTheExactProductRounded) {
     OperandSource src(0x5eed0002);
     for (int i = 0; i < 60000; ++i) {

@@ -248,6 +248,21 @@ const Case kCases[] = {
      "100 NEXT R\n"
      "110 PRINT S, E, F\n",
      " 54 3 5\r\n"},
+    // FOR statements set up again and again from what the first set-up found
+    // after each range: ranges after the first, a range that never runs, a FOR
+    // ending a THEN clause before its ELSE, a GOSUB frame inside the loop.
+    {"FOR set-ups of every shape, repeated",
+     "10 FOR R = 1 TO 3\n"
+     "20 FOR I = 1 TO 2, 7, 9 TO 8 \\ S = S + I \\ GOSUB 200 \\ NEXT I\n"
+     "30 FOR J = 5 TO 1 \\ S = S + 100 \\ NEXT J \\ S = S + J\n"
+     "40 IF R > 1 THEN FOR K = 1 TO 2 ELSE S = S + 1000\n"
+     "50 IF R > 1 THEN S = S + K \\ NEXT K\n"
+     "60 GOSUB 300\n"
+     "70 NEXT R\n"
+     "80 PRINT S, I, J, K \\ END\n"
+     "200 RETURN\n"
+     "300 FOR M = 1 TO R \\ S = S + M * 10000 \\ NEXT M \\ RETURN\n",
+     " 91051 9 5 3\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -366,6 +381,10 @@ const Case kCases[] = {
 // right one or a function's argument above it, each with the text pointer
 // the error is reported at.
 const Case kErrorCases[] = {
+    {"an element out of bounds after two operations of a chain, its subscript a literal",
+     "10 DIM A(5) \\ K = 3 \\ J = 4 \\ FOR I = 1 TO 2 \\ X = K + J + A(I) \\ NEXT I\n"
+     "20 X = K + J + A(9)\n",
+     "Out of Bounds\a Error in Line 20 \r\n"},
     {"a function of one number failing on the right, its argument a scalar",
      "10 K = 3 \\ Z = 0 \\ FOR I = 1 TO 3 \\ X = X + 2 + K * SIN(I) - ABS(-I) \\ NEXT I\n"
      "20 X = 2 + K * LN(Z)\n",
@@ -493,6 +512,10 @@ const Reload kReloads[] = {
     {"a false IF at the same offset: its ELSE first, then none, the statement ending at a separator",
      {{"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n", 'Y', 30},
       {"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n", 'Y', 45}}},
+    {"a FOR at the same offset, its body and its NEXT elsewhere",
+     {{"10 FOR I = 1 TO 3 \\ X = X + 1 \\ NEXT I\n", 'X', 3},
+      {"10 FOR I = 1 TO 3 \\ NEXT I \\ X = X + 10\n", 'X', 13},
+      {"10 FOR I = 1 TO 3 \n20 X = X + 100 \\ NEXT I\n", 'X', 313}}},
     {"a range of one shape and then others at the same offset",
      {{"10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n", 'N', 3},
       {"10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n", 'N', 2},
