@@ -77,6 +77,18 @@ struct LoopEndEntry {
 };
 struct LoopEndTable : core::TextTable<LoopEndEntry, 256> {};
 
+// What a FOR's set-up finds in the text after its range, kept by the range's
+// end: the statement's end (the StatementStart it leaves), the body's start
+// and the end of the loop. Only set-ups that raised nothing are kept.
+struct ForShapeEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;         // the TextPointer after the range
+    std::uint16_t statementEnd = 0;
+    std::uint16_t bodyStart = 0;
+    std::uint16_t loopEnd = 0;          // just after the loop's NEXT token
+};
+struct ForShapeTable : core::TextTable<ForShapeEntry, 256> {};
+
 // Where the scan for the end of a statement, or for the ELSE that matches an
 // IF, came out from a given offset: the scans run whenever an IF is false or
 // a clause is skipped, and depend on the text alone. Only scans that raise

@@ -115,16 +115,19 @@ struct ExpressionCache : core::TextTable<ExpressionEntry, 2048> {
 
 // Substring ranges already read once, by the offset just after their '(':
 // those of the shapes "a:b)", "a,b)", "a:)" and "a)", a and b plain numeric
-// scalars or literals. The range reader runs an entry with the same fetches,
-// the same text pointer at each one and the same bytes left above the stack
-// as its own reading of the text.
+// scalars, literals or expressions of a cached form (ExpressionCache). The
+// range reader runs an entry with the same fetches, the same text pointer at
+// each one and the same bytes left above the stack as its own reading of the
+// text.
 struct RangeArgument {
     decimal::Decimal value{};   // a literal's value
     std::uint16_t end = 0;      // the text offset just after the argument
     std::uint16_t whole = 0;    // a literal's value as an unsigned, when it has one
     bool hasWhole = false;
-    std::uint8_t letter = 0;    // a scalar's name; 0 for a literal
+    std::uint8_t letter = 0;    // a scalar's name; 0 for a literal or an expression
     std::uint8_t attribute = 0;
+    bool expression = false;    // evaluated as any other argument, through its cached form
+    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
 };
 enum class RangeShape : std::uint8_t { None, Count, Last, One, ToEnd };
 struct RangeEntry {

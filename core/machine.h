@@ -67,6 +67,7 @@ struct Machine {
     files::FilesState files;
     exec::LoopEndCache loopEnds;
     exec::LoopEndTable loopEndTable;
+    exec::ForShapeTable forShapes;
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
@@ -88,6 +89,7 @@ struct Machine {
         formats.enabled = on;
         loopEnds.enabled = on;
         loopEndTable.enabled = on;
+        forShapes.enabled = on;
         variableLookup.enabled = on;
     }
 
@@ -102,6 +104,7 @@ struct Machine {
         formats.forget();
         loopEnds.generation = 0;
         loopEndTable.forget();
+        forShapes.forget();
         program.textGeneration = kFirstTextGeneration;
     }
 

@@ -124,6 +124,18 @@ std::uint16_t findLoopEnd(Machine& m, std::uint16_t key) {
     return end;
 }
 
+// Debug builds check a kept FOR shape against the scans themselves.
+[[maybe_unused]] bool shapeAgrees(Machine& m, const ForShapeEntry& e) {
+    const std::uint16_t textPointer = m.program.textPointer;
+    const std::uint16_t statementStart = m.context.statementStart;
+    const bool agrees = skipToEnd(m) == ScanResult::EndReached && m.context.statementStart == e.statementEnd &&
+                        advancePlain(m) == Advance::Continue && m.program.textPointer == e.bodyStart &&
+                        scanLoopEnd(m, e.bodyStart) == e.loopEnd;
+    m.program.textPointer = textPointer;
+    m.context.statementStart = statementStart;
+    return agrees;
+}
+
 // How the test of a range came out. A finished range leaves the TextPointer
 // at its end in the FOR statement and remembers where its NEXT ended.
 struct [[nodiscard]] RangeOutcome {
@@ -183,17 +195,41 @@ RangeOutcome setUpRange(Machine& m, std::uint16_t variable) {
     // The frame is whole now and nothing below moves it: its fields are
     // written through one pointer, in the order the steps can fail.
     std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
-    storeWord(f + kForRangeEnd, m.program.textPointer);
-    skipToEnd(m);
-    if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::MissingNext);
-    const std::uint16_t bodyStart = m.program.textPointer;
+    const std::uint16_t rangeEnd = m.program.textPointer;
+    storeWord(f + kForRangeEnd, rangeEnd);
+    // The scans after the range read only the text: a set-up of this FOR in
+    // this generation finds what the last one found, and raises nothing.
+    const ForShapeEntry* const shape = m.forShapes.lookup(rangeEnd, rangeEnd, m.program.textGeneration);
+    std::uint16_t bodyStart;
+    std::uint16_t statementEnd = 0;
+    if (shape != nullptr) {
+        assert(shapeAgrees(m, *shape));
+        bodyStart = shape->bodyStart;
+        m.context.statementStart = shape->statementEnd;
+    } else {
+        if (skipToEnd(m) == ScanResult::EndReached) statementEnd = m.context.statementStart;
+        if (advancePlain(m) == Advance::EndOfProgram) raise(ErrorCode::MissingNext);
+        bodyStart = m.program.textPointer;
+    }
     storeWord(f + kForBodyStart, bodyStart);
     storeWord(f + kForVariable, variable);
     f[kForType] = core::frames::kFor;
     decimal::Decimal start;
     std::memcpy(start.bytes.data(), f + kForStart, 8);
     expr::setVariableNumber(m, variable, start);
-    m.program.textPointer = findLoopEnd(m, bodyStart);
+    if (shape != nullptr) {
+        m.program.textPointer = shape->loopEnd;
+    } else {
+        m.program.textPointer = findLoopEnd(m, bodyStart);
+        // A statement that ends at an ELSE leaves the StatementStart as it
+        // was, which a kept shape cannot say: such a FOR is not kept.
+        if (statementEnd != 0)
+            if (auto* e = m.forShapes.store(rangeEnd, rangeEnd, m.program.textGeneration)) {
+                e->statementEnd = statementEnd;
+                e->bodyStart = bodyStart;
+                e->loopEnd = m.program.textPointer;
+            }
+    }
     return testRange(m);
 }
 

@@ -625,6 +625,13 @@ std::uint16_t plainOperandEnd(Machine& m, std::uint16_t p, decimal::Decimal* lit
     return next;
 }
 
+std::uint16_t cachedExpressionEnd(Machine& m, std::uint16_t p) {
+    Cached::Entry& e = m.expressions.slot(p);
+    if (!Cached::holds(e, p, m.program.textGeneration)) compileExpression(m, e, p);
+    assert(expressionAgrees(m, e, p));
+    return e.count == 0 ? 0 : e.end;
+}
+
 // ---- numeric ----
 
 Result climb(Machine& m, std::uint8_t base, Place place) {

@@ -81,14 +81,25 @@ std::uint16_t fetchUnsigned(Machine& m) {
 namespace {
 
 // An argument of a range: a plain operand followed by the byte the shape
-// needs, which is below 0x80, so that fetchUnsigned's quick reading takes it.
+// needs, which is below 0x80, so that fetchUnsigned's quick reading takes it;
+// or any other expression of a cached form, which fetchUnsigned would hand to
+// the evaluation.
+bool isRangeSeparator(std::uint8_t b) { return b == ':' || b == ',' || b == ')'; }
+
 bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
     a = {};
     a.end = plainOperandEnd(m, at, &a.value);
-    if (a.end == 0) return false;
+    if (a.end == 0 || !isRangeSeparator(m.text(a.end))) {
+        a = {};
+        if (m.text(at) == ':') return false;
+        a.end = cachedExpressionEnd(m, at);
+        a.expression = true;
+        return a.end != 0;
+    }
     if (core::isLetter(m.text(at))) {
         a.letter = m.text(at);
         a.attribute = m.text(static_cast<std::uint16_t>(at + 1));
+        a.place = vars::VariableLookupCache::nameOf(a.letter, a.attribute);
     } else {
         const decimal::UnsignedResult r = toUnsigned(a.value);
         a.whole = r.value;
@@ -122,7 +133,8 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
 
 bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
     return a.value.bytes == b.value.bytes && a.end == b.end && a.whole == b.whole && a.hasWhole == b.hasWhole &&
-           a.letter == b.letter && a.attribute == b.attribute;
+           a.letter == b.letter && a.attribute == b.attribute && a.expression == b.expression &&
+           a.place.index == b.place.index && a.place.chain == b.place.chain;
 }
 
 // Debug builds check every hit against a fresh reading of the text, as for
@@ -132,6 +144,10 @@ bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
     compileRange(m, fresh, at);
     return fresh.shape == e.shape && sameArgument(fresh.first, e.first) && sameArgument(fresh.second, e.second);
 }
+
+// fetchUnsigned of an argument that is no plain operand, without the tries of
+// one; apart, so that the plain arguments' reading keeps no frame.
+[[gnu::noinline]] std::uint16_t fetchExpressionUnsigned(Machine& m) { return checkedUnsigned(numericValue(m)); }
 
 }  // namespace
 
@@ -148,12 +164,19 @@ const expr::RangeEntry* knownRange(Machine& m) {
 
 // As quickArgument and the general path read such an argument: a scalar in
 // place, a literal as literalArgument has it (the general path takes it
-// where that will not do).
+// where that will not do), an expression by the evaluation.
 std::uint16_t fetchKnownUnsigned(Machine& m, const expr::RangeArgument& a) {
     if (a.letter != 0) {
         m.program.textPointer = a.end;
-        return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), scalarNumber(m, a.letter, a.attribute)));
+        // scalarNumber, its place in the lookup cache worked out once.
+        const auto* place = vars::cachedPlace(m, a.letter, a.attribute, a.place);
+        const std::uint16_t top = place != nullptr ? static_cast<std::uint16_t>(place->entry + kEntryNumberTop)
+                                                   : vars::numericVariable(m, a.letter, a.attribute);
+        return checkedUnsigned(blockNumber(m, m.memory.variablesBase(), top));
     }
+    // An expression where the text pointer is, as fetchUnsigned would hand it
+    // on; tested here, behind the scalars, so that they pay nothing for it.
+    if (a.expression) [[unlikely]] return fetchExpressionUnsigned(m);
     if (!literalArgument(m, a.value, a.end)) [[unlikely]] return fetchUnsigned(m);
     return a.hasWhole ? a.whole : checkedUnsigned(a.value);
 }

@@ -94,6 +94,11 @@ inline void pushValue(core::Machine& m, const decimal::Decimal& d) {
 // given, and put into the literal cache as the climb's operand would.
 std::uint16_t plainOperandEnd(core::Machine& m, std::uint16_t p, decimal::Decimal* literal = nullptr);
 
+// The end of the numeric expression at p when it has a cached form (the form
+// read and kept now if it was not), as the climb would leave the text
+// pointer after it; 0 for a text of no such form.
+std::uint16_t cachedExpressionEnd(core::Machine& m, std::uint16_t p);
+
 // The number parser below program/ knows the sign tokens of the text by
 // their bytes; they are the token list's.
 static_assert(decimal::kPlusToken == program::tokenByte(program::Token::Plus) &&

@@ -112,6 +112,30 @@ const Case kCases[] = {
      "100 PRINT C, L, B1(1), B$ \\ GOTO 20\n",
      " 3 30 2AB\r\n 3 40 2AB\r\n 3 50 1AB\r\n 4 70 1WB\r\n 4 70 1WB\r\n 4 80 1WB\r\n"
      " 1 1WB 0                    \r\n"},
+    // Ranges whose arguments are expressions of a cached form, in every
+    // shape: a user function's call and variables made inside them, a range
+    // of a range, such ranges in a user function's body called within its
+    // own argument, then errors inside and after them, each trapped.
+    {"ranges of expression arguments: every shape, user functions, variables made, errors",
+     "10 DEF FNF(X) = X + 1\n"
+     "15 DEF FNG(X) = ASC(A$(X * 2 - 1:1)) + LEN(A$(ABS(K) + X, X + 4))\n"
+     "20 DIM B$(30), S$(60) \\ A$ = \"ABCDEFGHIJKL\" \\ K = 2 \\ S$ = \"\"\n"
+     "30 FOR I = 1 TO 3\n"
+     "40 B$ = A$(K * I - 1:2) + A$(I + 1, I * 2 + 1) + A$(I * 3:) + \"/\" + A$(K + I + 6)\n"
+     "50 S$ = S$ + A$(FNF(I) * 2:1) + A$(I:Q1 * 2 + 1) + A$(Q2 + I:1) + A$(K + I:4)(I * 1:2)\n"
+     "60 PRINT B$, S$, FNG(I) + FNG(FNG(I) - 65)\n"
+     "70 NEXT I\n"
+     "80 N = N + 1 \\ TRAP 200, L, C \\ ON N GOTO 90, 100, 110, 120, 130, 140\n"
+     "90 B$ = A$(K * 0:2)\n"
+     "100 B$ = A$(2:K - 5)\n"
+     "110 B$ = A$(K / 0 + 1)\n"
+     "120 B$ = A$(K * 2 K)\n"
+     "130 B$ = A$(1, K * 1E10)\n"
+     "140 PRINT B$, S$, Q1, Q2 \\ END\n"
+     "200 PRINT L, C \\ GOTO 80\n",
+     "ABBCC/IJDAACD 140\r\nCDCDEF/JDAACDFBBEF 146\r\nEFDEFGI/DAACDFBBEFHCCGH 73\r\n"
+     " 90 3\r\n 100 3\r\n 110 9\r\n 120 10\r\n 130 3\r\n"
+     "EFDEFGI/DAACDFBBEFHCCGH 0 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
@@ -224,6 +248,21 @@ const Case kCases[] = {
      "100 NEXT R\n"
      "110 PRINT S, E, F\n",
      " 54 3 5\r\n"},
+    // FOR statements set up again and again from what the first set-up found
+    // after each range: ranges after the first, a range that never runs, a FOR
+    // ending a THEN clause before its ELSE, a GOSUB frame inside the loop.
+    {"FOR set-ups of every shape, repeated",
+     "10 FOR R = 1 TO 3\n"
+     "20 FOR I = 1 TO 2, 7, 9 TO 8 \\ S = S + I \\ GOSUB 200 \\ NEXT I\n"
+     "30 FOR J = 5 TO 1 \\ S = S + 100 \\ NEXT J \\ S = S + J\n"
+     "40 IF R > 1 THEN FOR K = 1 TO 2 ELSE S = S + 1000\n"
+     "50 IF R > 1 THEN S = S + K \\ NEXT K\n"
+     "60 GOSUB 300\n"
+     "70 NEXT R\n"
+     "80 PRINT S, I, J, K \\ END\n"
+     "200 RETURN\n"
+     "300 FOR M = 1 TO R \\ S = S + M * 10000 \\ NEXT M \\ RETURN\n",
+     " 91051 9 5 3\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -473,6 +512,10 @@ const Reload kReloads[] = {
     {"a false IF at the same offset: its ELSE first, then none, the statement ending at a separator",
      {{"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 1 ELSE Y = Y + 10\n20 NEXT I\n", 'Y', 30},
       {"10 FOR I = 1 TO 3 \\ IF X THEN Y = Y + 100 \\ Y = Y + 5\n20 NEXT I\n", 'Y', 45}}},
+    {"a FOR at the same offset, its body and its NEXT elsewhere",
+     {{"10 FOR I = 1 TO 3 \\ X = X + 1 \\ NEXT I\n", 'X', 3},
+      {"10 FOR I = 1 TO 3 \\ NEXT I \\ X = X + 10\n", 'X', 13},
+      {"10 FOR I = 1 TO 3 \n20 X = X + 100 \\ NEXT I\n", 'X', 313}}},
     {"a range of one shape and then others at the same offset",
      {{"10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n", 'N', 3},
       {"10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n", 'N', 2},
@@ -506,6 +549,35 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
         testing_support::TestMachine t;
         loadAndRun(t, "10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n");
         ASSERT_EQ(numberOf(t.m, 'X'), 6);
+        std::uint16_t at = t.m.program.programEnd;
+        while (at > 0 && t.m.text(at) != edit.from) --at;
+        ASSERT_GT(at, 0) << "the byte to change";
+        program::setText(t.m, at, edit.to);
+        t.prepareRun();
+        (void)exec::runStatements(t.m);
+        EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
+    }
+}
+
+// A range of expression arguments written over between two runs: its
+// first argument's operator, its separator and its second argument.
+TEST(RunCaches, ARangeChangedInPlaceIsReadAfresh) {
+    struct Edit {
+        std::uint8_t from;
+        std::uint8_t to;
+        std::uint16_t expected;
+    };
+    const Edit edits[] = {
+        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
+        {':', ',', 91},
+        {'2', '3', 73},
+    };
+    for (const Edit& edit : edits) {
+        testing_support::TestMachine t;
+        loadAndRun(t, "10 DIM B$(20) \\ A$ = \"ABCDEFGH\" \\ K = 3 \\ GOTO 30\n"
+                      "20 X = ASC(B$) + LEN(B$) \\ END\n"
+                      "30 B$ = A$(K * 2 - 1:2) + \"Z\" \\ GOTO 20\n");
+        ASSERT_EQ(numberOf(t.m, 'X'), 72);
         std::uint16_t at = t.m.program.programEnd;
         while (at > 0 && t.m.text(at) != edit.from) --at;
         ASSERT_GT(at, 0) << "the byte to change";
