@@ -5,6 +5,7 @@
 // functions run statements in the middle of an expression.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -532,23 +533,22 @@ TEST(RunCaches, TextCachesAreMadeAfreshForAnotherProgramLoadedInTheSameMachine) 
     }
 }
 
-// A write into the text between two runs, as a POKE into the program block
-// makes it: the operator at the head of a cached form's waiting list, and a
-// subscript of a cached element, each changed in place.
-TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
-    struct Edit {
-        std::uint8_t from;
-        std::uint8_t to;
-        std::uint16_t expected;
-    };
-    const Edit edits[] = {
-        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
-        {'3', '2', 4},
-    };
-    for (const Edit& edit : edits) {
+// A byte of the text written over between two runs, as a POKE into the
+// program block would: the last one equal to from becomes to, and the
+// second run must read the changed text afresh.
+namespace {
+
+struct TextEdit {
+    std::uint8_t from;
+    std::uint8_t to;
+    std::uint16_t expected;   // X after the second run
+};
+
+void expectEditsReadAfresh(const char* text, std::uint16_t first, std::initializer_list<TextEdit> edits) {
+    for (const TextEdit& edit : edits) {
         testing_support::TestMachine t;
-        loadAndRun(t, "10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n");
-        ASSERT_EQ(numberOf(t.m, 'X'), 6);
+        loadAndRun(t, text);
+        ASSERT_EQ(numberOf(t.m, 'X'), first);
         std::uint16_t at = t.m.program.programEnd;
         while (at > 0 && t.m.text(at) != edit.from) --at;
         ASSERT_GT(at, 0) << "the byte to change";
@@ -559,33 +559,26 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
     }
 }
 
-// A range of expression arguments written over between two runs: its
-// first argument's operator, its separator and its second argument.
+}  // namespace
+
+// The operator at the head of a cached form's waiting list, and a subscript
+// of a cached element, each changed in place.
+TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n", 6,
+                          {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
+                           {'3', '2', 4}});
+}
+
+// A range of expression arguments: its first argument's operator, its
+// separator and its second argument, each changed in place.
 TEST(RunCaches, ARangeChangedInPlaceIsReadAfresh) {
-    struct Edit {
-        std::uint8_t from;
-        std::uint8_t to;
-        std::uint16_t expected;
-    };
-    const Edit edits[] = {
-        {program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
-        {':', ',', 91},
-        {'2', '3', 73},
-    };
-    for (const Edit& edit : edits) {
-        testing_support::TestMachine t;
-        loadAndRun(t, "10 DIM B$(20) \\ A$ = \"ABCDEFGH\" \\ K = 3 \\ GOTO 30\n"
-                      "20 X = ASC(B$) + LEN(B$) \\ END\n"
-                      "30 B$ = A$(K * 2 - 1:2) + \"Z\" \\ GOTO 20\n");
-        ASSERT_EQ(numberOf(t.m, 'X'), 72);
-        std::uint16_t at = t.m.program.programEnd;
-        while (at > 0 && t.m.text(at) != edit.from) --at;
-        ASSERT_GT(at, 0) << "the byte to change";
-        program::setText(t.m, at, edit.to);
-        t.prepareRun();
-        (void)exec::runStatements(t.m);
-        EXPECT_EQ(numberOf(t.m, 'X'), edit.expected) << "after writing byte " << int{edit.to};
-    }
+    expectEditsReadAfresh("10 DIM B$(20) \\ A$ = \"ABCDEFGH\" \\ K = 3 \\ GOTO 30\n"
+                          "20 X = ASC(B$) + LEN(B$) \\ END\n"
+                          "30 B$ = A$(K * 2 - 1:2) + \"Z\" \\ GOTO 20\n",
+                          72,
+                          {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
+                           {':', ',', 91},
+                           {'2', '3', 73}});
 }
 
 // A format text written over between two runs, as a POKE into the program
