@@ -55,7 +55,7 @@ std::uint8_t attributeAfter(const Machine& m) {
     case NumericOperation::Xor: return {truth(decimal::isZero(l) != decimal::isZero(r)), DecStatus::Ok};
     case NumericOperation::Eqv: return {truth(decimal::isZero(l) == decimal::isZero(r)), DecStatus::Ok};
     case NumericOperation::Power: return decimal::powerOperator(l, r);
-    case NumericOperation::Mod: return modOperation(l, r);
+    case NumericOperation::Mod: return decimal::modDecimal(l, r);
     case NumericOperation::SignTransfer: return {decimal::sgnOperator(l, r), DecStatus::Ok};
     case NumericOperation::None: break;
     }

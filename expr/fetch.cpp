@@ -2,7 +2,6 @@
 #include <cassert>
 
 #include "core/errors.h"
-#include "expr/element.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -15,17 +14,8 @@ using core::Machine;
 
 namespace {
 
-// decimalToUnsigned, with what subscripts, positions and counts nearly always
-// are answered on the packed bytes; everything else, the errors included,
-// goes there.
-[[nodiscard]] [[gnu::always_inline]] inline decimal::UnsignedResult toUnsigned(const Decimal& d) {
-    std::uint16_t value;
-    if (smallUnsigned(d.bytes.data(), value)) return {value, decimal::DecStatus::Ok};
-    return decimal::decimalToUnsigned(d);
-}
-
 [[gnu::always_inline]] inline std::uint16_t checkedUnsigned(const Decimal& d) {
-    const decimal::UnsignedResult r = toUnsigned(d);
+    const decimal::UnsignedResult r = decimal::decimalToUnsigned(d);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]] raiseOnStatus(r.status);
     return r.value;
 }
@@ -101,7 +91,7 @@ bool rangeArgument(Machine& m, std::uint16_t at, expr::RangeArgument& a) {
         a.attribute = m.text(static_cast<std::uint16_t>(at + 1));
         a.place = vars::VariableLookupCache::nameOf(a.letter, a.attribute);
     } else {
-        const decimal::UnsignedResult r = toUnsigned(a.value);
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(a.value);
         a.whole = r.value;
         a.hasWhole = r.status == decimal::DecStatus::Ok;
     }

@@ -144,8 +144,6 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] inline std::uint8_t operatorPrecedence(std::uint8_t t) {
     return t < kFirstOperator ? 0 : kOperatorTable[t - kFirstOperator].precedence;
 }
-// MOD, quiet, with its shortcut for small whole numbers.
-[[nodiscard]] decimal::DecResult modOperation(const decimal::Decimal& l, const decimal::Decimal& r);
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const core::Machine& m);

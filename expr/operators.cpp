@@ -26,54 +26,6 @@ void raiseOnStatus(decimal::DecStatus status) {
 
 namespace {
 
-// A well-formed whole number of one to four digits (d1 not zero, every nibble
-// a digit, nothing past the units): its magnitude; -1 for anything else.
-[[gnu::always_inline]] inline int smallWhole(const Decimal& d) {
-    const unsigned e = (d.bytes[7] & 0x7Fu) - decimal::kExponentBias;   // integer digits
-    if (e - 1u >= 4u) return -1;
-    std::uint64_t word;
-    std::memcpy(&word, d.bytes.data(), sizeof word);
-    if ((word & 0x00FFFFFFFFFF0000u) != 0) return -1;   // d5 .. d14
-    const unsigned bcd = (unsigned{d.bytes[0]} << 8) | d.bytes[1];   // d1 d2 d3 d4
-    // Adding 6 to every nibble carries out of one only where it held more than 9.
-    if (bcd < 0x1000 || (((bcd + 0x6666) ^ bcd ^ 0x6666) & 0x11110) != 0) return -1;
-    const unsigned fraction = 4 * (4 - e);
-    if ((bcd & ((1u << fraction) - 1)) != 0) return -1;
-    const unsigned digits = bcd >> fraction;
-    const unsigned pairs = digits - ((digits >> 4) & 0x0F0Fu) * 6;   // each byte's two digits in binary
-    return static_cast<int>((pairs >> 8) * 100 + (pairs & 0xFF));
-}
-
-// The normalised Decimal of 0 .. 9999, as the general path's whole-number
-// result has it.
-[[gnu::always_inline]] inline Decimal smallDecimal(unsigned r) {
-    if (r == 0) return decimal::kZero;
-    const unsigned high = r / 100;
-    const unsigned low = r % 100;
-    unsigned bcd = ((high + high / 10 * 6) << 8) | (low + low / 10 * 6);
-    const unsigned digits = r >= 1000 ? 4 : r >= 100 ? 3 : r >= 10 ? 2 : 1;
-    bcd <<= 4 * (4 - digits);
-    return {{static_cast<std::uint8_t>(bcd >> 8), static_cast<std::uint8_t>(bcd), 0, 0, 0, 0, 0,
-             static_cast<std::uint8_t>(decimal::kExponentBias + digits)}};
-}
-
-}  // namespace
-
-// Whole numbers of up to four digits, the commonest operands (I MOD 26), take
-// the floor remainder here; the result is the one the general path gives.
-decimal::DecResult modOperation(const Decimal& l, const Decimal& r) {
-    const int a = smallWhole(l);
-    const int b = smallWhole(r);
-    if ((a | b) >= 0) {
-        unsigned rest = static_cast<unsigned>(a % b);
-        if (decimal::isNegative(l) && rest != 0) rest = static_cast<unsigned>(b) - rest;
-        return {smallDecimal(rest), decimal::DecStatus::Ok};
-    }
-    return decimal::modDecimal(l, r);
-}
-
-namespace {
-
 using Op = NumericOperation;
 
 constexpr OperatorEntry none(std::uint8_t t) { return {static_cast<Token>(t), 0, Op::None}; }

@@ -16,8 +16,6 @@ namespace files {
 
 using core::ErrorCode;
 using core::raise;
-
-
 using core::Machine;
 
 namespace {

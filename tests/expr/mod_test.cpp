@@ -1,12 +1,12 @@
-// MOD of whole numbers of up to four digits is taken before the general
-// operation; every result must be its bytes, and its statuses the same.
+// MOD of whole numbers is taken before the general formula (the quotient,
+// its whole part, the product and the difference); every result must be the
+// formula's bytes, and its statuses the same.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "decimal/decimal_test_util.h"
 #include "decimal/math.h"
-#include "expr/internal.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ using decimal::testing::num;
 using decimal::testing::show;
 
 void expectSameMod(const Decimal& a, const Decimal& b) {
-    const decimal::DecResult general = decimal::modDecimal(a, b);
-    const decimal::DecResult fast = expr::modOperation(a, b);
+    const decimal::DecResult general = decimal::detail::modByQuotient(a, b);
+    const decimal::DecResult fast = decimal::modDecimal(a, b);
     ASSERT_EQ(fast.status, general.status) << show(a) << " MOD " << show(b);
     if (general.status != decimal::DecStatus::Ok) return;
     ASSERT_EQ(fast.value.bytes, general.value.bytes) << show(a) << " MOD " << show(b) << " gives " << show(fast.value)
