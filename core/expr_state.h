@@ -110,7 +110,6 @@ struct ExpressionCache : core::TextTable<ExpressionEntry, 2048> {
     using Operand = ExpressionOperand;
     using Step = ExpressionStep;
     static constexpr std::size_t kMostOperands = kMostCachedOperands;
-    bool enabled = true;   // off only in tests that compare runs with and without it
 };
 
 // Substring ranges already read once, by the offset just after their '(':
