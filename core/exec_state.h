@@ -31,6 +31,22 @@ struct ExecutionContext {
 };
 inline constexpr std::size_t kContextSize = 16;
 
+// What NEXT's quick path last made of a loop counter: the counter it wrote
+// (its variable and its eight bytes as they lie in memory, read as one
+// little-endian word) and that number's units digit there (as a one in its
+// place, the digit's mask, and a nine in its place). A counter still holding
+// those bytes is a well-formed number of that exponent, whoever wrote it, so
+// the next NEXT need not check it again. The variable 0 (no counter lies
+// there) matches nothing.
+struct CounterMemo {
+    std::uint64_t bytes = 0;
+    std::uint64_t unit = 0;
+    std::uint64_t digitMask = 0;
+    std::uint64_t nine = 0;
+    std::uint16_t variable = 0;
+    bool enabled = true;   // off only in tests: then nothing is kept
+};
+
 // Where the NEXT of a recently entered loop lies, so that entering the same
 // inner loops again does not scan the text. Keys are a FOR's body start or
 // a WHILE's condition position, never 0, so empty entries never match.

@@ -68,6 +68,7 @@ struct Machine {
     exec::LoopEndCache loopEnds;
     exec::LoopEndTable loopEndTable;
     exec::ForShapeTable forShapes;
+    exec::CounterMemo counterMemo;
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
@@ -90,6 +91,8 @@ struct Machine {
         loopEnds.enabled = on;
         loopEndTable.enabled = on;
         forShapes.enabled = on;
+        counterMemo.enabled = on;
+        counterMemo.variable = 0;
         variableLookup.enabled = on;
     }
 

@@ -68,27 +68,38 @@ namespace {
     return thenClause(m, holds);
 }
 
+// The break poll's turn, every 64th statement, or every one while a watcher
+// is installed: what it reads and what its break reports is current first.
+[[gnu::noinline]] [[gnu::cold]] void pollAt(Machine& m) {
+    m.vars.variableCreated = false;
+    m.context.statementStart = m.program.textPointer;
+    console::pollBreakKey(m);
+}
+
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
 // statement can raise anything. With quick, the commonest statements (the
 // plain scalar assignment, NEXT, IF ... THEN line) run inline, without the
-// call into their handlers.
+// call into their handlers; NEXT records the position only where it leaves
+// its quick path.
 template <bool quick>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
-    m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
-    m.context.statementStart = p;
-    console::breakPoll(m);
+    if (--m.console.pollCountdown == 0) [[unlikely]] pollAt(m);
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) {
+        m.vars.variableCreated = false;
+        m.context.statementStart = p;
         if (quick && assignQuick(m, p, b)) return Flow::Next;
         return assignmentStatement(m);
     }
-    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
+    if constexpr (quick) {
+        if (b == program::tokenByte(program::Token::Next)) return nextQuick<false>(m, p);
+    }
+    startStatement(m, p);
     if constexpr (quick) {
         // In the order of how often they come; GOSUB and RETURN are
         // neighbours, one test for both.
-        if (b == program::tokenByte(program::Token::Next)) return nextQuick(m);
         if (b == program::tokenByte(program::Token::If)) return ifQuick(m);
         static_assert(program::tokenByte(program::Token::Return) == program::tokenByte(program::Token::Gosub) + 1);
         if (static_cast<std::uint8_t>(b - program::tokenByte(program::Token::Gosub)) < 2) [[unlikely]] {

@@ -364,6 +364,36 @@ namespace {
     return endRange(m, frame, variable);
 }
 
+Flow nextCounting(Machine& m, std::uint16_t p, bool started) {
+    using namespace decimal::detail;
+    TopFor t{};
+    (void)topFor(m, t);   // the caller saw a FOR frame
+    decimal::Decimal value;
+    std::memcpy(value.bytes.data(), t.counter, 8);
+    const std::uint64_t word = wordOf(value);
+    unsigned unitsShift = 0;
+    const std::uint64_t digits = word & ~kExponentByte;
+    std::uint64_t carry = 0;
+    std::uint64_t sum = 0;
+    if (countable(word, unitsShift)) sum = bcdAdd(digits, std::uint64_t{1} << unitsShift, carry);
+    if (sum == 0 || carry != 0) [[unlikely]] {
+        if (!started) startStatement(m, p);
+        return nextGeneral(m);
+    }
+    value = decimalOf(sum >> 8, word & kExponentByte);
+    std::memcpy(t.counter, value.bytes.data(), 8);
+    CounterMemo& memo = m.counterMemo;
+    if (memo.enabled) {
+        std::memcpy(&memo.bytes, value.bytes.data(), 8);
+        memo.variable = t.variable;
+        memo.unit = __builtin_bswap64(std::uint64_t{1} << unitsShift);
+        memo.digitMask = memo.unit * 15;
+        memo.nine = memo.unit * 9;
+    }
+    if (!started) startStatement(m, p);
+    return testPositive(m, t.f, t.frame, t.variable, sum | (word & kExponentByte));
+}
+
 // NEXT with a step other than 1: when it and the counter are positive and
 // their sum is exact, the quick test of the limit holds too.
 [[gnu::noinline]] Flow nextByStep(Machine& m) {
@@ -380,7 +410,7 @@ namespace {
 }
 
 
-Flow nextStatement(Machine& m) { return nextQuick(m); }
+Flow nextStatement(Machine& m) { return nextQuick<true>(m, m.context.statementStart); }
 
 Flow whileStatement(Machine& m) {
     const std::uint16_t condition = m.program.textPointer;

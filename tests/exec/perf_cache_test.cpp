@@ -264,6 +264,25 @@ const Case kCases[] = {
      "200 RETURN\n"
      "300 FOR M = 1 TO R \\ S = S + M * 10000 \\ NEXT M \\ RETURN\n",
      " 91051 9 5 3\r\n"},
+    // NEXT's quick increment of a counter it wrote last: digits of nine,
+    // a longer exponent, the last digit of fourteen carried out, two loops'
+    // counters in turn, a counter written in the body, a negative one, one
+    // POKEd to a malformed number, one swapped with another variable.
+    {"loop counters across nines and exponents, written, POKEd and swapped under NEXT",
+     "10 FOR I = 7 TO 12 \\ S = S + I \\ NEXT I\n"
+     "20 FOR I = 97 TO 103 \\ S = S + I \\ NEXT I\n"
+     "30 FOR I = 1 TO 3 \\ FOR J = 1 TO 3 \\ S = S + I * J \\ NEXT J \\ NEXT I\n"
+     "40 FOR I = 1 TO 9 \\ IF I = 4 THEN I = 6.5\n"
+     "50 S = S + I \\ NEXT I\n"
+     "60 FOR I = -3 TO 2 \\ S = S + I \\ NEXT I\n"
+     "70 FOR I = 99999999999997 TO 99999999999999 \\ T = T + 1 \\ NEXT I \\ PRINT I\n"
+     "80 SEGMENT V \\ FOR K = 1 TO 6 \\ IF K = 3 THEN GOSUB 500\n"
+     "90 S = S + K \\ Q = Q * 10 + K \\ NEXT K\n"
+     "100 FOR K = 1 TO 4 \\ IF K = 2 THEN SWAP I, K\n"
+     "110 S = S + K \\ NEXT K\n"
+     "120 PRINT S, T, I, J, K, Q \\ END\n"
+     "500 POKE [K] - 7, 58 \\ RETURN\n",
+     " 1E+14\r\n 1.0000000000084E+14 3 2 4 1E+14 12444.9\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
