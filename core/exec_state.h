@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text_cache.h"
+#include "decimal/decimal.h"
 
 namespace exec {
 
@@ -104,6 +105,25 @@ struct ForShapeEntry {
     std::uint16_t loopEnd = 0;          // just after the loop's NEXT token
 };
 struct ForShapeTable : core::TextTable<ForShapeEntry, 256> {};
+
+// A FOR of the commonest form, a plain numeric scalar from one literal to
+// another without STEP, kept by the offset of its counter's name once its
+// set-up raised nothing: what that set-up read and found (the name, the two
+// values, the range's end, and its ForShapeEntry's fields), so that the
+// next set-up in this generation writes the frame at once.
+struct ForRangeEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;     // the counter's name
+    decimal::Decimal start{};
+    decimal::Decimal limit{};
+    std::uint16_t rangeEnd = 0;
+    std::uint16_t statementEnd = 0;
+    std::uint16_t bodyStart = 0;
+    std::uint16_t loopEnd = 0;
+    std::uint8_t letter = 0;
+    std::uint8_t attribute = 0;
+};
+struct ForRangeTable : core::TextTable<ForRangeEntry, 256> {};
 
 // Where the scan for the end of a statement, or for the ELSE that matches an
 // IF, came out from a given offset: the scans run whenever an IF is false or

@@ -283,6 +283,33 @@ const Case kCases[] = {
      "120 PRINT S, T, I, J, K, Q \\ END\n"
      "500 POKE [K] - 7, 58 \\ RETURN\n",
      " 1E+14\r\n 1.0000000000084E+14 3 2 4 1E+14 12444.9\r\n"},
+    // FORs of two literals set up at once from what their first set-up read:
+    // a counter the first one creates, ranges after a literal first one, a
+    // range never entered, one inside a function recursing until the run-time
+    // stack has no room for its frame.
+    {"FORs of two literals, repeated, the last too deep for the stack",
+     "10 DEF FNR(N)\n"
+     "20 IF N = 0 THEN RETURN 0\n"
+     "30 FOR Z = 1 TO 2 \\ S = S + Z \\ NEXT Z\n"
+     "40 RETURN FNR(N - 1) + 1\n"
+     "50 FN END\n"
+     "60 FOR R = 1 TO 3\n"
+     "70 FOR I = 1 TO 3, 8 TO 9 \\ S = S + I \\ NEXT I\n"
+     "80 FOR J = 5 TO 4 \\ S = S + 100 \\ NEXT J\n"
+     "90 T = T + FNR(R * 10)\n"
+     "100 NEXT R\n"
+     "110 PRINT S, T, I, J, Z \\ D = 20\n"
+     "120 D = D + 20 \\ T = FNR(D) \\ GOTO 120\n",
+     " 249 60 10 5 3\r\nMemory Full\a Error in Line 30 \r\n"},
+    // The IF state a FOR's frame keeps, set up at once in a THEN clause and
+    // given back by EXIT.
+    {"a FOR of two literals in a THEN clause, left by EXIT",
+     "60 FOR R = 1 TO 3\n"
+     "70 IF R > 1 THEN FOR E = 1 TO 3 \\ U = U + E \\ IF E = 2 THEN EXIT ELSE U = U + 1000\n"
+     "75 U = U + 100 \\ NEXT E\n"
+     "80 U = U + 10000 \\ NEXT R\n"
+     "90 PRINT U, E\n",
+     " 23306 2\r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -586,6 +613,13 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
     expectEditsReadAfresh("10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n", 6,
                           {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
                            {'3', '2', 4}});
+}
+
+// A FOR of two literals, kept: its limit and its start, each changed in
+// place.
+TEST(RunCaches, AForChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 FOR R = 1 TO 2 \\ FOR I = 1 TO 4 \\ X = X + I \\ NEXT I \\ NEXT R\n", 20,
+                          {{'4', '3', 32}, {'1', '2', 38}});
 }
 
 // A range of expression arguments: its first argument's operator, its
