@@ -7,6 +7,7 @@
 #include "exec/exec.h"
 #include "exec/jump_quick.h"
 #include "exec/loop_next.h"
+#include "expr/condition_quick.h"
 #include "exec/statements.h"
 #include "expr/expr.h"
 #include "program/program.h"
@@ -44,7 +45,7 @@ namespace {
 // IF condition THEN line, without the table's call: the steps of IF's own
 // path for it (exec/stmt_jump.cpp), which takes everything else.
 [[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
-    const bool holds = expr::evaluateCondition(m);
+    const bool holds = expr::conditionQuick(m);
     const std::uint16_t p = m.program.textPointer;
     if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);

@@ -310,6 +310,28 @@ const Case kCases[] = {
      "80 U = U + 10000 \\ NEXT R\n"
      "90 PRINT U, E\n",
      " 23306 2\r\n"},
+    // Scalars compared with literals, answered inline: every comparison on
+    // negative, zero, equal and fractional values, THEN a line and THEN a
+    // statement with an ELSE, a scalar not made yet, conditions inside a
+    // function recursing until the depth budget runs out.
+    {"scalars against literals by every comparison, created by the condition, too deep",
+     "10 DEF FNR(N)\n"
+     "20 IF N < 1 THEN RETURN 0\n"
+     "30 RETURN FNR(N - 1) + 1\n"
+     "40 FN END\n"
+     "50 FOR I = -2 TO 2 STEP 0.5\n"
+     "60 IF I < 0 THEN S = S + 1 ELSE S = S + 2\n"
+     "70 IF I = 0 THEN 200\n"
+     "80 IF I >= 1 THEN S = S + 100\n"
+     "90 IF I <> 1.5 THEN S = S + 1000\n"
+     "100 IF I <= -1 THEN S = S + 10000\n"
+     "110 IF I > 1.5 THEN 210\n"
+     "120 IF Q > -1 THEN Q = Q - 1 ELSE S = S + 0.5\n"
+     "130 NEXT I \\ PRINT S, Q, FNR(5) \\ D = 10\n"
+     "140 D = D * 2 \\ T = FNR(D) \\ GOTO 140\n"
+     "200 S = S + 10 \\ GOTO 80\n"
+     "210 S = S + 100000 \\ GOTO 120\n",
+     " 138328 -1 5\r\nMemory Full\a Error in Line 30 \r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -620,6 +642,13 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
 TEST(RunCaches, AForChangedInPlaceIsReadAfresh) {
     expectEditsReadAfresh("10 FOR R = 1 TO 2 \\ FOR I = 1 TO 4 \\ X = X + I \\ NEXT I \\ NEXT R\n", 20,
                           {{'4', '3', 32}, {'1', '2', 38}});
+}
+
+// A scalar compared with a literal, kept: the literal and then the
+// comparison, each changed in place.
+TEST(RunCaches, AConditionChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 K = 5 \\ X = X + 1 \\ IF K < 7 THEN X = X + 10\n", 11,
+                          {{'7', '3', 12}, {program::tokenByte(program::Token::Less), program::tokenByte(program::Token::Greater), 12}});
 }
 
 // A range of expression arguments: its first argument's operator, its
