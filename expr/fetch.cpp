@@ -152,6 +152,62 @@ const expr::RangeEntry* knownRange(Machine& m) {
     return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 
+namespace {
+
+// A known range's argument read without a call, where it is a scalar the
+// lookup cache knows holding a number the unsigned conversion takes, or a
+// literal with a whole value whose bytes can go just above the stack at
+// once: the value fetchKnownUnsigned gives and the bytes it leaves. False for
+// anything else, with nothing written but what fetchKnownUnsigned writes
+// first for the same argument.
+[[gnu::always_inline]] inline bool quickBound(Machine& m, const RangeArgument& a, std::uint16_t& value) {
+    if (a.letter != 0) {
+        const auto* place = vars::cachedPlace(m, a.letter, a.attribute, a.place);
+        if (place == nullptr) return false;
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(
+            blockNumber(m, m.memory.variablesBase(), static_cast<std::uint16_t>(place->entry + kEntryNumberTop)));
+        value = r.value;
+        return r.status == decimal::DecStatus::Ok;
+    }
+    if (a.expression || !a.hasWhole) return false;
+    if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return false;
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + kNumberSize > m.memory.stackLimit()) return false;
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(top + 7), a.value);
+    value = a.whole;
+    return true;
+}
+
+}  // namespace
+
+QuickRange quickRange(Machine& m, std::uint16_t length) {
+    const std::uint16_t at = m.program.textPointer;
+    const RangeEntry& e = m.ranges.slot(at);
+    if (!RangeCache::holds(e, at, m.program.textGeneration) || e.shape == RangeShape::None) [[unlikely]]
+        return {};
+    assert(rangeAgrees(m, m.ranges.slot(at), at));
+    std::uint16_t first = 0;
+    if (!quickBound(m, e.first, first) || first == 0) return {};
+    std::uint32_t count = 0x10000;
+    std::uint16_t end = static_cast<std::uint16_t>(e.first.end + 1);
+    if (e.shape == RangeShape::One) {
+        count = 1;
+        end = static_cast<std::uint16_t>(end + 1);
+    } else if (e.shape != RangeShape::ToEnd) {
+        std::uint16_t second = 0;
+        if (!quickBound(m, e.second, second)) return {};
+        count = e.shape == RangeShape::Count ? second : (second < first ? 0 : second - first + 1u);
+        end = static_cast<std::uint16_t>(e.second.end + 1);
+    }
+    // A range of a range is read by the general reader.
+    if (m.text(end) == program::tokenByte(program::Token::OpenParen)) return {};
+    m.program.textPointer = end;
+    std::uint32_t offset = first - 1u;
+    if (offset > length) offset = length;
+    if (count > length - offset) count = length - offset;
+    return {static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(count), true};
+}
+
 // As quickArgument and the general path read such an argument: a scalar in
 // place, a literal as literalArgument has it (the general path takes it
 // where that will not do), an expression by the evaluation.
