@@ -19,18 +19,13 @@ namespace expr {
 // fetchUnsigned of a known range's argument, the TextPointer at it.
 [[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const expr::RangeArgument& a);
 
-// One substring range at the TextPointer (just after its '(') of a string of
-// the length given, read at once from its known entry: where every argument
-// is a scalar the lookup cache knows or a literal, each a whole number the
-// range takes, and no range of it follows. The offset and count the range
-// reader gives, the TextPointer after the ')', the same bytes above the
-// stack; found false, with the TextPointer untouched, for any other, which
-// the range reader must read (nothing raised here).
-struct [[nodiscard]] QuickRange {
-    std::uint16_t offset = 0;
-    std::uint16_t count = 0;
-    bool found = false;
-};
-QuickRange quickRange(core::Machine& m, std::uint16_t length);
+// The substring ranges at the TextPointer (just after the first '(') of a
+// string of the length given, when the first has an entry in the range
+// cache, read as the range reader reads them, the entry's plain arguments at
+// once: the offset in the low half of the value, the count in the high one.
+// kNoQuickRange (which no ranges give), with nothing read, when the first has
+// no entry: the range reader must read them.
+inline constexpr std::uint32_t kNoQuickRange = 0xFFFFFFFF;
+[[nodiscard]] std::uint32_t quickRange(core::Machine& m, std::uint16_t length);
 
 }  // namespace expr

@@ -198,9 +198,9 @@ SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool 
 // The same with the first '(' taken: a range the range cache knows read at
 // once (expr::quickRange), any other by parseSubstringRange.
 [[gnu::always_inline]] inline SubstringRange takenRange(core::Machine& m, std::uint16_t length) {
-    const expr::QuickRange q = expr::quickRange(m, length);
-    if (q.found) [[likely]]
-        return {q.offset, q.count};
+    const std::uint32_t q = expr::quickRange(m, length);
+    if (q != expr::kNoQuickRange) [[likely]]
+        return {static_cast<std::uint16_t>(q), static_cast<std::uint16_t>(q >> 16)};
     return parseSubstringRange(m, length, true);
 }
 
