@@ -1295,22 +1295,23 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
 
 namespace {
 
-// "+ CHR$(" at the text pointer, the commonest way a string grows: the
-// concatenation and its right operand run as continueString and
-// evaluateStringOperand run them (the same depth charge, the text pointer
-// where they have it at every error, the same bytes pushed), without their
-// dispatch. False, with nothing read, for any other text.
-[[gnu::always_inline]] inline bool appendedChr(Machine& m) {
+// "+ CHR$(" or "+" and a string variable at the text pointer, the commonest
+// ways a string grows: the concatenation and its right operand run as
+// continueString and evaluateStringOperand run them (the same depth charge,
+// the text pointer where they have it at every error, the same bytes
+// pushed), without their dispatch. False, with nothing read, for any other
+// text, and with the caches off (for the tests that compare the two).
+[[gnu::always_inline]] inline bool appendedOperand(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t t = m.text(at);
-    if (t < kFirstStringOperator || m.text(static_cast<std::uint16_t>(at + 1)) != kFirstFunction ||
-        m.text(static_cast<std::uint16_t>(at + 2)) != program::tokenByte(program::Token::OpenParen))
-        return false;
+    if (t < kFirstStringOperator || !m.expressions.enabled) return false;
     const StringOperatorEntry& op = kStringOperatorTable[t - kFirstStringOperator];
     if (op.run != StringOperation::Concatenate || op.precedence == 0) return false;
-    m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+    const std::uint8_t b = m.text(static_cast<std::uint16_t>(at + 1));
+    const std::uint8_t next = m.text(static_cast<std::uint16_t>(at + 2));
     const std::uint16_t right = m.stack.top;
-    {
+    if (b == kFirstFunction && next == program::tokenByte(program::Token::OpenParen)) {
+        m.program.textPointer = static_cast<std::uint16_t>(at + 1);
         DepthGuard guard(m, kLevelDepth);
         m.program.textPointer = static_cast<std::uint16_t>(at + 3);
         const auto code = static_cast<std::uint8_t>(fetchUnsigned(m));
@@ -1323,6 +1324,15 @@ namespace {
         expectCloseParen(m);
         if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
             sliceOperand(m, right);
+    } else if (core::isLetter(b) && (next & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {
+        m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+        DepthGuard guard(m, kLevelDepth);
+        (void)vars::variableKey(next);
+        m.program.textPointer = static_cast<std::uint16_t>(at + 3);
+        (void)pushStringOperand(m, b, next);
+        sliceOperand(m, right);
+    } else {
+        return false;
     }
     if (!endsStringTerm(m, op.precedence)) continueString(m, right, op.precedence);
     return true;
@@ -1342,7 +1352,7 @@ StringLocation evaluateStringValue(Machine& m) {
             if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
             (void)pushStringVariable(m, ref);
-            if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+            if (!appendedOperand(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
             const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
             m.stack.top = start;
             return {Area::Data, start, length};
@@ -1362,7 +1372,7 @@ void assignOntoItself(Machine& m, const vars::StringRef& target) {
     const std::uint16_t start = m.stack.top;
     (void)pushStringVariable(m, target);
     const std::uint32_t calls = m.expr.callsBegun;
-    const bool grown = appendedChr(m) && endsStringTerm(m, 0);
+    const bool grown = appendedOperand(m) && endsStringTerm(m, 0);
     if (!grown) continueString(m, start, 0);
     const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
     m.stack.top = start;
@@ -1371,7 +1381,8 @@ void assignOntoItself(Machine& m, const vars::StringRef& target) {
         return;
     }
     // The value is the target's bytes, unchanged since they were pushed, and
-    // what CHR$ pushed after them: only those go in, within the capacity.
+    // what the appended operand pushed after them: only those go in, within
+    // the capacity.
     const std::uint16_t n = length < target.capacity ? length : target.capacity;
     m.setVarWord(target.lengthWord, n);
     const std::uint32_t added = n - target.length;

@@ -486,6 +486,28 @@ const Case kErrorCases[] = {
      "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
      "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
      " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+    // "+" and a string variable read without the operator's dispatch, and
+    // S$ = S$ + ... storing only what was appended: the target itself, its
+    // slice, array elements, a replication binding tighter, names made on
+    // the right, a user function that changes the target in the middle, and
+    // an element out of bounds on the right.
+    {"string variables appended: to themselves, slices, elements, a user function changing the target, an error",
+     "10 DEF FNU$(X)\n"
+     "20 S$ = \"changed\" \\ RETURN \"!\"\n"
+     "30 FN END\n"
+     "40 DIM S$(30), T$(5), A$(3, 4)\n"
+     "50 T$ = \"XYZ\" \\ A$(1) = \"PQ\" \\ A$(2) = \"R\" \\ S$ = \"\"\n"
+     "60 FOR I = 1 TO 4\n"
+     "70 S$ = S$ + T$ \\ S$ = S$ + S$(I:1) \\ S$ = S$ + A$(I MOD 3) \\ S$ = S$ + T$ * 2 + \".\"\n"
+     "80 U$ = T$ + S$(1:2) + T$ \\ W$ = S$ + T$(2:1) + S$(I:1)\n"
+     "90 NEXT I\n"
+     "100 PRINT S$, LEN(S$), U$, W$\n"
+     "110 S$ = \"\" \\ S$ = S$ + S$ \\ S$ = S$ + Q$ \\ PRINT \"[\" + S$ + \"]\", LEN(S$)\n"
+     "120 S$ = \"AB\" \\ S$ = S$ + T$ + FNU$(1) \\ PRINT S$\n"
+     "130 S$ = \"AB\" \\ S$ = S$ + FNU$(1) + T$ \\ PRINT S$\n"
+     "140 S$ = \"AB\" \\ S$ = S$ + A$(4) + T$\n",
+     "XYZXPQXYZXYZ.XYZYRXYZXYZ.XYZZ  30XYZXYXYZXYZXPQXYZX\r\n[          ] 10\r\nABXYZ!\r\nAB!XYZ\r\n"
+     "Out of Bounds\a Error in Line 140 \r\n"},
     {"substring bounds read from the range's entry: 0, negative, fractional, 255 and past, in comparisons and values",
      "10 DIM A$(255), B$(255) \\ A$ = \"ABCDEFGH\" \\ FOR I = 1 TO 247 \\ A$ = A$ + \"x\" \\ NEXT I\n"
      "20 DATA 0, -1, 1.5, 2.5, 2.4999, 255, 256, 300, 65535, 65536, -0.5, 7\n"
