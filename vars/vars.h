@@ -6,8 +6,8 @@
 // Offers: findVariable, numericVariable, readVariableReference,
 //         readNameListItem, allocateVariableSpace, clearVariables,
 //         rollBackCreation, clearFunctionDefinitions, functionDefinition;
-//         StringRef, readStringVariable, parseSubstringRange, storeString;
-//         the byte access of a StringLocation;
+//         StringRef, readStringVariable, parseSubstringRange, takenRange,
+//         storeString; the byte access of a StringLocation;
 //         arrays: arrayElement, readSubscripts, variableDataSize,
 //         reinitializeVariable, removeVariableBlock, dimension;
 //         exchangeEntries; the bit fields' readBits and writeBits.
