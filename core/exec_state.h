@@ -122,6 +122,7 @@ struct ForRangeEntry {
     std::uint16_t loopEnd = 0;
     std::uint8_t letter = 0;
     std::uint8_t attribute = 0;
+    std::uint64_t startUnit = 0;    // the start's CounterMemo::unit; 0: NEXT's quick path would not count it
 };
 struct ForRangeTable : core::TextTable<ForRangeEntry, 256> {};
 

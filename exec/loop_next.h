@@ -83,6 +83,25 @@ struct TopFor {
     return true;
 }
 
+// Keeps in the memo a counter just written whose units digit lies, as a one
+// in its place among the bytes as they lie, at `unit`.
+inline void rememberCounter(CounterMemo& memo, std::uint16_t variable, const decimal::Decimal& value,
+                            std::uint64_t unit) {
+    if (!memo.enabled) return;
+    std::memcpy(&memo.bytes, value.bytes.data(), 8);
+    memo.variable = variable;
+    memo.unit = unit;
+    memo.digitMask = unit * 15;
+    memo.nine = unit * 9;
+}
+
+// The memo's unit for a counter of the word given (wordOf), or 0 where
+// NEXT's quick path would not count it.
+[[nodiscard]] inline std::uint64_t counterUnit(std::uint64_t word) {
+    unsigned unitsShift = 0;
+    return countable(word, unitsShift) ? __builtin_bswap64(std::uint64_t{1} << unitsShift) : 0;
+}
+
 // Debug builds check the memo against the counter it names.
 [[maybe_unused]] inline bool memoAgrees(const CounterMemo& memo) {
     decimal::Decimal value;

@@ -290,6 +290,7 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     e.loopEnd = shape->loopEnd;
     e.letter = letter;
     e.attribute = attribute;
+    e.startUnit = counterUnit(decimal::detail::wordOf(e.start));
     return true;
 }
 
@@ -299,7 +300,7 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     return std::memcmp(fresh.start.bytes.data(), e.start.bytes.data(), 8) == 0 &&
            std::memcmp(fresh.limit.bytes.data(), e.limit.bytes.data(), 8) == 0 && fresh.rangeEnd == e.rangeEnd &&
            fresh.statementEnd == e.statementEnd && fresh.bodyStart == e.bodyStart && fresh.loopEnd == e.loopEnd &&
-           fresh.letter == e.letter && fresh.attribute == e.attribute;
+           fresh.letter == e.letter && fresh.attribute == e.attribute && fresh.startUnit == e.startUnit;
 }
 
 // The set-up of a kept FOR e at once, as the counter's reading, the two
@@ -330,6 +331,8 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     storeWord(f + kForVariable, variable);
     f[kForType] = core::frames::kFor;
     expr::setVariableNumber(m, variable, e.start);
+    // The first NEXT then counts it at once.
+    if (e.startUnit != 0) rememberCounter(m.counterMemo, variable, e.start, e.startUnit);
     m.context.statementStart = e.statementEnd;
     m.stack.top = static_cast<std::uint16_t>(frame + kForSize);
     m.program.textPointer = e.loopEnd;
@@ -485,14 +488,7 @@ Flow nextCounting(Machine& m, std::uint16_t p, bool started) {
     }
     value = decimalOf(sum >> 8, word & kExponentByte);
     std::memcpy(t.counter, value.bytes.data(), 8);
-    CounterMemo& memo = m.counterMemo;
-    if (memo.enabled) {
-        std::memcpy(&memo.bytes, value.bytes.data(), 8);
-        memo.variable = t.variable;
-        memo.unit = __builtin_bswap64(std::uint64_t{1} << unitsShift);
-        memo.digitMask = memo.unit * 15;
-        memo.nine = memo.unit * 9;
-    }
+    rememberCounter(m.counterMemo, t.variable, value, __builtin_bswap64(std::uint64_t{1} << unitsShift));
     if (!started) startStatement(m, p);
     return testPositive(m, t.f, t.frame, t.variable, sum | (word & kExponentByte));
 }
