@@ -11,6 +11,7 @@
 #include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
+#include "decimal/unpacked.h"
 
 namespace expr {
 
@@ -77,6 +78,8 @@ struct ExpressionOperand {
     // variable lookup cache (VariableLookupCache::nameOf).
     std::uint16_t nameIndex = 0;
     std::uint8_t nameChain = 0;
+    // A literal's value in the binary working form, for chains that run on it.
+    decimal::detail::Unpacked unpacked{};
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
@@ -100,6 +103,7 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool unpackedChain = false;      // a chain of + - * / alone, run in the binary working form
     QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};
