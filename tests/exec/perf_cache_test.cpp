@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -521,6 +522,62 @@ TEST(RunCaches, ErrorsInsideCachedFormsLeaveTheStackAsWithoutThem) {
 
 TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) expectTheSameWithAndWithoutCaches(c);
+}
+
+// A number's text for a program: up to 14 digits, an exponent near either
+// end of the range or near 1.
+std::string randomNumberText(std::mt19937& rng) {
+    static constexpr int kExponents[] = {-63, -62, -61, -1, 0, 1, 1, 2, 3, 4, 8, 13, 14, 15, 62, 63};
+    const int digits = 1 + static_cast<int>(rng() % 14);
+    std::string text = std::to_string(1 + rng() % 9) + ".";
+    for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + (rng() % 4 == 0 ? 9 : rng() % 10));
+    return text + "E" + std::to_string(kExponents[rng() % std::size(kExponents)] - 1);
+}
+
+// Random chains of + - * / over scalars and literals of every size, one
+// exponent byte made 0x80 (E = -64) by a POKE; each chain's error trapped and
+// the stack bytes it left read back at once.
+std::string randomChainProgram(std::mt19937& rng) {
+    constexpr int kChains = 24;
+    std::string text = "10 DIM X$(16) \\ T = 5153";
+    for (int v = 0; v < 6; ++v)
+        text += " \\ V" + std::to_string(v) + " = " + (rng() % 2 == 0 ? "-" : "") + randomNumberText(rng);
+    text += rng() % 2 == 0 ? " \\ SEGMENT V5 \\ POKE [V5], 128 \\ SEGMENT\n" : "\n";
+    text += "20 N = N + 1 \\ TRAP 900, L, C \\ ON N GOTO";
+    for (int i = 0; i <= kChains; ++i) text += (i == 0 ? " " : ", ") + std::to_string(100 + 10 * i);
+    text += "\n";
+    static constexpr const char* kOperators[] = {" + ", " - ", " * ", " / "};
+    for (int i = 0; i < kChains; ++i) {
+        text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
+        const int operands = 2 + static_cast<int>(rng() % 5);
+        // Operators of one precedence after those of the other keep the chain left to right.
+        const bool productsFirst = rng() % 2 == 0;
+        int switched = operands - 1 - static_cast<int>(rng() % operands);
+        for (int k = 0; k < operands; ++k) {
+            if (k > 0) {
+                const bool products = (k <= switched) == productsFirst;
+                text += kOperators[(products ? 2 : 0) + rng() % 2];
+            }
+            if (rng() % 3 == 0) text += randomNumberText(rng);
+            else text += "V" + std::to_string(rng() % 6);
+        }
+        text += " \\ GOTO 20\n";
+    }
+    text += std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n";
+    text += "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
+    return text;
+}
+
+TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) {
+    std::mt19937 rng(20261225);
+    for (int round = 0; round < 60; ++round) {
+        const std::string text = randomChainProgram(rng);
+        const Outcome cached = runWith(text, true);
+        const Outcome plain = runWith(text, false);
+        EXPECT_EQ(cached.console, plain.console) << text;
+        EXPECT_EQ(cached.variables, plain.variables) << text;
+        EXPECT_EQ(cached.stack, plain.stack) << text;
+    }
 }
 
 // Loads a program into the machine the tests keep, and runs it as a run
