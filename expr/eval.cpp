@@ -608,7 +608,16 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
 // packed once at the end. The stack bytes are the packed chain's: each right
 // operand's bytes in the slot above the top as its step ends, the left
 // operand packed where something can see it (settleChain, chainFails).
-[[gnu::always_inline]] inline Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::uint16_t top) {
+// Inline where the compiler optimises; a call of its own otherwise, so that an
+// unoptimised build's evaluator frames (generalValue and the others that take
+// cachedValue in), which recursion through user functions stacks once a level,
+// keep the size they had: the working form's locals would nearly double them.
+#if defined(__OPTIMIZE__)
+#define ZB_CHAIN_INLINE [[gnu::always_inline]] inline
+#else
+#define ZB_CHAIN_INLINE [[gnu::noinline]]
+#endif
+ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::uint16_t top) {
     using decimal::detail::Unpacked;
     const std::size_t count = e.count;   // read once: the stores below may alias anything
     UnpackMemo memo;
@@ -647,6 +656,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     }
     return decimal::detail::pack(left);
 }
+#undef ZB_CHAIN_INLINE
 
 // The form of the text at the text pointer, read now if it was not kept.
 [[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
