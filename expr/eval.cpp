@@ -1224,6 +1224,17 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
 // it) and a literal parsed before (as the climb takes it, under the same
 // depth charge).
 [[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
+    // A lone scalar the lookup cache knows, read in place as below, where no
+    // token follows it (one that does, the climb pushes it first).
+    if (e.loneVariable) {
+        const Cached::Operand& o = e.operands[0];
+        if (o.kind == Cached::Kind::Scalar && m.expressions.enabled && m.text(o.after) < program::kFirstToken) {
+            if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]] {
+                m.program.textPointer = o.after;
+                return placedNumber(m, *place);
+            }
+        }
+    }
     if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {

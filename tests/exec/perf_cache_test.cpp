@@ -195,6 +195,26 @@ const Case kCases[] = {
      " 0 0 0 1 0\r\n"
      " 0 0 0 0\r\n"
      " 1 1E-62 9.9999999999999E+62 10 .99999999999999 3 -2E-63 0\r\n"},
+    // A lone scalar read in place where no token follows it, pushed first
+    // where one does (ON A GOTO), made where the lookup cache does not know it.
+    {"lone scalars as values: in place, before a token, made, in a user function",
+     "10 DIM X$(16), M(3) \\ T = 5153 \\ A = 2 \\ B = 3.5 \\ X = 7 + 8 \\ PEEK T, X$ \\ GOSUB 900\n"
+     "20 X = A \\ PEEK T, X$ \\ GOSUB 900 \\ M(2) = B \\ PEEK T, X$ \\ GOSUB 900\n"
+     "30 X = 7 + 8 \\ FOR I = A TO B \\ NEXT I \\ PEEK T, X$ \\ GOSUB 900 \\ X = 7 + 8 \\ ON A GOTO 40, 40\n"
+     "40 PEEK T, X$ \\ GOSUB 900 \\ X = Q1 \\ PEEK T, X$ \\ GOSUB 900 \\ X = 5 * 6 \\ Y = B \\ PEEK T, X$ \\ GOSUB 900\n"
+     "50 X = 7 + 8 \\ X = FNF(B) \\ PEEK T, X$ \\ GOSUB 900\n"
+     "60 PRINT X, Y, M(2), I, Q1 \\ X = 7 + 8 \\ X = A \\ END\n"
+     "70 DEF FNF(Z) \\ RETURN Z \\ FN END\n"
+     "900 FOR J = 1 TO 16 \\ PRINT ASC(X$(J:1)), \\ NEXT J \\ PRINT \\ RETURN\n",
+     " 21 0 0 0 0 0 0 66 128 0 0 0 0 0 0 65\r\n"
+     " 64 1 64 1 0 0 0 0 0 0 0 0 0 8 10 1\r\n"
+     " 32 0 0 0 0 0 0 65 0 0 0 0 0 8 10 1\r\n"
+     " 0 0 32 0 0 0 0 0 0 65 53 0 0 0 0 0\r\n"
+     " 32 0 0 0 0 0 0 65 128 0 0 0 0 0 0 65\r\n"
+     " 173 1 173 1 0 0 0 0 0 0 0 0 0 8 10 1\r\n"
+     " 48 0 0 0 0 0 0 66 96 0 0 0 0 0 0 65\r\n"
+     " 53 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
+     " 3.5 3.5 3.5 4 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
