@@ -412,6 +412,7 @@ private:
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Scalar) form.quick = QuickForm::Scalar;
     e = form;
 }
 
@@ -945,6 +946,7 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
 
 namespace {
 
+template <bool Pushes>
 bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 
 [[gnu::noinline]] void generalNumeric(Machine& m, const Cached::Entry& e) {
@@ -961,7 +963,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 // Small, as numericValue is.
 void evaluateNumeric(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) {
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue<true>(m, e, value)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -1193,7 +1195,35 @@ template <NumericOperation Op>
     return true;
 }
 
+// A lone scalar the lookup cache knows. Pushed, it is left in its slot as the
+// chain leaves it; as a value, read in place as evaluateAny reads it, which
+// pushes it first only where a token follows it.
+[[gnu::noinline]] bool scalarPushed(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    const Cached::Operand& o = e.operands[0];
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+    m.program.textPointer = o.after;
+    return true;
+}
+[[gnu::noinline]] bool scalarInPlace(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const Cached::Operand& o = e.operands[0];
+    if (m.text(o.after) >= program::kFirstToken) return false;
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    m.program.textPointer = o.after;
+    return true;
+}
+
 using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
+template <bool Pushes>
 constexpr QuickRun kQuickRuns[] = {
     nullptr,
     twoValue<NumericOperation::Plus>,
@@ -1202,10 +1232,12 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Divide>,
     twoValue<NumericOperation::Power>,
     functionValue,
+    Pushes ? scalarPushed : scalarInPlace,
     nullptr,   // a literal: inline
 };
-static_assert(std::size(kQuickRuns) == static_cast<std::size_t>(QuickForm::Literal) + 1);
+static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
 
+template <bool Pushes>
 bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     if (e.quick == QuickForm::Literal) {
         // As the chain leaves it: the value in its slot, the pointer after it.
@@ -1216,7 +1248,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
         m.program.textPointer = e.end;
         return true;
     }
-    return kQuickRuns[static_cast<std::size_t>(e.quick)](m, e, value);
+    return kQuickRuns<Pushes>[static_cast<std::size_t>(e.quick)](m, e, value);
 }
 
 // evaluateNumericValue's value for any other expression, its form e, with
@@ -1224,17 +1256,6 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
 // it) and a literal parsed before (as the climb takes it, under the same
 // depth charge).
 [[gnu::noinline]] Decimal generalValue(Machine& m, const Cached::Entry& e) {
-    // A lone scalar the lookup cache knows, read in place as below, where no
-    // token follows it (one that does, the climb pushes it first).
-    if (e.loneVariable) {
-        const Cached::Operand& o = e.operands[0];
-        if (o.kind == Cached::Kind::Scalar && m.expressions.enabled && m.text(o.after) < program::kFirstToken) {
-            if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]] {
-                m.program.textPointer = o.after;
-                return placedNumber(m, *place);
-            }
-        }
-    }
     if (Decimal value; cachedValue(m, e, value, false)) return value;
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b)) {
@@ -1265,7 +1286,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
 // Small, so that the quick forms pay no frame of the evaluator's.
 Decimal numericValue(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) return value;
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue<false>(m, e, value)) return value;
     return generalValue(m, e);
 }
 
