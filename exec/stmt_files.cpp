@@ -32,7 +32,7 @@ constexpr std::uint16_t kSecondName = files::kNameFcb + 0x10;
 
 std::uint8_t channelAfterHash(Machine& m) {
     program::expectToken(m, '#');
-    const std::uint16_t channel = expr::fetchUnsigned(m);
+    const std::uint16_t channel = expr::fetchChannel(m);
     files::requireOpenChannel(m, channel);
     return static_cast<std::uint8_t>(channel);
 }

@@ -111,6 +111,9 @@ void setWideStringScan(bool on);
 
 std::uint16_t popUnsigned(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
+// fetchUnsigned of the channel number after a '#', whose commonest form, a
+// literal of one or two digits before a comma, is read in place.
+[[nodiscard]] std::uint16_t fetchChannel(core::Machine& m);
 // fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
 // 0 .. 16,777,215 (a file position or size); "Out of Bounds" beyond.

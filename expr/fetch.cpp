@@ -1,4 +1,5 @@
 // Integer argument fetches and the stores that fill a resolved variable.
+#include <array>
 #include <cassert>
 
 #include "core/errors.h"
@@ -175,6 +176,28 @@ std::uint8_t fetchByte(Machine& m) {
     const std::uint16_t v = fetchUnsigned(m);
     if (v > 0xFF) raise(ErrorCode::OutOfBounds);
     return static_cast<std::uint8_t>(v);
+}
+
+std::uint16_t fetchChannel(Machine& m) {
+    // The Decimals of 0 .. 99, made once.
+    static const std::array<Decimal, 100> kSmall = [] {
+        std::array<Decimal, 100> t{};
+        for (std::uint16_t i = 0; i < t.size(); ++i) t[i] = decimal::unsignedToDecimal(i);
+        return t;
+    }();
+    const std::uint16_t at = m.program.textPointer;
+    const unsigned first = m.text(at) - unsigned{'0'};
+    if (first < 10) {
+        const unsigned second = m.text(static_cast<std::uint16_t>(at + 1)) - unsigned{'0'};
+        const unsigned digits = second < 10 ? 2 : 1;
+        const unsigned value = second < 10 ? first * 10 + second : first;
+        // Only a comma may follow: anything else (a point, an exponent, an
+        // operator, a third digit) is a longer expression.
+        if (m.text(static_cast<std::uint16_t>(at + digits)) == ',' &&
+            literalArgument(m, kSmall[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
+            return static_cast<std::uint16_t>(value);
+    }
+    return fetchUnsigned(m);
 }
 
 std::int16_t fetchSigned(Machine& m) {
