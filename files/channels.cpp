@@ -456,6 +456,22 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     placeMark(m);
 }
 
+bool putFileLineEnd(Machine& m, std::uint8_t channel) {
+    if (!channelOpen(m, channel)) return true;
+    ChannelEntry& ch = m.files.channels[channel & 15];
+    const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    if ((ch.flags & kBufferAttached) == 0 || offset + 2 >= kBlockBytes) return false;
+    m.files.fileChannel = channel;
+    std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
+    at[0] = 0x0D;
+    at[1] = 0x0A;
+    if (m.files.marksOff == 0) at[2] = m.files.markByte;
+    m.files.slots[ch.attachedBuffer].dirty = 1;
+    ch.written = 1;
+    ch.position += 2;
+    return true;
+}
+
 std::size_t putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {
     if (!channelOpen(m, channel)) return count;
     ChannelEntry& ch = m.files.channels[channel & 15];

@@ -123,6 +123,10 @@ void placeMark(core::Machine& m);
 // A character PRINT writes to file channel 8-15, with its mark; nothing
 // when the channel holds no open file.
 void putFileChar(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+// putFileChar of CR and then LF at once where both and the mark after them
+// fall inside the attached block (or the channel holds no open file): true;
+// false, with nothing done, elsewhere.
+[[nodiscard]] bool putFileLineEnd(core::Machine& m, std::uint8_t channel);
 // putFileChar of the first of count bytes at once, as many as have their
 // mark inside the attached block (all of them when the channel holds no open
 // file); returns how many. The rest are the caller's, one by one.
