@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/bytes.h"
 #include "core/machine.h"
 #include "decimal/decimal.h"
 #include "expr/recursion.h"
@@ -100,6 +101,21 @@ inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, st
     else
         m.space.move(m.memory.dataBase() + at, m.memory.variablesBase() + s.data, s.length);
     return s.length;
+}
+
+// vars::readVariableReference, a string variable (the usual target of
+// INPUT # and SEARCH) through the string reader inline.
+[[gnu::always_inline]] inline vars::VariableReference variableReference(core::Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t letter = m.text(at);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    if (!core::isLetter(letter) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
+        return vars::readVariableReference(m);
+    // Past the name first, as the reference's reader: a bad attribute is
+    // reported there.
+    m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+    (void)vars::variableKey(attribute);
+    return {vars::ReferenceKind::String, 0, vars::readString(m, letter, attribute)};
 }
 
 // MATCH and SEARCH look 32 places at a time where the processor has the
