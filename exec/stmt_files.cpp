@@ -101,19 +101,6 @@ void readItem(Machine& m, std::uint8_t channel) {
 
 enum class Mark : std::uint8_t { Place, None };
 
-// Whether an item is headed by a numeric variable or a number, so that its
-// value is a number whatever follows: such an item is read as an
-// assignment's value is, through the cached forms, which leave the stack as
-// the general evaluation does.
-bool numericHead(const Machine& m) {
-    const std::uint8_t b = m.text(m.program.textPointer);
-    if (core::isLetter(b)) {
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
-        return (attribute & (vars::kStringName | vars::kFunctionName)) == 0;
-    }
-    return (b >= '0' && b <= '9') || b == '.';
-}
-
 void writeNumber(Machine& m, const decimal::Decimal& number, bool raw) {
     if (raw) {
         const decimal::UnsignedResult r = decimal::decimalToUnsigned(number);

@@ -76,6 +76,8 @@ void printItem(Machine& m) {
             ++m.program.textPointer;
             newLine(m);
         }
+    } else if (numericHead(m)) {
+        printNumber(m, expr::numericValue(m));
     } else {
         const expr::AnyValue value = expr::evaluateAny(m);
         if (value.isString()) {
