@@ -1,5 +1,4 @@
 // Integer argument fetches and the stores that fill a resolved variable.
-#include <array>
 #include <cassert>
 
 #include "core/errors.h"
@@ -179,12 +178,6 @@ std::uint8_t fetchByte(Machine& m) {
 }
 
 std::uint16_t fetchChannel(Machine& m) {
-    // The Decimals of 0 .. 99, made once.
-    static const std::array<Decimal, 100> kSmall = [] {
-        std::array<Decimal, 100> t{};
-        for (std::uint16_t i = 0; i < t.size(); ++i) t[i] = decimal::unsignedToDecimal(i);
-        return t;
-    }();
     const std::uint16_t at = m.program.textPointer;
     const unsigned first = m.text(at) - unsigned{'0'};
     if (first < 10) {
@@ -194,7 +187,7 @@ std::uint16_t fetchChannel(Machine& m) {
         // Only a comma may follow: anything else (a point, an exponent, an
         // operator, a third digit) is a longer expression.
         if (m.text(static_cast<std::uint16_t>(at + digits)) == ',' &&
-            literalArgument(m, kSmall[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
+            literalArgument(m, kSmallWholeNumbers[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
             return static_cast<std::uint16_t>(value);
     }
     return fetchUnsigned(m);
