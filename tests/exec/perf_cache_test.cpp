@@ -438,6 +438,24 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
+    // PRINT takes an item headed by a number or a numeric variable through
+    // the cached forms: a format between, a user function call inside, an
+    // error inside, an element re-dimensioned, a string operand's "Type".
+    {"PRINT items through the cached forms",
+     "10 DIM B(3) \\ B(2) = 5 \\ A = 2\n"
+     "20 DEF FNF(X) = X * A + 1\n"
+     "30 FOR I = 1 TO 3 \\ PRINT I + 0.25, A * I - B(2), %8F2, I * 2 + FNF(I), 7 \\ NEXT I\n"
+     "40 TRAP 60, L, C\n"
+     "50 PRINT I * 3 / (I - I)\n"
+     "60 DIM B(5) \\ B(5) = 7 \\ PRINT B(5) * 2 + A, 3.5, L, C\n"
+     "70 TRAP 90, L, C\n"
+     "80 PRINT A + \"X\"\n"
+     "90 PRINT L, C\n",
+     " 1.25 -3    5.00    7.00\r\n"
+     " 2.25 -1    9.00    7.00\r\n"
+     " 3.25 1   13.00    7.00\r\n"
+     " 16 3.5 50 9\r\n"
+     " 80 4\r\n"},
     // A call finds its definition through the lookup cache; RETURN takes
     // the function's frame at once when it is on top, and walks past a loop
     // of the body's otherwise.
