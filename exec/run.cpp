@@ -97,17 +97,30 @@ template <bool quick>
     if constexpr (quick) {
         if (b == program::tokenByte(program::Token::Next)) return nextQuick<false>(m, p);
     }
-    startStatement(m, p);
     if constexpr (quick) {
         // In the order of how often they come; GOSUB and RETURN are
-        // neighbours, one test for both.
-        if (b == program::tokenByte(program::Token::If)) return ifQuick(m);
+        // neighbours, one test for both. RETURN, like NEXT, records the
+        // position only where it leaves its quick path: the context it
+        // takes back overwrites it.
+        if (b == program::tokenByte(program::Token::If)) {
+            startStatement(m, p);
+            return ifQuick(m);
+        }
         static_assert(program::tokenByte(program::Token::Return) == program::tokenByte(program::Token::Gosub) + 1);
         if (static_cast<std::uint8_t>(b - program::tokenByte(program::Token::Gosub)) < 2) [[unlikely]] {
-            if (b == program::tokenByte(program::Token::Gosub)) return gosubQuick(m);
-            return returnQuick(m);
+            if (b == program::tokenByte(program::Token::Return)) {
+                const std::uint16_t top = m.stack.top;
+                if (top > core::kStackSentinel && core::frames::topType(m) == core::frames::kGosub &&
+                    program::endsStatement(m.text(static_cast<std::uint16_t>(p + 1)))) [[likely]]
+                    return resumeCaller(m, top);
+                startStatement(m, p);
+                return returnQuick(m);
+            }
+            startStatement(m, p);
+            return gosubQuick(m);
         }
     }
+    startStatement(m, p);
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 
