@@ -52,15 +52,40 @@ namespace expr {
 // Reads the subscripts at the offset into the entry, or marks it as not of
 // the cached form.
 void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
+// The offset just after the ')' of subscripts of the cached form at the
+// offset, or 0.
+[[nodiscard]] std::uint16_t elementFormEnd(core::Machine& m, std::uint16_t at);
 // Debug builds check every hit against a fresh reading of the text.
 [[nodiscard]] bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at);
+
+// A sum's value, as its climb gives it and the conversion after: false where
+// the scalar's lookup misses, the operation would raise or the result is not
+// a small whole number. The result and the right operand, the bytes the
+// climb leaves in its two slots, are kept in the subscript for leaveSums.
+[[gnu::always_inline]] inline bool knownSum(core::Machine& m, ElementSubscript& s, std::uint16_t& value) {
+    const auto* place = vars::cachedPlace(m, s.sumLetter, s.sumAttribute, s.place);
+    if (place == nullptr) return false;
+    decimal::Decimal scalar;
+    std::memcpy(scalar.bytes.data(), m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7, 8);
+    const decimal::Decimal& l = s.literalFirst ? s.operand : scalar;
+    s.right = s.literalFirst ? scalar : s.operand;
+    const decimal::DecResult r = s.minus ? decimal::subtractOperator(l, s.right) : decimal::addOperator(l, s.right);
+    if (r.status != decimal::DecStatus::Ok || !smallUnsigned(r.value.bytes.data(), value)) return false;
+    s.result = r.value;
+    return true;
+}
 
 // One subscript's value when it is a small whole number read without a miss.
 // Of two subscripts, one nearly always belongs to an outer loop: those keep
 // their last conversion (remember); a single one mostly changes every time.
-template <bool remember>
+// A sum looks like a literal of no whole value to the commoner reading
+// (!sums), which refuses it at no cost of its own; it is read where sums.
+template <bool remember, bool sums>
 [[gnu::always_inline]] inline bool knownSubscript(core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
                                                   std::uint16_t& value) {
+    if constexpr (sums) {
+        if (s.sum) return knownSum(m, s, value);
+    }
     if (s.letter == 0) {
         value = s.whole;
         return s.hasWhole;
@@ -92,13 +117,39 @@ template <bool remember>
     }
 }
 
+// The stack bytes the subscripts' climbs leave where a sum is among them:
+// each literal's in the first slot, each sum's result and right operand in
+// both, the last writer's standing. False, with nothing written, where a
+// sum's climb would raise the depth error or need the stack grown.
+[[gnu::always_inline]] inline bool leaveSums(core::Machine& m, const ElementEntry& e, std::uint16_t stackTop) {
+    if (kStatementDepth + m.expr.depthUsed + e.sumDepth > kDepthBudget) return false;
+    if (std::uint32_t{stackTop} + 2 * kNumberSize > m.memory.stackLimit()) return false;
+    for (std::size_t i = 0; i < e.count; ++i) {
+        const ElementSubscript& s = e.subscripts[i];
+        if (s.sum) {
+            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), s.result);
+            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 15), s.right);
+        } else if (s.letter == 0) {
+            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), e.lastLiteral);
+        }
+    }
+    return true;
+}
+
+// knownElement<false, true>, for an entry with a sum among its subscripts,
+// which the commoner reading refuses, out of line: the readers inline in the
+// evaluator's frames stay as small and as quick as they were.
+[[nodiscard]] std::uint16_t sumElement(core::Machine& m, ElementEntry& e, std::uint8_t letter,
+                                       std::uint8_t attribute, std::uint16_t stackTop);
+
 // The element's top byte as the text's reading gives it, with the same
 // bytes left above the stack top (a literal subscript's, as its fetch
-// leaves them), or 0 where that reading must run: the array's lookup
-// missed, its element counts are not one per subscript, a subscript is out
-// of its bounds or not a small whole number, or a literal's fetch would
-// need the general evaluation. The text pointer is left alone.
-template <bool remember>
+// leaves them, or a sum's, as its climb does), or 0 where that reading must
+// run: the array's lookup missed, its element counts are not one per
+// subscript, a subscript is out of its bounds or not a small whole number,
+// or a literal's fetch or a sum's climb would need the general evaluation.
+// The text pointer is left alone.
+template <bool remember, bool sums = false>
 [[gnu::always_inline]] inline std::uint16_t knownElement(core::Machine& m, ElementEntry& e,
                                                          std::uint8_t letter, std::uint8_t attribute,
                                                          std::uint16_t stackTop) {
@@ -117,15 +168,15 @@ template <bool remember>
     std::uint32_t elements;
     // Targets are mostly of one subscript, the operands that remember of two.
     if (__builtin_expect(e.count == 1, remember ? 0 : 1)) {
-        if (!knownSubscript<false>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
+        if (!knownSubscript<false, sums>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
         if (columns != 0) return 0;
         index = first;
         elements = data + 4u;
     } else {
         std::uint16_t second;
-        if (!knownSubscript<remember>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
+        if (!knownSubscript<remember, sums>(m, e.subscripts[0], e.seen[0], first) || first >= rows) return 0;
         if (columns == 0 || static_cast<std::uint16_t>(header >> 32) != 0) return 0;
-        if (!knownSubscript<remember>(m, e.subscripts[1], e.seen[1], second) || second >= columns) return 0;
+        if (!knownSubscript<remember, sums>(m, e.subscripts[1], e.seen[1], second) || second >= columns) return 0;
         index = std::uint32_t{first} * columns + second;
         elements = data + 6u;
     }
@@ -134,7 +185,9 @@ template <bool remember>
     // the text's reading raises what it must then. (The index is tested on
     // its own: eight times a damaged one passes 32 bits.)
     if (top > 0xFFFF || index > 0xFFFF) return 0;
-    if (e.literal) {
+    if constexpr (sums) {
+        if (!leaveSums(m, e, stackTop)) return 0;
+    } else if (e.literal) {
         if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return 0;
         if (std::uint32_t{stackTop} + kNumberSize > m.memory.stackLimit()) return 0;
         setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), e.lastLiteral);
@@ -160,7 +213,9 @@ template <bool remember>
 [[gnu::always_inline]] inline std::uint16_t elementTop(core::Machine& m, std::uint8_t letter,
                                                        std::uint8_t attribute) {
     if (ElementEntry* e = knownSubscripts(m, m.program.textPointer)) [[likely]] {
-        const std::uint16_t top = knownElement<false>(m, *e, letter, attribute, m.stack.top);
+        std::uint16_t top = knownElement<false>(m, *e, letter, attribute, m.stack.top);
+        if (top == 0 && e->sumDepth != 0) [[unlikely]]
+            top = sumElement(m, *e, letter, attribute, m.stack.top);
         if (top != 0) [[likely]] {
             m.program.textPointer = e->end;
             return top;
