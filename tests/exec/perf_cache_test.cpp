@@ -344,6 +344,16 @@ const Case kCases[] = {
      "300 DIM F(3, 3, 3) \\ RETURN\n"
      "400 DIM F(2) \\ F(2) = 5 \\ RETURN\n",
      " 1 50 10\r\n 2 30 10\r\n 3 30 10\r\n 3 50 10\r\n 4 50 10\r\n 80 4 0\r\n"},
+    {"a sum's scalar written over by POKE between two reads, and changed by a user function between two elements",
+     "10 DIM F(9), H(4, 4) \\ F(4) = 4 \\ F(1) = 1 \\ F(5) = 5 \\ H(4, 1) = 41 \\ H(1, 1) = 11 \\ GOTO 50\n"
+     "20 DEF FNA(X)\n"
+     "30 K = K + 1 \\ RETURN X\n"
+     "40 FN END\n"
+     "50 K = 3 \\ FOR N = 1 TO 2 \\ S = S * 1000 + F(K + 1) * 100 + H(K + 1, 1)\n"
+     "60 SEGMENT V \\ POKE [K], 64 \\ SEGMENT \\ NEXT N\n"
+     "70 K = 3 \\ FOR N = 1 TO 2 \\ T = T * 100 + F(K + 1) + FNA(10) + F(K + 1) \\ NEXT N\n"
+     "80 PRINT S, T, K\n",
+     " 441111 1915 5\r\n"},
     // The stack bytes the last statement's form leaves, nothing after it.
     {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
     {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
