@@ -153,15 +153,19 @@ struct ElementSubscript {
     std::uint8_t attribute = 0;
     // A sum's (to the commoner reading, a literal of no whole value): whether
     // it is one, a difference, with the literal first, its scalar's name, the
-    // literal; and the result and right operand of its last reading.
+    // literal and its value where it is a whole number below 65536; and once
+    // read (known), the result for the scalar's bytes in the entry's seen,
+    // and its value in seenValue.
     bool sum = false;
     bool minus = false;
     bool literalFirst = false;
     std::uint8_t sumLetter = 0;
     std::uint8_t sumAttribute = 0;
+    bool wholeOperand = false;
+    bool known = false;
+    std::uint16_t operandWhole = 0;
     decimal::Decimal operand{};
     decimal::Decimal result{};
-    decimal::Decimal right{};
 };
 struct ElementEntry {
     std::uint32_t generation = 0;
@@ -174,7 +178,8 @@ struct ElementEntry {
     std::array<ElementSubscript, 2> subscripts{};
     // A scalar subscript's bytes when last converted, and their value (in
     // elements of two subscripts only): a loop's outer variable is converted
-    // once for its inner loop. All zero bytes are zero.
+    // once for its inner loop. All zero bytes are zero. A sum's scalar's
+    // bytes when last read (its known).
     std::array<std::uint64_t, 2> seen{};
     // The depth a sum's climb charges beyond the fetch's (the most of them);
     // 0: no sum among them. A sum takes two stack slots.

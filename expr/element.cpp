@@ -44,6 +44,11 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at) {
             s.minus = after == program::tokenByte(program::Token::Minus);
             s.literalFirst = literalFirst;
             s.operand = literalFirst ? value : other;
+            // A whole literal below 65536, exactly (no fraction cut off).
+            const decimal::UnsignedResult whole = decimal::decimalToUnsigned(s.operand);
+            s.operandWhole = whole.value;
+            s.wholeOperand = whole.status == decimal::DecStatus::Ok &&
+                             decimal::unsignedToDecimal(whole.value).bytes == s.operand.bytes;
             // A scalar heads its evaluation without a level of its own.
             const std::uint16_t depth = (literalFirst ? 2 * kLevelDepth : kLevelDepth) + kOperatorDepth;
             form.sumDepth = static_cast<std::uint8_t>(std::max<std::uint16_t>(form.sumDepth, depth));
@@ -80,7 +85,8 @@ bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at) {
         if (a.whole != b.whole || a.hasWhole != b.hasWhole || a.letter != b.letter || a.attribute != b.attribute ||
             a.place.index != b.place.index || a.place.chain != b.place.chain || a.sum != b.sum ||
             a.minus != b.minus || a.literalFirst != b.literalFirst || a.operand.bytes != b.operand.bytes ||
-            a.sumLetter != b.sumLetter || a.sumAttribute != b.sumAttribute)
+            a.sumLetter != b.sumLetter || a.sumAttribute != b.sumAttribute || a.wholeOperand != b.wholeOperand ||
+            a.operandWhole != b.operandWhole)
             return false;
     }
     return true;

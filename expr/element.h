@@ -58,20 +58,62 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 // Debug builds check every hit against a fresh reading of the text.
 [[nodiscard]] bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at);
 
+// smallUnsigned of a whole number only: false where a digit after the point
+// is not zero, and for a zero of any bytes but zeros.
+[[nodiscard]] [[gnu::always_inline]] inline bool wholeUnsigned(std::uint64_t word, std::uint16_t& out) {
+    if (word == 0) {
+        out = 0;
+        return true;
+    }
+    const auto top = static_cast<std::uint8_t>(word >> 56);
+    if (static_cast<unsigned>(top - (decimal::kExponentBias + 1)) >= 5u) return false;
+    const std::uint64_t digits = __builtin_bswap64(word) >> 8;
+    const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
+    if ((digits & ((std::uint64_t{1} << (4 * fraction)) - 1)) != 0) return false;
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &word, 8);
+    return smallUnsigned(bytes, out);
+}
+
 // A sum's value, as its climb gives it and the conversion after: false where
 // the scalar's lookup misses, the operation would raise or the result is not
-// a small whole number. The result and the right operand, the bytes the
-// climb leaves in its two slots, are kept in the subscript for leaveSums.
-[[gnu::always_inline]] inline bool knownSum(core::Machine& m, ElementSubscript& s, std::uint16_t& value) {
+// a small whole number. The result, the bytes the climb leaves in the first
+// of its two slots, is kept in the subscript for leaveSums, and with it the
+// scalar's bytes (seen): an outer loop's variable is read once for its inner
+// loop. A whole scalar and a whole literal are added as integers: the
+// operator's result is then the integer's own packed form.
+[[gnu::always_inline]] inline bool knownSum(core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
+                                            std::uint16_t& value) {
     const auto* place = vars::cachedPlace(m, s.sumLetter, s.sumAttribute, s.place);
     if (place == nullptr) return false;
-    decimal::Decimal scalar;
-    std::memcpy(scalar.bytes.data(), m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7, 8);
-    const decimal::Decimal& l = s.literalFirst ? s.operand : scalar;
-    s.right = s.literalFirst ? scalar : s.operand;
-    const decimal::DecResult r = s.minus ? decimal::subtractOperator(l, s.right) : decimal::addOperator(l, s.right);
-    if (r.status != decimal::DecStatus::Ok || !smallUnsigned(r.value.bytes.data(), value)) return false;
-    s.result = r.value;
+    std::uint64_t word;
+    std::memcpy(&word, m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7, 8);
+    if (word == seen && s.known) {
+        value = s.seenValue;
+        return true;
+    }
+    std::uint16_t whole;
+    decimal::Decimal result;
+    if (std::uint16_t k; s.wholeOperand && wholeUnsigned(word, k)) {
+        const int lit = s.operandWhole;
+        const int sum = !s.minus ? k + lit : s.literalFirst ? lit - k : k - lit;
+        if (sum < 0 || sum > 0xFFFF) return false;
+        whole = static_cast<std::uint16_t>(sum);
+        result = decimal::unsignedToDecimal(whole);
+    } else {
+        decimal::Decimal scalar;
+        std::memcpy(scalar.bytes.data(), &word, 8);
+        const decimal::Decimal& l = s.literalFirst ? s.operand : scalar;
+        const decimal::Decimal& r = s.literalFirst ? scalar : s.operand;
+        const decimal::DecResult d = s.minus ? decimal::subtractOperator(l, r) : decimal::addOperator(l, r);
+        if (d.status != decimal::DecStatus::Ok || !smallUnsigned(d.value.bytes.data(), whole)) return false;
+        result = d.value;
+    }
+    s.result = result;
+    s.seenValue = whole;
+    s.known = true;
+    seen = word;
+    value = whole;
     return true;
 }
 
@@ -84,7 +126,7 @@ template <bool remember, bool sums>
 [[gnu::always_inline]] inline bool knownSubscript(core::Machine& m, ElementSubscript& s, std::uint64_t& seen,
                                                   std::uint16_t& value) {
     if constexpr (sums) {
-        if (s.sum) return knownSum(m, s, value);
+        if (s.sum) return knownSum(m, s, seen, value);
     }
     if (s.letter == 0) {
         value = s.whole;
@@ -127,8 +169,11 @@ template <bool remember, bool sums>
     for (std::size_t i = 0; i < e.count; ++i) {
         const ElementSubscript& s = e.subscripts[i];
         if (s.sum) {
+            // The right operand: the literal, or the scalar's bytes just read.
+            decimal::Decimal right = s.operand;
+            if (s.literalFirst) std::memcpy(right.bytes.data(), &e.seen[i], 8);
             setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), s.result);
-            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 15), s.right);
+            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 15), right);
         } else if (s.letter == 0) {
             setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), e.lastLiteral);
         }
