@@ -481,15 +481,18 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     raiseOnStatus(status);
 }
 
-// A chain's element operand of cached subscripts that the commoner reading
-// refused: a sum among them, or the text's reading. Apart: the element
-// reader's call would cost the commoner elements their registers.
-[[gnu::noinline]] Decimal missedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+// A chain's element or function operand that the commoner readings
+// refused, once the stack bytes are settled; an element with a sum among
+// its subscripts first through the sums' reader, which needs no settling.
+// Apart: a second call in the chain would cost its operands their registers.
+[[gnu::noinline]] Decimal missedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
                                         const Decimal* left) {
-    if (ElementEntry& s = m.elements.slot(o.inner); s.sumDepth != 0) {   // the entry just read
-        if (const std::uint16_t t = sumElement(m, s, o.name, o.attribute, at); t != 0) [[likely]] {
-            m.program.textPointer = o.after;
-            return blockNumber(m, m.memory.variablesBase(), t);
+    if (o.kind == Cached::Kind::Element) {
+        if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
+            if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
         }
     }
     if (left != nullptr) settleChain(m, top, left);
@@ -520,11 +523,9 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
                 m.program.textPointer = o.after;
                 return blockNumber(m, m.memory.variablesBase(), t);
             }
-            return missedElement(m, o, top, static_cast<std::uint16_t>(top + above), left);
         }
     }
-    if (left != nullptr) settleChain(m, top, left);
-    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
+    return missedOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
 }
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
