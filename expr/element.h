@@ -75,6 +75,21 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
     return smallUnsigned(bytes, out);
 }
 
+// unsignedToDecimal on the five digits an unsigned has at most: each pair of
+// digits by its tens and units, the digits counted by their nibbles.
+[[nodiscard]] [[gnu::always_inline]] inline decimal::Decimal packedWhole(std::uint16_t v) {
+    decimal::Decimal d{};
+    if (v == 0) return d;
+    const auto pair = [](std::uint32_t x) { return (x / 10) << 4 | x % 10; };
+    const std::uint32_t low = v % 10000;
+    const std::uint64_t bcd = std::uint64_t{v / 10000u} << 16 | pair(low / 100) << 8 | pair(low % 100);
+    const int digits = (67 - __builtin_clzll(bcd)) / 4;
+    const std::uint64_t field = bcd << (4 * (decimal::kDigits - digits));   // d1 in the top nibble of 56 bits
+    const std::uint64_t word = __builtin_bswap64(field << 8 | static_cast<std::uint64_t>(decimal::kExponentBias + digits));
+    std::memcpy(d.bytes.data(), &word, 8);
+    return d;
+}
+
 // A sum's value, as its climb gives it and the conversion after: false where
 // the scalar's lookup misses, the operation would raise or the result is not
 // a small whole number. The result, the bytes the climb leaves in the first
@@ -99,7 +114,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
         const int sum = !s.minus ? k + lit : s.literalFirst ? lit - k : k - lit;
         if (sum < 0 || sum > 0xFFFF) return false;
         whole = static_cast<std::uint16_t>(sum);
-        result = decimal::unsignedToDecimal(whole);
+        result = packedWhole(whole);
     } else {
         decimal::Decimal scalar;
         std::memcpy(scalar.bytes.data(), &word, 8);

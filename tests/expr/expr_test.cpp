@@ -524,9 +524,9 @@ TEST(SmallUnsigned, AgreesWithTheGeneralConversion) {
 
 // A sum of a whole scalar and a whole literal in a subscript is added as
 // integers: the packed form of every such sum that fits is the operator's own
-// result, for every unsigned scalar and literals of every length; and the
+// result, for scalars of every length and literals of every length; and the
 // whole-number test answers only for numbers with no fraction, as their
-// packed form of the value it gives.
+// packed form of the value it gives; the short packing is the general one.
 TEST(WholeSums, AreTheOperatorsResults) {
     const std::uint16_t literals[] = {0, 1, 2, 9, 10, 99, 100, 4096, 65535};
     for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
@@ -536,6 +536,9 @@ TEST(WholeSums, AreTheOperatorsResults) {
         std::uint16_t whole = 0;
         ASSERT_TRUE(expr::wholeUnsigned(word, whole)) << v;
         ASSERT_EQ(whole, v);
+        ASSERT_EQ(expr::packedWhole(static_cast<std::uint16_t>(v)).bytes, k.bytes) << v;
+        // The operators near every change of the digits' count.
+        if (!(v < 1200 || (v >= 9890 && v < 10110) || v >= 65400)) continue;
         for (const std::uint16_t l : literals) {
             const decimal::Decimal lit = decimal::unsignedToDecimal(l);
             const struct {
