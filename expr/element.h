@@ -23,23 +23,27 @@ namespace expr {
 
 // What decimalToUnsigned gives for zero and for a well-formed number of one
 // to five integer digits (d1 not zero, every nibble a digit) that fits in 16
-// bits; false for anything else, which must go there.
-[[nodiscard]] [[gnu::always_inline]] inline bool smallUnsigned(const std::uint8_t* bytes, std::uint16_t& out) {
+// bits; false for anything else, which must go there. A whole number only
+// (whole): false too where a digit after the point is not zero, and for a
+// zero of any bytes but zeros.
+template <bool whole = false>
+[[nodiscard]] [[gnu::always_inline]] inline bool unsignedOfWord(std::uint64_t word, std::uint16_t& out) {
     using namespace decimal::detail;
-    const std::uint8_t top = bytes[7];
+    const auto top = static_cast<std::uint8_t>(word >> 56);
     if (top == 0) {
         out = 0;
-        return true;
+        return !whole || word == 0;
     }
     if (static_cast<unsigned>(top - (decimal::kExponentBias + 1)) >= 5u) return false;
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
     const std::uint64_t digits = __builtin_bswap64(word) >> 8;
     if (strayNibbles(digits) != 0 || (digits >> 52) == 0) return false;
     // The integer digits d1..dE, E = top - 64, at most five: their binary
     // value in three 32-bit steps (nibbles to bytes, bytes to 16-bit lanes,
     // lanes to the whole).
     const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
+    if constexpr (whole) {
+        if ((digits & ((std::uint64_t{1} << (4 * fraction)) - 1)) != 0) return false;
+    }
     auto value = static_cast<std::uint32_t>(digits >> (4 * fraction));
     value -= ((value >> 4) & 0x0F0F0F0Fu) * 6u;
     value -= ((value >> 8) & 0x00FF00FFu) * 156u;
@@ -47,6 +51,13 @@ namespace expr {
     if (value > 0xFFFF) return false;
     out = static_cast<std::uint16_t>(value);
     return true;
+}
+
+// unsignedOfWord on a number's packed bytes.
+[[nodiscard]] [[gnu::always_inline]] inline bool smallUnsigned(const std::uint8_t* bytes, std::uint16_t& out) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return unsignedOfWord(word, out);
 }
 
 // Reads the subscripts at the offset into the entry, or marks it as not of
@@ -57,23 +68,6 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 [[nodiscard]] std::uint16_t elementFormEnd(core::Machine& m, std::uint16_t at);
 // Debug builds check every hit against a fresh reading of the text.
 [[nodiscard]] bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at);
-
-// smallUnsigned of a whole number only: false where a digit after the point
-// is not zero, and for a zero of any bytes but zeros.
-[[nodiscard]] [[gnu::always_inline]] inline bool wholeUnsigned(std::uint64_t word, std::uint16_t& out) {
-    if (word == 0) {
-        out = 0;
-        return true;
-    }
-    const auto top = static_cast<std::uint8_t>(word >> 56);
-    if (static_cast<unsigned>(top - (decimal::kExponentBias + 1)) >= 5u) return false;
-    const std::uint64_t digits = __builtin_bswap64(word) >> 8;
-    const int fraction = decimal::kDigits - (top - decimal::kExponentBias);
-    if ((digits & ((std::uint64_t{1} << (4 * fraction)) - 1)) != 0) return false;
-    std::uint8_t bytes[8];
-    std::memcpy(bytes, &word, 8);
-    return smallUnsigned(bytes, out);
-}
 
 // unsignedToDecimal on the five digits an unsigned has at most: each pair of
 // digits by its tens and units, the digits counted by their nibbles.
@@ -109,7 +103,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
     }
     std::uint16_t whole;
     decimal::Decimal result;
-    if (std::uint16_t k; s.wholeOperand && wholeUnsigned(word, k)) {
+    if (std::uint16_t k; s.wholeOperand && unsignedOfWord<true>(word, k)) {
         const int lit = s.operandWhole;
         const int sum = !s.minus ? k + lit : s.literalFirst ? lit - k : k - lit;
         if (sum < 0 || sum > 0xFFFF) return false;
@@ -273,9 +267,8 @@ template <bool remember, bool sums = false>
 [[gnu::always_inline]] inline std::uint16_t elementTop(core::Machine& m, std::uint8_t letter,
                                                        std::uint8_t attribute) {
     if (ElementEntry* e = knownSubscripts(m, m.program.textPointer)) [[likely]] {
-        std::uint16_t top = knownElement<false>(m, *e, letter, attribute, m.stack.top);
-        if (top == 0 && e->sumDepth != 0) [[unlikely]]
-            top = sumElement(m, *e, letter, attribute, m.stack.top);
+        const std::uint16_t top = e->sumDepth == 0 ? knownElement<false>(m, *e, letter, attribute, m.stack.top)
+                                                   : sumElement(m, *e, letter, attribute, m.stack.top);
         if (top != 0) [[likely]] {
             m.program.textPointer = e->end;
             return top;

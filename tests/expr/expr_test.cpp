@@ -534,7 +534,7 @@ TEST(WholeSums, AreTheOperatorsResults) {
         std::uint64_t word;
         std::memcpy(&word, k.bytes.data(), 8);
         std::uint16_t whole = 0;
-        ASSERT_TRUE(expr::wholeUnsigned(word, whole)) << v;
+        ASSERT_TRUE(expr::unsignedOfWord<true>(word, whole)) << v;
         ASSERT_EQ(whole, v);
         ASSERT_EQ(expr::packedWhole(static_cast<std::uint16_t>(v)).bytes, k.bytes) << v;
         // The operators near every change of the digits' count.
@@ -569,7 +569,7 @@ TEST(WholeSums, AreTheOperatorsResults) {
         std::uint64_t word;
         std::memcpy(&word, d.bytes.data(), 8);
         std::uint16_t whole = 0;
-        if (!expr::wholeUnsigned(word, whole)) continue;
+        if (!expr::unsignedOfWord<true>(word, whole)) continue;
         ASSERT_EQ(decimal::unsignedToDecimal(whole).bytes, d.bytes) << i;
     }
 }
