@@ -143,12 +143,11 @@ template <bool remember, bool sums>
     }
     const auto* place = vars::cachedPlace(m, s.letter, s.attribute, s.place);
     if (place == nullptr) return false;
-    const std::uint8_t* bytes = m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7;
+    std::uint64_t word;
+    std::memcpy(&word, m.memory.variablesBytes() + place->entry + kEntryNumberTop - 7, 8);
     if constexpr (!remember) {
-        return smallUnsigned(bytes, value);
+        return unsignedOfWord(word, value);
     } else {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
         if (word == seen) {
             value = s.seenValue;
             return true;
@@ -158,7 +157,7 @@ template <bool remember, bool sums>
         if (word == cache.lastSeen) {
             value = cache.lastSeenValue;
         } else {
-            if (!smallUnsigned(bytes, value)) return false;
+            if (!unsignedOfWord(word, value)) return false;
             cache.lastSeen = word;
             cache.lastSeenValue = value;
         }
