@@ -834,6 +834,60 @@ void evaluateNumeric(Machine& m) {
 }
 namespace {
 
+// The left operand of a string condition, the string variable at the text
+// pointer, pushed as evaluateStringOperand pushes it; or, where its
+// comparison has a quoted literal on the right and nothing binds either
+// operand tighter, the comparison answered on the bytes where they lie: the
+// truth value pushed at start as finishStringTerm and pushComparison push it,
+// and the bytes of both operands above it as their pushes left them, the text
+// pointer after the literal. True for the second. It raises only what the
+// variable's reading raises, as evaluateStringOperand would; a literal that
+// does not end well and a stack without the room are left to the general
+// reading, which raises or grows the stack as ever.
+[[gnu::always_inline]] inline bool comparedInPlace(Machine& m, std::uint16_t start, bool& holds) {
+    DepthGuard guard(m, kLevelDepth);   // evaluateStringOperand's
+    const std::uint8_t letter = peekToken(m);
+    const std::uint8_t attribute = attributeAfter(m);
+    (void)vars::variableKey(attribute);
+    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
+    const vars::StringRef left = vars::readString(m, letter, attribute);
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t comparison = m.text(at);
+    const std::uint8_t quote = m.text(static_cast<std::uint16_t>(at + 1));
+    if (operatorPrecedence(comparison) == kComparisonPrecedence && (quote == '"' || quote == '\'') &&
+        vars::withinBlock(left.data, left.length)) [[likely]] {
+        // The literal as literalPush reads it, then what stringAbove reads after it.
+        const auto first = static_cast<std::uint16_t>(at + 2);
+        std::uint16_t length = 0;
+        std::uint8_t c = 0;
+        while ((c = m.text(static_cast<std::uint16_t>(first + length))) != quote && c != program::kCR && length != 255)
+            ++length;
+        const auto after = static_cast<std::uint16_t>(first + length + 1);
+        const std::uint32_t pushed = std::uint32_t{left.length} + length;
+        if (c == quote && m.text(after) != program::tokenByte(program::Token::OpenParen) &&
+            std::uint32_t{start} + std::max<std::uint32_t>(pushed, kNumberSize) <= m.memory.stackLimit()) {
+            m.program.textPointer = after;
+            if (endsStringTerm(m, kStringTermBase)) {
+                const std::uint8_t* l = m.memory.variablesBytes() + left.data;
+                const std::uint8_t* r = &m.memory.programBytes()[first];
+                holds = compareBytes(comparison, l, left.length, r, length);
+                // What the pushes leave past the truth value's eight bytes.
+                std::uint8_t* to = m.memory.dataBytes() + start;
+                if (left.length > kNumberSize) std::memcpy(to + kNumberSize, l + kNumberSize, left.length - kNumberSize);
+                const std::uint16_t skipped = left.length < kNumberSize ? kNumberSize - left.length : 0;
+                if (length > skipped) std::memcpy(to + left.length + skipped, r + skipped, length - skipped);
+                std::memcpy(to, (holds ? decimal::kOne : decimal::kZero).bytes.data(), kNumberSize);
+                m.stack.top = static_cast<std::uint16_t>(start + kNumberSize);
+                return true;
+            }
+            m.program.textPointer = at;
+        }
+    }
+    (void)pushStringVariable(m, left);
+    sliceOperand(m, start);
+    return false;
+}
+
 // A condition headed by a string variable, as the climb takes it (its level
 // held through the string term and the operators after it), without the
 // climb's tries of the numeric operands first. A comparison with a quoted
@@ -843,7 +897,16 @@ namespace {
     {
         DepthGuard guard(m, kLevelDepth);
         const std::uint16_t start = m.stack.top;
-        (void)evaluateStringOperand(m);
+        if (!m.expressions.enabled) {
+            (void)evaluateStringOperand(m);
+        } else if (bool holds = false; comparedInPlace(m, start, holds)) {
+            if (operatorPrecedence(peekToken(m)) <= kExpressionBase) {
+                (void)popNumber(m);
+                return holds;
+            }
+            continueNumeric(m, kExpressionBase);
+            return m.data(popNumber(m)) != 0;
+        }
         const std::uint16_t at = m.program.textPointer;
         const std::uint8_t comparison = m.text(at);
         const std::uint8_t quote = m.text(static_cast<std::uint16_t>(at + 1));
@@ -1181,7 +1244,7 @@ std::uint16_t evaluateStringOperand(Machine& m) {
 void sliceOperand(Machine& m, std::uint16_t start) {
     while (matchOpenParen(m)) {
         const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
-        const vars::SubstringRange r = vars::parseSubstringRange(m, length, true);
+        const vars::SubstringRange r = vars::takenRange(m, length);
         m.space.move(m.memory.dataBase() + start, m.memory.dataBase() + start + r.offset, r.count);
         m.stack.top = static_cast<std::uint16_t>(start + r.count);
     }
@@ -1266,22 +1329,23 @@ void continueString(Machine& m, std::uint16_t start, std::uint8_t base) {
 
 namespace {
 
-// "+ CHR$(" at the text pointer, the commonest way a string grows: the
-// concatenation and its right operand run as continueString and
-// evaluateStringOperand run them (the same depth charge, the text pointer
-// where they have it at every error, the same bytes pushed), without their
-// dispatch. False, with nothing read, for any other text.
-[[gnu::always_inline]] inline bool appendedChr(Machine& m) {
+// "+ CHR$(" or "+" and a string variable at the text pointer, the commonest
+// ways a string grows: the concatenation and its right operand run as
+// continueString and evaluateStringOperand run them (the same depth charge,
+// the text pointer where they have it at every error, the same bytes
+// pushed), without their dispatch. False, with nothing read, for any other
+// text, and with the caches off (for the tests that compare the two).
+[[gnu::always_inline]] inline bool appendedOperand(Machine& m) {
     const std::uint16_t at = m.program.textPointer;
     const std::uint8_t t = m.text(at);
-    if (t < kFirstStringOperator || m.text(static_cast<std::uint16_t>(at + 1)) != kFirstFunction ||
-        m.text(static_cast<std::uint16_t>(at + 2)) != program::tokenByte(program::Token::OpenParen))
-        return false;
+    if (t < kFirstStringOperator || !m.expressions.enabled) return false;
     const StringOperatorEntry& op = kStringOperatorTable[t - kFirstStringOperator];
     if (op.run != StringOperation::Concatenate || op.precedence == 0) return false;
-    m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+    const std::uint8_t b = m.text(static_cast<std::uint16_t>(at + 1));
+    const std::uint8_t next = m.text(static_cast<std::uint16_t>(at + 2));
     const std::uint16_t right = m.stack.top;
-    {
+    if (b == kFirstFunction && next == program::tokenByte(program::Token::OpenParen)) {
+        m.program.textPointer = static_cast<std::uint16_t>(at + 1);
         DepthGuard guard(m, kLevelDepth);
         m.program.textPointer = static_cast<std::uint16_t>(at + 3);
         const auto code = static_cast<std::uint8_t>(fetchUnsigned(m));
@@ -1294,6 +1358,15 @@ namespace {
         expectCloseParen(m);
         if (peekToken(m) == program::tokenByte(program::Token::OpenParen)) [[unlikely]]
             sliceOperand(m, right);
+    } else if (core::isLetter(b) && (next & (vars::kStringName | vars::kFunctionName)) == vars::kStringName) {
+        m.program.textPointer = static_cast<std::uint16_t>(at + 1);
+        DepthGuard guard(m, kLevelDepth);
+        (void)vars::variableKey(next);
+        m.program.textPointer = static_cast<std::uint16_t>(at + 3);
+        (void)pushStringOperand(m, b, next);
+        sliceOperand(m, right);
+    } else {
+        return false;
     }
     if (!endsStringTerm(m, op.precedence)) continueString(m, right, op.precedence);
     return true;
@@ -1313,7 +1386,7 @@ StringLocation evaluateStringValue(Machine& m) {
             if (next < program::kFirstToken || next == program::kElse) return ref.value();
             const std::uint16_t start = m.stack.top;
             (void)pushStringVariable(m, ref);
-            if (!appendedChr(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
+            if (!appendedOperand(m) || !endsStringTerm(m, 0)) continueString(m, start, 0);
             const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
             m.stack.top = start;
             return {Area::Data, start, length};
@@ -1333,7 +1406,7 @@ void assignOntoItself(Machine& m, const vars::StringRef& target) {
     const std::uint16_t start = m.stack.top;
     (void)pushStringVariable(m, target);
     const std::uint32_t calls = m.expr.callsBegun;
-    const bool grown = appendedChr(m) && endsStringTerm(m, 0);
+    const bool grown = appendedOperand(m) && endsStringTerm(m, 0);
     if (!grown) continueString(m, start, 0);
     const std::uint16_t length = static_cast<std::uint16_t>(m.stack.top - start);
     m.stack.top = start;
@@ -1342,7 +1415,8 @@ void assignOntoItself(Machine& m, const vars::StringRef& target) {
         return;
     }
     // The value is the target's bytes, unchanged since they were pushed, and
-    // what CHR$ pushed after them: only those go in, within the capacity.
+    // what the appended operand pushed after them: only those go in, within
+    // the capacity.
     const std::uint16_t n = length < target.capacity ? length : target.capacity;
     m.setVarWord(target.lengthWord, n);
     const std::uint32_t added = n - target.length;

@@ -432,6 +432,45 @@ const Case kCases[] = {
      "90 FOR I = 1 TO 5 \\ F1 = F1 + I \\ F2 = I \\ S = S + FNF(I) + FNG(I) + FNH(I) \\ F4 = F3 \\ F5 = F4 + F1 \\ NEXT I\n"
      "100 PRINT S, F3, F5\n",
      " 170 5 20\r\n"},
+    // A string variable compared with a quoted literal is answered where both
+    // lie; the bytes its pushes would leave above the stack are written, so
+    // the last line leaves a long slice and a long literal there. Between
+    // them: each comparison, empty operands, a literal that something after
+    // it binds tighter (a concatenation, a range of it), a comparison inside
+    // an AND and an OR, names made by the condition, strings of 255 bytes.
+    {"string variables and slices compared with quoted literals: every comparison, lengths 0 to 255",
+     "10 DIM A$(40), B$(255), C$(3)\n"
+     "20 A$ = \"ABCDEFGHIJKLMNOPQRST\" \\ B$ = \"\" \\ FOR I = 1 TO 255 \\ B$ = B$ + CHR$(65 + I MOD 26) \\ NEXT I\n"
+     "30 FOR I = 0 TO 21\n"
+     "40 IF A$(1:I) = \"ABCDEFGHI\" THEN N = N + 1\n"
+     "50 IF A$(1:I) < 'ABCDEFGHI' THEN N = N + 10\n"
+     "60 IF A$(1:I) >= \"\" THEN N = N + 100\n"
+     "70 IF A$(I + 1) <> \"TUV\" AND I < 20 THEN N = N + 1000\n"
+     "80 IF A$(1:I) > \"ABC\" + \"D\" THEN N = N + 10000\n"
+     "90 IF A$(1:I) <= \"ABCDEF\"(2:I) THEN N = N + 100000\n"
+     "100 IF A$(:I) = \"ST\" OR A$(I + 1:) = \"T\" THEN M = M + I\n"
+     "110 NEXT I\n"
+     "120 IF C$ = \"\" THEN M = M + 100\n"
+     "130 IF Q$ < \"A\" THEN M = M + 1000\n"
+     "140 IF B$(1:60) = \"BCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHI\" THEN M = M + 10000\n"
+     "150 IF B$ < \"BCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHC\" THEN M = M + 100000\n"
+     "160 PRINT N, M, (Q$ = \"\"), LEN(B$)\n"
+     "170 IF B$(3:150) = \"DEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQ\" THEN PRINT \"no\"\n",
+     " 2392291 11021 0 255\r\n"},
+    // The same comparisons with a user function in a bound that changes the
+    // string compared, and errors raised inside them, trapped.
+    {"string comparisons with a literal around a user function that changes the string, errors trapped",
+     "10 DEF FNK(X)\n"
+     "20 A$ = A$ + \"C\" \\ RETURN X\n"
+     "30 FN END\n"
+     "40 A$ = \"AB\"\n"
+     "50 FOR I = 1 TO 6 \\ TRAP 90, L, C\n"
+     "60 IF A$(FNK(I):1) = \"C\" THEN N = N + I\n"
+     "70 IF A$(I - 3:2) = \"CC\" THEN N = N + 100\n"
+     "80 GOTO 100\n"
+     "90 E = E + L * C\n"
+     "100 NEXT I \\ PRINT N, E, A$\n",
+     " 118 630ABCCCCCC\r\n"},
 };
 
 // Each ends in an error inside a cached form, so that the stack bytes left
@@ -504,6 +543,43 @@ const Case kErrorCases[] = {
      "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
      "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
      " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+    // "+" and a string variable read without the operator's dispatch, and
+    // S$ = S$ + ... storing only what was appended: the target itself, its
+    // slice, array elements, a replication binding tighter, names made on
+    // the right, a user function that changes the target in the middle, and
+    // an element out of bounds on the right.
+    {"string variables appended: to themselves, slices, elements, a user function changing the target, an error",
+     "10 DEF FNU$(X)\n"
+     "20 S$ = \"changed\" \\ RETURN \"!\"\n"
+     "30 FN END\n"
+     "40 DIM S$(30), T$(5), A$(3, 4)\n"
+     "50 T$ = \"XYZ\" \\ A$(1) = \"PQ\" \\ A$(2) = \"R\" \\ S$ = \"\"\n"
+     "60 FOR I = 1 TO 4\n"
+     "70 S$ = S$ + T$ \\ S$ = S$ + S$(I:1) \\ S$ = S$ + A$(I MOD 3) \\ S$ = S$ + T$ * 2 + \".\"\n"
+     "80 U$ = T$ + S$(1:2) + T$ \\ W$ = S$ + T$(2:1) + S$(I:1)\n"
+     "90 NEXT I\n"
+     "100 PRINT S$, LEN(S$), U$, W$\n"
+     "110 S$ = \"\" \\ S$ = S$ + S$ \\ S$ = S$ + Q$ \\ PRINT \"[\" + S$ + \"]\", LEN(S$)\n"
+     "120 S$ = \"AB\" \\ S$ = S$ + T$ + FNU$(1) \\ PRINT S$\n"
+     "130 S$ = \"AB\" \\ S$ = S$ + FNU$(1) + T$ \\ PRINT S$\n"
+     "140 S$ = \"AB\" \\ S$ = S$ + A$(4) + T$\n",
+     "XYZXPQXYZXYZ.XYZYRXYZXYZ.XYZZ  30XYZXYXYZXYZXPQXYZX\r\n[          ] 10\r\nABXYZ!\r\nAB!XYZ\r\n"
+     "Out of Bounds\a Error in Line 140 \r\n"},
+    {"substring bounds read from the range's entry: 0, negative, fractional, 255 and past, in comparisons and values",
+     "10 DIM A$(255), B$(255) \\ A$ = \"ABCDEFGH\" \\ FOR I = 1 TO 247 \\ A$ = A$ + \"x\" \\ NEXT I\n"
+     "20 DATA 0, -1, 1.5, 2.5, 2.4999, 255, 256, 300, 65535, 65536, -0.5, 7\n"
+     "30 FOR J = 1 TO 12 \\ READ K \\ TRAP 100, L, C\n"
+     "40 IF A$(K:2) = \"BC\" THEN N = N + 1\n"
+     "50 IF A$(K, K + 1) < \"C\" THEN N = N + 10\n"
+     "60 IF A$(2:K) >= \"BCD\" THEN N = N + 100\n"
+     "70 B$ = A$(K:1) + A$(K) \\ S = S + LEN(B$) + K\n"
+     "80 IF A$(1.9:K) = \"A\" THEN N = N + 1000\n"
+     "90 GOTO 110\n"
+     "100 E = E + C + L * J\n"
+     "110 NEXT J\n"
+     "120 PRINT N, S, E, LEN(A$)\n"
+     "130 K = 3 \\ IF A$(K - 2:2) = \"AB\" THEN IF A$(K - 3:1) = \"A\" THEN 130\n",
+     " 1452 1841.4999 1425 255\r\nOut of Bounds\a Error in Line 130 \r\n"},
 };
 
 void expectTheSameWithAndWithoutCaches(const Case& c) {
@@ -674,6 +750,13 @@ TEST(RunCaches, ASumInASubscriptChangedInPlaceIsReadAfresh) {
                           {{program::tokenByte(program::Token::Plus), program::tokenByte(program::Token::Minus), 5},
                            {'1', '0', 7},
                            {'K', 'J', 7}});
+}
+
+// A string condition answered where its operands lie: its literal and its
+// range, each changed in place.
+TEST(RunCaches, AStringConditionChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 A$ = \"ABCDE\" \\ K = 2 \\ X = 5\n20 IF A$(K:2) = \"BC\" THEN X = 7\n", 7,
+                          {{'C', 'D', 5}, {'B', 'A', 5}, {':', ',', 5}, {'2', '1', 5}});
 }
 
 // A format text written over between two runs, as a POKE into the program
