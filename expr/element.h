@@ -1,9 +1,12 @@
 // expr/element.h: the element of a numeric array from its decoded subscripts.
-// Offers: smallUnsigned, the unsigned of a well-formed small number on its
-//         packed bytes; knownSubscripts and knownElement, the element cache's
-//         entry and its answer, for the cached expression forms; elementTop,
-//         the element reader with the cache's hit inline (vars::arrayElement
-//         for everything else).
+// Offers: unsignedOfWord and smallUnsigned, the unsigned of a well-formed
+//         small number on its packed word or bytes; packedWhole, the packed
+//         form of an unsigned; knownSubscripts and knownElement, the element
+//         cache's entry and its answer, for the cached expression forms, and
+//         sumElement, the answer for entries with a sum among their
+//         subscripts, out of line; elementFormEnd, the extent of subscripts
+//         of the cached form; elementTop, the element reader with the cache's
+//         hit inline (vars::arrayElement for everything else).
 // The fast path raises nothing: where a lookup misses, a check fails or a
 // value is not a small whole number, the text is read as ever, from the
 // first subscript on, so that every error comes from the same reading at
