@@ -170,25 +170,24 @@ template <bool remember, bool sums>
     }
 }
 
-// The stack bytes the subscripts' climbs leave where a sum is among them:
-// each literal's in the first slot, each sum's result and right operand in
-// both, the last writer's standing. False, with nothing written, where a
+// The stack bytes the subscripts' climbs leave where a sum is among them
+// (one or two subscripts): each literal's in the first slot, each sum's
+// result and right operand in both, the last writer's standing. False, with nothing written, where a
 // sum's climb would raise the depth error or need the stack grown.
 [[gnu::always_inline]] inline bool leaveSums(core::Machine& m, const ElementEntry& e, std::uint16_t stackTop) {
     if (kStatementDepth + m.expr.depthUsed + e.sumDepth > kDepthBudget) return false;
     if (std::uint32_t{stackTop} + 2 * kNumberSize > m.memory.stackLimit()) return false;
-    for (std::size_t i = 0; i < e.count; ++i) {
-        const ElementSubscript& s = e.subscripts[i];
-        if (s.sum) {
-            // The right operand: the literal, or the scalar's bytes just read.
-            decimal::Decimal right = s.operand;
-            if (s.literalFirst) std::memcpy(right.bytes.data(), &e.seen[i], 8);
-            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), s.result);
-            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 15), right);
-        } else if (s.letter == 0) {
-            setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), e.lastLiteral);
-        }
-    }
+    // The last sum's right operand stands, and the last sum's or literal's
+    // result: the literal, or the scalar's bytes just read.
+    const std::size_t at = e.count == 2 && e.subscripts[1].sum ? 1 : 0;
+    const ElementSubscript& last = e.subscripts[at];
+    decimal::Decimal right = last.operand;
+    if (last.literalFirst) std::memcpy(right.bytes.data(), &e.seen[at], 8);
+    // After a sum a plain scalar writes nothing, a literal its own bytes.
+    const ElementSubscript& final = e.subscripts[e.count - 1];
+    const decimal::Decimal& result = final.sum || final.letter != 0 ? last.result : e.lastLiteral;
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 7), result);
+    setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(stackTop + 15), right);
     return true;
 }
 

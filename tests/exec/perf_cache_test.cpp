@@ -370,6 +370,8 @@ const Case kCases[] = {
      "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(I + 1, 2) \\ NEXT I\n", ""},
     {"the stack as a literal then a sum leaves it",
      "10 DIM G(3, 3) \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = 1 + G(2, I - 1) \\ NEXT I\n", ""},
+    {"the stack as two sums leave it, a literal-first one before",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(3 - I, I + 1) \\ NEXT I\n", ""},
     {"the stack as a sum then a scalar leaves it",
      "10 DIM G(3, 3) \\ K = 3 \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ G(I - 1, K) = G(K, 1 + I) \\ NEXT I\n",
      ""},
