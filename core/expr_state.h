@@ -11,6 +11,7 @@
 #include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
+#include "decimal/unpacked.h"
 
 namespace expr {
 
@@ -77,14 +78,16 @@ struct ExpressionOperand {
     // variable lookup cache (VariableLookupCache::nameOf).
     std::uint16_t nameIndex = 0;
     std::uint8_t nameChain = 0;
+    // A literal's value in the binary working form, for chains that run on it.
+    decimal::detail::Unpacked unpacked{};
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
 // The forms the evaluator runs in small functions of their own: an arithmetic
 // operation on two literals or scalars, a lone one-argument function of a
-// plain argument whose body is a number function, a lone literal; none in
-// parentheses.
-enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Literal };
+// plain argument whose body is a number function, a lone scalar, a lone
+// literal; none in parentheses.
+enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Scalar, Literal };
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs
@@ -100,6 +103,7 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool unpackedChain = false;      // a chain of + - * / alone, run in the binary working form
     QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};

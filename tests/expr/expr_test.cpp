@@ -575,3 +575,12 @@ TEST(WholeSums, AreTheOperatorsResults) {
 }
 
 }  // namespace
+
+// The table of small whole numbers gives the conversion's bytes, at and
+// past its end.
+TEST(WholeNumber, AgreesWithTheConversionForEverySixteenBitValue) {
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const auto value = static_cast<std::uint16_t>(v);
+        ASSERT_EQ(expr::wholeNumber(value).bytes, decimal::unsignedToDecimal(value).bytes) << v;
+    }
+}
