@@ -123,6 +123,7 @@ struct ForRangeEntry {
     std::uint8_t letter = 0;
     std::uint8_t attribute = 0;
     std::uint64_t startUnit = 0;    // the start's CounterMemo::unit; 0: NEXT's quick path would not count it
+    bool entered = false;           // the start not beyond the limit: the loop runs
 };
 struct ForRangeTable : core::TextTable<ForRangeEntry, 256> {};
 

@@ -291,6 +291,7 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     e.letter = letter;
     e.attribute = attribute;
     e.startUnit = counterUnit(decimal::detail::wordOf(e.start));
+    e.entered = decimal::compareDecimal(e.start, e.limit) != decimal::Ordering::Above;
     return true;
 }
 
@@ -300,7 +301,7 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     return std::memcmp(fresh.start.bytes.data(), e.start.bytes.data(), 8) == 0 &&
            std::memcmp(fresh.limit.bytes.data(), e.limit.bytes.data(), 8) == 0 && fresh.rangeEnd == e.rangeEnd &&
            fresh.statementEnd == e.statementEnd && fresh.bodyStart == e.bodyStart && fresh.loopEnd == e.loopEnd &&
-           fresh.letter == e.letter && fresh.attribute == e.attribute && fresh.startUnit == e.startUnit;
+           fresh.letter == e.letter && fresh.attribute == e.attribute && fresh.startUnit == e.startUnit && fresh.entered == e.entered;
 }
 
 // The set-up of a kept FOR e at once, as the counter's reading, the two
@@ -334,9 +335,16 @@ bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
     // The first NEXT then counts it at once.
     if (e.startUnit != 0) rememberCounter(m.counterMemo, variable, e.start, e.startUnit);
     m.context.statementStart = e.statementEnd;
-    m.stack.top = static_cast<std::uint16_t>(frame + kForSize);
-    m.program.textPointer = e.loopEnd;
-    outcome = testRange(m);
+    // The first test, as testRange makes it: of the two literals, with the
+    // step 1.
+    if (e.entered) [[likely]] {
+        m.stack.top = static_cast<std::uint16_t>(frame + kForSize);
+        m.program.textPointer = e.bodyStart;
+        outcome = {true, e.loopEnd, variable};
+        return true;
+    }
+    m.program.textPointer = m.context.statementStart = e.rangeEnd;
+    outcome = {false, e.loopEnd, variable};
     return true;
 }
 
