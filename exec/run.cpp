@@ -7,8 +7,8 @@
 #include "exec/exec.h"
 #include "exec/jump_quick.h"
 #include "exec/loop_next.h"
-#include "expr/condition_quick.h"
 #include "exec/statements.h"
+#include "expr/condition_quick.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "vars/vars.h"
@@ -81,8 +81,8 @@ namespace {
 // (StatementStart, TextPointer, VariableCreated) is current before the
 // statement can raise anything. With quick, the commonest statements (the
 // plain scalar assignment, NEXT, IF ... THEN line) run inline, without the
-// call into their handlers; NEXT records the position only where it leaves
-// its quick path.
+// call into their handlers; NEXT and RETURN record the position only where
+// they leave their quick paths, which raise nothing and read none of it.
 template <bool quick>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
     const std::uint16_t p = m.program.textPointer;
@@ -95,13 +95,11 @@ template <bool quick>
         return assignmentStatement(m);
     }
     if constexpr (quick) {
-        if (b == program::tokenByte(program::Token::Next)) return nextQuick<false>(m, p);
-    }
-    if constexpr (quick) {
         // In the order of how often they come; GOSUB and RETURN are
         // neighbours, one test for both. RETURN, like NEXT, records the
         // position only where it leaves its quick path: the context it
         // takes back overwrites it.
+        if (b == program::tokenByte(program::Token::Next)) return nextQuick<false>(m, p);
         if (b == program::tokenByte(program::Token::If)) {
             startStatement(m, p);
             return ifQuick(m);
