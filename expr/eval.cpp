@@ -557,19 +557,18 @@ template <class Left>
     raiseOnStatus(status);
 }
 
-// A chain's element or function operand that the commoner readings
-// refused, once the stack bytes are settled; an element with a sum among
-// its subscripts first through the sums' reader, which needs no settling.
-// Apart: a second call in the chain would cost its operands their registers.
+// A chain's element operand that the inline reading refused: one with a sum
+// among its subscripts through the sums' reader, which needs no settling,
+// anything else as any refused operand, once the stack bytes are settled.
+// Apart: the sums' reader's call in the chain would cost its operands their
+// registers.
 template <class Left>
-[[gnu::noinline]] Decimal missedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+[[gnu::noinline]] Decimal missedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
                                         const Left* left) {
-    if (o.kind == Cached::Kind::Element) {
-        if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
-            if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
-                m.program.textPointer = o.after;
-                return blockNumber(m, m.memory.variablesBase(), t);
-            }
+    if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
+        if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
+            m.program.textPointer = o.after;
+            return blockNumber(m, m.memory.variablesBase(), t);
         }
     }
     if (left != nullptr) settleChain(m, top, left);
@@ -602,8 +601,10 @@ template <class Left>
                 return blockNumber(m, m.memory.variablesBase(), t);
             }
         }
+        return missedElement(m, o, top, static_cast<std::uint16_t>(top + above), left);
     }
-    return missedOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
