@@ -34,6 +34,25 @@ struct ExpressionState {
     std::uint32_t callsBegun = 0;
 };
 
+// The last sum of a number and a small whole literal that added the literal
+// to its units digit alone (expr/sum_memo.h): the sum's bytes as they lie
+// (a positive well-formed number whose units digit is in its mantissa), the
+// literal's, and the literal, the units digit's mask and the highest units
+// digit that takes it without a carry, each at the units digit's place among
+// those bytes. A pure fact of the arithmetic, so nothing that writes a
+// variable or the text needs to forget it; only the quick forms, off with the
+// caches, read it. The defaults match no bytes' units digit. It is filled
+// only from a sum whose left operand is a sum given before, so that X + 3
+// over a counter that something else moves costs no filling.
+struct SumMemo {
+    std::uint64_t sum = ~std::uint64_t{0};
+    std::uint64_t literal = 0;
+    std::uint64_t add = 0;
+    std::uint64_t digitMask = ~std::uint64_t{0};
+    std::uint64_t most = 0;
+    std::uint64_t missed = ~std::uint64_t{0};   // the last sum the memo did not give
+};
+
 // The built-in functions' own state: the random generator's three bytes
 // (reset when a run starts) and the position INDEX reports, which MIN, MAX
 // and SEARCH set.

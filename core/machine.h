@@ -73,6 +73,7 @@ struct Machine {
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
+    expr::SumMemo sumMemo;
     exec::ScanCache scans;
     expr::RangeCache ranges;
     expr::ElementCache elements;

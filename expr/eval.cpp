@@ -8,6 +8,7 @@
 #include "expr/element.h"
 #include "expr/condition_quick.h"
 #include "expr/internal.h"
+#include "expr/sum_memo.h"
 #include "program/program.h"
 
 namespace expr {
@@ -1279,6 +1280,39 @@ namespace {
 // plain argument and a lone literal, in functions of their own as the
 // commonest condition is, leaving the chain's stack bytes; false, with
 // nothing done, where the chain would not run.
+//
+// A sum with a literal on the right tries the sum memo first (expr/sum_memo.h):
+// a counter's K + 1 is then an addition to its bytes. The addition itself,
+// where the memo does not apply, out of line: another inline copy would cost
+// the other sums theirs.
+[[gnu::noinline]] [[gnu::flatten]] void literalSumMissed(Machine& m, const Cached::Entry& e, std::uint16_t top, const Decimal& left,
+                                        Decimal& value) {
+    const Decimal& right = e.operands[1].value;
+    const decimal::DecResult sum = decimal::addOperator(left, right);
+    if (sum.status != decimal::DecStatus::Ok) [[unlikely]]
+        chainFails(m, top, left, right, e.operands[1].after, sum.status);
+    rememberSum(m.sumMemo, left, sum.value, right);
+    value = sum.value;
+    leaveTwo(m, e, top, value, right);
+}
+[[gnu::always_inline]] inline void literalSum(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                              const Decimal& left, Decimal& value) {
+    const Decimal& right = e.operands[1].value;
+    std::uint64_t l = 0;
+    std::uint64_t r = 0;
+    std::memcpy(&l, left.bytes.data(), 8);
+    std::memcpy(&r, right.bytes.data(), 8);
+    std::uint64_t sum = 0;
+    if (!memoSum(m.sumMemo, l, r, sum)) [[unlikely]] {
+        literalSumMissed(m, e, top, left, value);
+        return;
+    }
+    std::memcpy(value.bytes.data(), &sum, 8);
+    assert(decimal::addOperator(left, right).status == decimal::DecStatus::Ok &&
+           decimal::addOperator(left, right).value.bytes == value.bytes);
+    leaveTwo(m, e, top, value, right);
+}
+
 template <NumericOperation Op>
 [[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
@@ -1287,6 +1321,12 @@ template <NumericOperation Op>
     Decimal left;
     if (!plainValue(m, e.operands[0], left)) [[unlikely]]
         return false;
+    if constexpr (Op == NumericOperation::Plus) {
+        if (e.operands[1].kind == Cached::Kind::Literal) {
+            literalSum(m, e, top, left, value);
+            return true;
+        }
+    }
     const Decimal right = rightOperand(m, e, top, left);
     const decimal::DecResult r = operateQuiet(Op, left, right);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]]

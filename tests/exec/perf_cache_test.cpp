@@ -361,6 +361,24 @@ const Case kCases[] = {
      "120 PRINT S, T, I, J, K, Q \\ END\n"
      "500 POKE [K] - 7, 58 \\ RETURN\n",
      " 1E+14\r\n 1.0000000000084E+14 3 2 4 1E+14 12444.9\r\n"},
+    // Sums of a scalar and a literal taken from the sum memo: a counter the
+    // statement creates, units digits through nine and the exponent's growth,
+    // the fourteenth digit carried out, fractions, a negative counter through
+    // zero, a sum below one, the memo's bytes in another variable, literals
+    // of other shapes, two counters in turn, the counter POKEd to a stray
+    // nibble and to a zero exponent byte, an overflow trapped.
+    {"sums of a scalar and a small literal through nines, POKEd and overflowing",
+     "10 K = K + 1 \\ FOR I = 1 TO 25 \\ K = K + 1 \\ NEXT I \\ A = 95 \\ FOR I = 1 TO 8 \\ A = A + 3 \\ NEXT I\n"
+     "20 B = 99999999999990 \\ FOR I = 1 TO 12 \\ B = B + 1 \\ NEXT I \\ PRINT K, A, B\n"
+     "30 C = 2.5 \\ D = -3 \\ E = 0.25 \\ FOR I = 1 TO 9 \\ C = C + 1 \\ D = D + 1 \\ E = E + 9 \\ NEXT I \\ PRINT C, D, E\n"
+     "40 F = 7 \\ G = F + 1 \\ H = G + 1 \\ F = H + 2 \\ X = 8 + 1 \\ Y = Y + 1.0 \\ Z = Z + 10 \\ Z = Z + 0 + 1\n"
+     "50 FOR I = 1 TO 3 \\ X = X + 1 \\ Y = Y + 1.0 \\ Z = Z + 1 \\ NEXT I \\ PRINT F, G, H, X, Y, Z\n"
+     "60 SEGMENT V \\ P = 3 \\ FOR I = 1 TO 4 \\ P = P + 1 \\ IF I = 2 THEN POKE [P] - 7, 58\n"
+     "70 Q = P \\ NEXT I \\ PRINT P, Q \\ P = 5 \\ FOR I = 1 TO 3 \\ P = P + 2 \\ IF I = 1 THEN POKE [P], 0\n"
+     "80 Q = P \\ NEXT I \\ PRINT P, Q \\ SEGMENT \\ TRAP 100, L, C \\ W = 9E62 \\ W = W + 1 \\ W = W + 1 \\ W = W + 9E62\n"
+     "90 PRINT W \\ END\n"
+     "100 PRINT L, C, W \\ W = 1 \\ FOR I = 1 TO 3 \\ W = W + 5 \\ NEXT I \\ PRINT W\n",
+     " 26 119 1E+14\r\n 11.5 6 81.25\r\n 11 8 9 12 4 14\r\n 5.9 5.9\r\n 4 4\r\n 80 14 9E+62\r\n 16\r\n"},
     // FORs of two literals set up at once from what their first set-up read:
     // a counter the first one creates, ranges after a literal first one, a
     // range never entered, one inside a function recursing until the run-time
@@ -644,6 +662,9 @@ const Case kCases[] = {
 // right one or a function's argument above it, each with the text pointer
 // the error is reported at.
 const Case kErrorCases[] = {
+    {"a sum of a scalar and a literal overflowing after the memo's sums",
+     "10 W = 9E62 \\ FOR I = 1 TO 2 \\ W = W + 1 \\ NEXT I\n20 W = W + 9E62\n",
+     "Numeric Overflow\a Error in Line 20 \r\n"},
     {"an element out of bounds after two operations of a chain, its subscript a literal",
      "10 DIM A(5) \\ K = 3 \\ J = 4 \\ FOR I = 1 TO 2 \\ X = K + J + A(I) \\ NEXT I\n"
      "20 X = K + J + A(9)\n",
