@@ -5,6 +5,7 @@
 // functions run statements in the middle of an expression.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <random>
@@ -641,6 +642,19 @@ const Case kErrorCases[] = {
      "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
      "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
      " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+    // MOD and comparisons inside left-to-right chains: negative and fractional
+    // operands, 13 digits, a value written with another exponent, an exponent
+    // byte POKEd to 0x80, MOD by zero in the middle of a chain trapped with the
+    // stack read back, and one in a chain ending in a comparison, untrapped.
+    {"MOD and comparisons in chains: signs, fractions, exponents, a malformed operand, MOD by zero",
+     "10 DIM X$(16) \\ T = 5153 \\ A = -7 \\ B = 2.5 \\ C = 20E-1 \\ D = 9999999999999 \\ Z = 0\n"
+     "20 FOR I = -3 TO 3 \\ S = I MOD 2 + S \\ U = A MOD 3 * 10 + U \\ V = B MOD 2 - I + V \\ W = I MOD B + W \\ E = I MOD 2 - 1 = 0 + E \\ NEXT I\n"
+     "30 F = C MOD 2 = 0 \\ G = 2 * 1 = C \\ H = D MOD 7 + D \\ J = A MOD 3 <> 2 \\ M = D * 1 MOD 1E13 + 1 > D\n"
+     "40 SEGMENT C \\ POKE [C], 128 \\ SEGMENT \\ K = C MOD 2 + 1 \\ L = C MOD 3 < 1 \\ PRINT S, U, V, W, E, F, G, H, J, M, K, L\n"
+     "50 TRAP 60, L, E \\ X = A MOD 3 * 2 MOD Z + 1\n"
+     "60 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, E, H\n"
+     "70 X = 4 MOD 3 * 1 MOD Z = 1\n",
+     " 4 140 3.5 7.5 1 1 1 10000000000001 0 1 1 1\r\n 50 9 918756513\r\nDiv/0\a Error in Line 70 \r\n"},
     // "+" and a string variable read without the operator's dispatch, and
     // S$ = S$ + ... storing only what was appended: the target itself, its
     // slice, array elements, a replication binding tighter, names made on
@@ -737,15 +751,29 @@ std::string randomNumberText(std::mt19937& rng) {
 // Random chains of + - * / over scalars and literals of every size, one
 // exponent byte made 0x80 (E = -64) by a POKE; each chain's error trapped and
 // the stack bytes it left read back at once.
-std::string randomChainProgram(std::mt19937& rng) {
-    constexpr int kChains = 24;
-    std::string text = "10 DIM X$(16) \\ T = 5153";
+constexpr int kChains = 24;
+
+// Line 10 (V0 to V5 random, V5's exponent byte perhaps made 0x80, and what
+// the caller adds) and line 20, which runs the chains' lines in turn.
+std::string chainProgramHead(std::mt19937& rng, const std::string& more) {
+    std::string text = "10 DIM X$(16) \\ T = 5153" + more;
     for (int v = 0; v < 6; ++v)
         text += " \\ V" + std::to_string(v) + " = " + (rng() % 2 == 0 ? "-" : "") + randomNumberText(rng);
     text += rng() % 2 == 0 ? " \\ SEGMENT V5 \\ POKE [V5], 128 \\ SEGMENT\n" : "\n";
     text += "20 N = N + 1 \\ TRAP 900, L, C \\ ON N GOTO";
     for (int i = 0; i <= kChains; ++i) text += (i == 0 ? " " : ", ") + std::to_string(100 + 10 * i);
-    text += "\n";
+    return text + "\n";
+}
+
+// The results printed, and the trap that reads back the stack bytes an
+// error left.
+std::string chainProgramTail() {
+    return std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n" +
+           "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
+}
+
+std::string randomChainProgram(std::mt19937& rng) {
+    std::string text = chainProgramHead(rng, "");
     static constexpr const char* kOperators[] = {" + ", " - ", " * ", " / "};
     for (int i = 0; i < kChains; ++i) {
         text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
@@ -763,21 +791,61 @@ std::string randomChainProgram(std::mt19937& rng) {
         }
         text += " \\ GOTO 20\n";
     }
-    text += std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n";
-    text += "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
-    return text;
+    return text + chainProgramTail();
 }
 
-TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) {
-    std::mt19937 rng(20261225);
+// Random left-to-right chains with MOD and the comparisons among + - * /
+// (each operator binding as tightly as the one before it or less, so the
+// form stays a chain): MOD of whole numbers of either sign, of fractions, of
+// 13 and 14 digits and by zero, comparisons of equal values written with
+// different exponents, and the malformed V5.
+std::string randomModChainProgram(std::mt19937& rng) {
+    static constexpr const char* kWholes[] = {"0", "-7", "13", "2.5", "-0.75", "9999999999999", "-1E13", "26"};
+    std::string more;
+    for (int w = 0; w < 4; ++w) more += " \\ W" + std::to_string(w) + " = " + kWholes[rng() % std::size(kWholes)];
+    std::string text = chainProgramHead(rng, more);
+    static constexpr std::array<std::array<const char*, 6>, 3> kGroups{{
+        {" MOD ", " MOD ", " * ", " / ", " MOD ", " * "},
+        {" + ", " - ", " + ", " - ", " + ", " - "},
+        {" = ", " < ", " > ", " <> ", " <= ", " >= "},
+    }};
+    static constexpr const char* kLiterals[] = {"0", "2", "16", "1000", "2.0", "20E-1", "0.5", "1E13"};
+    for (int i = 0; i < kChains; ++i) {
+        text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
+        const int operands = 2 + static_cast<int>(rng() % 5);
+        std::size_t group = rng() % 3;
+        for (int k = 0; k < operands; ++k) {
+            if (k > 0) {
+                if (rng() % 3 == 0) group += rng() % (3 - group);
+                text += kGroups[group][rng() % 6];
+            }
+            switch (rng() % 4) {
+            case 0: text += kLiterals[rng() % std::size(kLiterals)]; break;
+            case 1: text += rng() % 2 == 0 ? randomNumberText(rng) : "V" + std::to_string(rng() % 6); break;
+            default: text += "W" + std::to_string(rng() % 4); break;
+            }
+        }
+        text += " \\ GOTO 20\n";
+    }
+    return text + chainProgramTail();
+}
+
+void expectRandomProgramsAsTheClimb(std::uint32_t seed, std::string (*program)(std::mt19937&)) {
+    std::mt19937 rng(seed);
     for (int round = 0; round < 60; ++round) {
-        const std::string text = randomChainProgram(rng);
+        const std::string text = program(rng);
         const Outcome cached = runWith(text, true);
         const Outcome plain = runWith(text, false);
         EXPECT_EQ(cached.console, plain.console) << text;
         EXPECT_EQ(cached.variables, plain.variables) << text;
         EXPECT_EQ(cached.stack, plain.stack) << text;
     }
+}
+
+TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) { expectRandomProgramsAsTheClimb(20261225, randomChainProgram); }
+
+TEST(RunCaches, RandomChainsWithModAndComparisonsLeaveWhatTheClimbLeaves) {
+    expectRandomProgramsAsTheClimb(20261226, randomModChainProgram);
 }
 
 // Loads a program into the machine the tests keep, and runs it as a run
