@@ -372,9 +372,20 @@ inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addCom
 
 inline DecResult subtractDecimal(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, kSignBit); }
 
-// The interpreter's + and - operators: the same kernel under the names the evaluator calls.
-inline DecResult addOperator(Decimal left, Decimal right) { return addDecimal(left, right); }
-inline DecResult subtractOperator(Decimal left, Decimal right) { return subtractDecimal(left, right); }
+// The interpreter's + and - operators: the same kernel, inlined into the evaluator's operator
+// sites in optimised builds, where that saves the call and the operands' passing (BM4 -2.4 %).
+// Unoptimised builds keep the call: there each inlined local has a stack slot of its own, and
+// the evaluator's recursion would take more host stack a level than its deepest programs have.
+#if defined(__OPTIMIZE__)
+#define ZB_OPERATOR_KERNEL [[gnu::always_inline]] inline
+#else
+#define ZB_OPERATOR_KERNEL inline
+#endif
+ZB_OPERATOR_KERNEL DecResult addOperator(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, 0); }
+ZB_OPERATOR_KERNEL DecResult subtractOperator(Decimal left, Decimal right) {
+    return detail::addCommonFirst(left, right, kSignBit);
+}
+#undef ZB_OPERATOR_KERNEL
 
 inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     using namespace detail;
