@@ -64,11 +64,10 @@ DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
     return addGeneral(left, right, flip);
 }
 
-
 }  // namespace previous
 
-// Operands of the shapes programs give: counters and whole numbers, halves and thirds, random
-// 14-digit mantissas, nines that carry, powers of ten that cancel, exponents at both ends.
+// Operands of the shapes programs give: counters and whole numbers, random 14-digit mantissas,
+// nines that carry, powers of ten that cancel, halves that round, exponents at both ends.
 Decimal operand(std::mt19937_64& rng) {
     constexpr std::uint64_t kLow = 10'000'000'000'000ULL;
     std::uint64_t m = 0;
@@ -118,8 +117,9 @@ void expectSame(const char* name, DecResult got, DecResult want, const Decimal& 
 void expectKernelsAgree(const Decimal& a, const Decimal& b) {
     expectSame("add", addOperator(a, b), previous::addCommonFirst(a, b, 0), a, b);
     expectSame("sub", subtractOperator(a, b), previous::addCommonFirst(a, b, kSignBit), a, b);
-    expectSame("addDecimal", addDecimal(a, b), previous::addCommonFirst(a, b, 0), a, b);
-    expectSame("subtractDecimal", subtractDecimal(a, b), previous::addCommonFirst(a, b, kSignBit), a, b);
+    // addDecimal and subtractDecimal took addSigned before, which the fallbacks still use.
+    expectSame("addDecimal", addDecimal(a, b), detail::addSigned(a, b, 0), a, b);
+    expectSame("subtractDecimal", subtractDecimal(a, b), detail::addSigned(a, b, kSignBit), a, b);
 }
 
 TEST(DecimalKernels, AgreeWithThePreviousKernelsOnProgramShapes) {
@@ -128,7 +128,10 @@ TEST(DecimalKernels, AgreeWithThePreviousKernelsOnProgramShapes) {
         Decimal a = operand(rng);
         Decimal b = operand(rng);
         // Mostly near exponents, so that every alignment 0-17 and both orders are common.
-        if (i % 4 != 0) b.bytes[7] = static_cast<std::uint8_t>((b.bytes[7] & 0x80) | std::clamp((a.bytes[7] & 0x7F) + static_cast<int>(rng() % 37) - 18, 1, 127));
+        if (i % 4 != 0) {
+            const int near = std::clamp((a.bytes[7] & 0x7F) + static_cast<int>(rng() % 37) - 18, 1, 127);
+            b.bytes[7] = static_cast<std::uint8_t>((b.bytes[7] & 0x80) | near);
+        }
         if (i % 16 == 0) damage(rng() % 2 ? a : b, rng);
         expectKernelsAgree(a, b);
     }
