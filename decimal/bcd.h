@@ -518,7 +518,8 @@ template <bool wide>
 
 // multiplyDecimal, with operands of at most seven digits first: a product of 13 or 14 digits
 // that needs no rounding; of at most four digits, one of 7 or 8 digits that needs half the
-// conversion back.
+// conversion back; of at most two (matrix entries, small factors), one of 3 or 4 digits, a
+// single quad. A zero is answered here too.
 [[nodiscard]] inline DecResult multiplyShortFirst(Decimal left, Decimal right) {
     const std::uint64_t leftWord = wordOf(left);
     const std::uint64_t rightWord = wordOf(right);
@@ -526,7 +527,17 @@ template <bool wide>
     if (shortPair(leftWord, rightWord, pair)) {
         int exponent = static_cast<int>(leftWord & 0x7F) + static_cast<int>(rightWord & 0x7F) - kExponentBias;
         std::uint64_t m;
-        if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
+        if (((leftWord | rightWord) & 0x00FFFFF000000000ULL) == 0) {
+            // d3..d7 zero too: two digits each, a product of 3 or 4 digits, one quad.
+            const std::uint64_t bytes = pair >> 20;  // d1 d2 at the bottom of each lane
+            const std::uint64_t halves = bytes - ((bytes >> 4) & 0x0000000F0000000FULL) * 6;
+            auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFF));
+            if (p < 1000) {
+                p *= 10;
+                --exponent;
+            }
+            m = static_cast<std::uint64_t>(kBcdQuads[p]) << 40;
+        } else if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
             // d5..d7 zero too: d1..d4 slide to the bottom of each lane.
             const std::uint64_t halves = binaryLanes<false>(pair >> 12);
             auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFFFF));
@@ -545,6 +556,9 @@ template <bool wide>
             m = bcdOf(p);
         }
         if (DecResult result; shortResult(m, exponent, leftWord, rightWord, result)) return result;
+    } else if (((leftWord & kExponentByte) == 0) | ((rightWord & kExponentByte) == 0)) {
+        // A zero, whatever the other operand's bytes: the general kernel's first answer too.
+        return {kZero, DecStatus::Ok};
     }
     return multiplyGeneral(left, right);
 }

@@ -1,7 +1,8 @@
-// The operator kernels against the kernels they replaced, kept here as they were: every result
-// byte and status must agree, over counters, totals, random operands, all the rounding and
-// cancellation edges and malformed bytes. The old kernels were themselves checked against the
-// digit-loop reference (reference_test.cpp); this catches a new shortcut that differs anywhere.
+// The operator kernels against the kernels they replaced, kept here as they were (+ and -, the
+// short paths of *): every result byte and status must agree, over counters, totals, random
+// operands, all the rounding and cancellation edges and malformed bytes. The old kernels were
+// themselves checked against the digit-loop reference (reference_test.cpp); this catches a new
+// shortcut that differs anywhere.
 #include "decimal/decimal.h"
 #include "tests/decimal/decimal_test_util.h"
 
@@ -64,23 +65,53 @@ DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
     return addGeneral(left, right, flip);
 }
 
+DecResult multiplyShortFirst(Decimal left, Decimal right) {
+    const std::uint64_t leftWord = wordOf(left);
+    const std::uint64_t rightWord = wordOf(right);
+    std::uint64_t pair;
+    if (shortPair(leftWord, rightWord, pair)) {
+        int exponent = static_cast<int>(leftWord & 0x7F) + static_cast<int>(rightWord & 0x7F) - kExponentBias;
+        std::uint64_t m;
+        if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
+            // d5..d7 zero too: d1..d4 slide to the bottom of each lane.
+            const std::uint64_t halves = binaryLanes<false>(pair >> 12);
+            auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFFFF));
+            if (p < 10'000'000U) {
+                p *= 10;
+                --exponent;
+            }
+            m = bcdOfEight(p) << 24;
+        } else {
+            const std::uint64_t halves = binaryLanes<true>(pair);
+            std::uint64_t p = (halves >> 32) * (halves & 0xFFFFFFFFULL);
+            if (p < 10'000'000'000'000ULL) {
+                p *= 10;
+                --exponent;
+            }
+            m = bcdOf(p);
+        }
+        if (DecResult result; shortResult(m, exponent, leftWord, rightWord, result)) return result;
+    }
+    return multiplyGeneral(left, right);
+}
+
 }  // namespace previous
 
-// Operands of the shapes programs give: counters and whole numbers, random 14-digit mantissas,
-// nines that carry, powers of ten that cancel, halves that round, exponents at both ends.
+// Operands of the shapes programs give: counters and other mantissas of 1-7 digits, random
+// 14-digit ones, nines that carry, powers of ten that cancel, halves that round, exponents at
+// both ends.
 Decimal operand(std::mt19937_64& rng) {
     constexpr std::uint64_t kLow = 10'000'000'000'000ULL;
     std::uint64_t m = 0;
     int e = static_cast<int>(rng() % 9) - 4;
     switch (rng() % 8) {
     case 0:
-    case 1: {  // a whole number of 1-6 digits
-        std::uint64_t v = 1 + rng() % 999'999;
-        int digits = 0;
-        for (std::uint64_t t = v; t != 0; t /= 10) ++digits;
-        m = v;
+    case 1: {  // 1-7 digits: a whole number, or any exponent at all
+        const int digits = 1 + static_cast<int>(rng() % 7);
+        m = 1 + rng() % 9;
+        for (int i = 1; i < digits; ++i) m = m * 10 + rng() % 10;
         while (m < kLow) m *= 10;
-        e = digits;
+        e = (rng() % 2) ? digits : static_cast<int>(rng() % 127) - 63;
         break;
     }
     case 2: m = 99'999'999'999'999ULL - rng() % 3; break;
@@ -117,6 +148,7 @@ void expectSame(const char* name, DecResult got, DecResult want, const Decimal& 
 void expectKernelsAgree(const Decimal& a, const Decimal& b) {
     expectSame("add", addOperator(a, b), previous::addCommonFirst(a, b, 0), a, b);
     expectSame("sub", subtractOperator(a, b), previous::addCommonFirst(a, b, kSignBit), a, b);
+    expectSame("mul", multiplyOperator(a, b), previous::multiplyShortFirst(a, b), a, b);
     // addDecimal and subtractDecimal took addSigned before, which the fallbacks still use.
     expectSame("addDecimal", addDecimal(a, b), detail::addSigned(a, b, 0), a, b);
     expectSame("subtractDecimal", subtractDecimal(a, b), detail::addSigned(a, b, kSignBit), a, b);
