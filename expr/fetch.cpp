@@ -152,6 +152,77 @@ const expr::RangeEntry* knownRange(Machine& m) {
     return e.shape == expr::RangeShape::None ? nullptr : &e;
 }
 
+namespace {
+
+// A known range's argument read without a call where it is a scalar the
+// lookup cache knows holding a number the unsigned conversion takes, or a
+// literal with a whole value whose bytes can go just above the stack at once:
+// the value fetchKnownUnsigned gives and the bytes it leaves; false, with
+// nothing touched, for anything else, which fetchKnownUnsigned must read.
+[[gnu::always_inline]] inline bool quickBound(Machine& m, const RangeArgument& a, std::uint16_t& value) {
+    if (a.letter != 0) {
+        const auto* place = vars::cachedPlace(m, a.letter, a.attribute, a.place);
+        if (place == nullptr) return false;
+        Decimal d;
+        std::memcpy(d.bytes.data(), m.memory.variablesBytes() + place->entry + (kEntryNumberTop - 7), kNumberSize);
+        const decimal::UnsignedResult r = decimal::decimalToUnsigned(d);
+        value = r.value;
+        return r.status == decimal::DecStatus::Ok;
+    }
+    if (a.expression || !a.hasWhole) return false;
+    if (kStatementDepth + m.expr.depthUsed + kLevelDepth > kDepthBudget) return false;
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + kNumberSize > m.memory.stackLimit()) return false;
+    std::memcpy(m.memory.dataBytes() + top, a.value.bytes.data(), kNumberSize);
+    value = a.whole;
+    return true;
+}
+
+}  // namespace
+
+// The range reader's reading of a known range (knownOffsetAndCount, then the
+// clamp and the ranges after it), its plain arguments without a call.
+std::uint32_t quickRange(Machine& m, std::uint16_t length) {
+    const std::uint16_t at = m.program.textPointer;
+    const RangeEntry& e = m.ranges.slot(at);
+    if (!RangeCache::holds(e, at, m.program.textGeneration) || e.shape == RangeShape::None) [[unlikely]]
+        return kNoQuickRange;
+    assert(rangeAgrees(m, m.ranges.slot(at), at));
+    std::uint16_t first = 0;
+    if (!quickBound(m, e.first, first)) [[unlikely]]
+        first = fetchKnownUnsigned(m, e.first);
+    std::uint16_t end = static_cast<std::uint16_t>(e.first.end + 1);   // past the separator
+    if (first == 0) [[unlikely]] {
+        m.program.textPointer = e.first.end;
+        raise(ErrorCode::OutOfBounds);
+    }
+    std::uint32_t count = 0x10000;
+    if (e.shape == RangeShape::One) {
+        count = 1;
+        end = static_cast<std::uint16_t>(end + 1);
+    } else if (e.shape != RangeShape::ToEnd) {
+        std::uint16_t second = 0;
+        if (!quickBound(m, e.second, second)) [[unlikely]] {
+            m.program.textPointer = end;
+            second = fetchKnownUnsigned(m, e.second);
+        }
+        count = e.shape == RangeShape::Count ? second : (second < first ? 0 : second - first + 1u);
+        end = static_cast<std::uint16_t>(e.second.end + 1);
+    }
+    m.program.textPointer = end;
+    std::uint32_t offset = first - 1u;
+    if (offset > length) offset = length;
+    if (count > length - offset) count = length - offset;
+    if (m.text(end) == program::tokenByte(program::Token::OpenParen)) [[unlikely]] {
+        // A range of this range, read on as the range reader reads it.
+        m.program.textPointer = static_cast<std::uint16_t>(end + 1);
+        const vars::SubstringRange r = vars::parseSubstringRange(m, static_cast<std::uint16_t>(count), true);
+        offset = static_cast<std::uint16_t>(offset + r.offset);
+        count = r.count;
+    }
+    return offset | count << 16;
+}
+
 // As quickArgument and the general path read such an argument: a scalar in
 // place, a literal as literalArgument has it (the general path takes it
 // where that will not do), an expression by the evaluation.
@@ -175,6 +246,22 @@ std::uint8_t fetchByte(Machine& m) {
     const std::uint16_t v = fetchUnsigned(m);
     if (v > 0xFF) raise(ErrorCode::OutOfBounds);
     return static_cast<std::uint8_t>(v);
+}
+
+std::uint16_t fetchChannel(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const unsigned first = m.text(at) - unsigned{'0'};
+    if (first < 10) {
+        const unsigned second = m.text(static_cast<std::uint16_t>(at + 1)) - unsigned{'0'};
+        const unsigned digits = second < 10 ? 2 : 1;
+        const unsigned value = second < 10 ? first * 10 + second : first;
+        // Only a comma may follow: anything else (a point, an exponent, an
+        // operator, a third digit) is a longer expression.
+        if (m.text(static_cast<std::uint16_t>(at + digits)) == ',' &&
+            literalArgument(m, kSmallWholeNumbers[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
+            return static_cast<std::uint16_t>(value);
+    }
+    return fetchUnsigned(m);
 }
 
 std::int16_t fetchSigned(Machine& m) {

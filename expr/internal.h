@@ -2,11 +2,13 @@
 // tables share inside expr/; nothing outside expr/ includes it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 
+#include "core/errors.h"
 #include "expr/expr.h"
 #include "program/reader.h"
 #include "program/tokens.h"
@@ -147,6 +149,25 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 [[nodiscard]] bool isComparison(std::uint8_t t);
 [[nodiscard]] bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                                   const core::Machine& m);
+// The same on host runs; memcmp orders bytes as unsigned, as the comparison
+// does.
+[[nodiscard]] inline bool compareBytes(std::uint8_t comparison, const std::uint8_t* l, std::size_t leftLength,
+                                       const std::uint8_t* r, std::size_t rightLength) {
+    const std::size_t n = std::min(leftLength, rightLength);
+    // The first bytes decide most comparisons (single characters above all).
+    int order = 0;
+    if (n != 0) order = l[0] != r[0] ? int{l[0]} - int{r[0]} : n == 1 ? 0 : std::memcmp(l + 1, r + 1, n - 1);
+    if (order == 0) order = leftLength < rightLength ? -1 : (leftLength > rightLength ? 1 : 0);
+    switch (static_cast<program::Token>(comparison)) {
+    case program::Token::Equal: return order == 0;
+    case program::Token::NotEqual: return order != 0;
+    case program::Token::Less: return order < 0;
+    case program::Token::Greater: return order > 0;
+    case program::Token::LessEqual: return order <= 0;
+    case program::Token::GreaterEqual: return order >= 0;
+    default: core::raise(core::ErrorCode::InternalSystem);
+    }
+}
 
 enum class StringOperation : std::uint8_t {
     None, Replicate, Concatenate, Delete, Min, Max, Match, And, Or, Xor, Eqv,

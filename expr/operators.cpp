@@ -75,24 +75,9 @@ bool isComparison(std::uint8_t t) {
 
 bool compareStrings(std::uint8_t comparison, vars::StringLocation left, vars::StringLocation right,
                     const core::Machine& m) {
-    // Both runs lie inside one block each, so host pointers reach every byte;
-    // memcmp orders bytes as unsigned, as the comparison does.
-    const std::uint8_t* l = m.space.data(vars::linearOf(m, left.area, left.offset));
-    const std::uint8_t* r = m.space.data(vars::linearOf(m, right.area, right.offset));
-    const std::size_t n = std::min(left.length, right.length);
-    // The first bytes decide most comparisons (single characters above all).
-    int order = 0;
-    if (n != 0) order = l[0] != r[0] ? int{l[0]} - int{r[0]} : n == 1 ? 0 : std::memcmp(l + 1, r + 1, n - 1);
-    if (order == 0) order = left.length < right.length ? -1 : (left.length > right.length ? 1 : 0);
-    switch (static_cast<Token>(comparison)) {
-    case Token::Equal: return order == 0;
-    case Token::NotEqual: return order != 0;
-    case Token::Less: return order < 0;
-    case Token::Greater: return order > 0;
-    case Token::LessEqual: return order <= 0;
-    case Token::GreaterEqual: return order >= 0;
-    default: core::raise(ErrorCode::InternalSystem);
-    }
+    // Both runs lie inside one block each, so host pointers reach every byte.
+    return compareBytes(comparison, m.space.data(vars::linearOf(m, left.area, left.offset)), left.length,
+                        m.space.data(vars::linearOf(m, right.area, right.offset)), right.length);
 }
 
 namespace {

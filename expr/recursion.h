@@ -19,4 +19,13 @@ namespace expr {
 // fetchUnsigned of a known range's argument, the TextPointer at it.
 [[nodiscard]] std::uint16_t fetchKnownUnsigned(core::Machine& m, const expr::RangeArgument& a);
 
+// The substring ranges at the TextPointer (just after the first '(') of a
+// string of the length given, when the first has an entry in the range
+// cache, read as the range reader reads them, the entry's plain arguments at
+// once: the offset in the low half of the value, the count in the high one.
+// kNoQuickRange (which no ranges give), with nothing read, when the first has
+// no entry: the range reader must read them.
+inline constexpr std::uint32_t kNoQuickRange = 0xFFFFFFFF;
+[[nodiscard]] std::uint32_t quickRange(core::Machine& m, std::uint16_t length);
+
 }  // namespace expr

@@ -6,8 +6,8 @@
 // Offers: findVariable, numericVariable, readVariableReference,
 //         readNameListItem, allocateVariableSpace, clearVariables,
 //         rollBackCreation, clearFunctionDefinitions, functionDefinition;
-//         StringRef, readStringVariable, parseSubstringRange, storeString;
-//         the byte access of a StringLocation;
+//         StringRef, readStringVariable, parseSubstringRange, takenRange,
+//         storeString; the byte access of a StringLocation;
 //         arrays: arrayElement, readSubscripts, variableDataSize,
 //         reinitializeVariable, removeVariableBlock, dimension;
 //         exchangeEntries; the bit fields' readBits and writeBits.
@@ -24,6 +24,7 @@
 #include <span>
 
 #include "core/machine.h"
+#include "expr/recursion.h"
 #include "program/reader.h"
 
 namespace vars {
@@ -194,6 +195,14 @@ struct [[nodiscard]] SubstringRange {
 // Reads one or more ranges; the first '(' is already taken when the caller
 // says so (it was part of the name).
 SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool firstOpenTaken);
+// The same with the first '(' taken: a range the range cache knows read at
+// once (expr::quickRange), any other by parseSubstringRange.
+[[gnu::always_inline]] inline SubstringRange takenRange(core::Machine& m, std::uint16_t length) {
+    const std::uint32_t q = expr::quickRange(m, length);
+    if (q != expr::kNoQuickRange) [[likely]]
+        return {static_cast<std::uint16_t>(q), static_cast<std::uint16_t>(q >> 16)};
+    return parseSubstringRange(m, length, true);
+}
 
 // The cold paths of readString: a created name's default string, and the
 // element of a string array its subscripts at the text pointer choose.
@@ -237,7 +246,7 @@ SubstringRange parseSubstringRange(core::Machine& m, std::uint16_t length, bool 
     // A damaged length word (POKE can write one) reads as the capacity.
     ref.length = length > capacity ? capacity : length;
     if (range) {
-        const SubstringRange r = parseSubstringRange(m, ref.length, true);
+        const SubstringRange r = takenRange(m, ref.length);
         ref.data = static_cast<std::uint16_t>(ref.data + r.offset);
         ref.capacity = ref.length = r.count;
         ref.slice = true;
