@@ -343,9 +343,13 @@ public:
     static constexpr std::size_t kWays = 8;
     using Key = std::array<std::uint64_t, KeyWords>;
 
+    static std::size_t setOfMixed(std::uint64_t mixed) { return static_cast<std::size_t>(mixed >> (64 - SetBits)); }
+
     // The result stored for key, if any.
-    bool find(const Key& key, Decimal& value) const {
-        const Set& set = m_sets[setOf(key)];
+    bool find(const Key& key, Decimal& value) const { return findInSet(setOf(key), key, value); }
+    // The same with the set already known (setOfMixed of the key's mixKey, for one key word).
+    bool findInSet(std::size_t index, const Key& key, Decimal& value) const {
+        const Set& set = m_sets[index];
         const unsigned hits = matchingWays(set, key);
         if (hits == 0) return false;
         value = std::bit_cast<Decimal>(set.values[static_cast<std::size_t>(std::countr_zero(hits))]);
@@ -377,7 +381,7 @@ private:
     static std::size_t setOf(const Key& key) {
         std::uint64_t h = key[0];
         for (std::size_t i = 1; i < KeyWords; ++i) h = h * 0x9E3779B97F4A7C15ULL ^ key[i];
-        return static_cast<std::size_t>(mixKey(h) >> (64 - SetBits));
+        return setOfMixed(mixKey(h));
     }
 
     // Bit w set when way w holds key; no branch on where it stands.
@@ -411,12 +415,44 @@ private:
 
 // 512 sets of 8: 4096 results of one argument, 64 KB per function.
 using UnaryCache = ResultCache<1, 9>;
+
+// In front of each function's table, one slot per hash: a lookup that finds its key there is a
+// load and a compare, where the set's eight ways take some thirty instructions. A key that
+// shares its slot with another (about one in five of a thousand) is found in the set behind
+// and moved into the slot, so it costs the set's lookup and the slot's, never a computation.
+// Slots are only ever written with a key and its result together, and an empty slot's key (0)
+// has exponent byte 0, which is never looked up.
+class FrontSlots {
+public:
+    static constexpr unsigned kBits = 12;
+
+    static std::size_t slotOf(std::uint64_t mixed) { return static_cast<std::size_t>(mixed >> (64 - kBits)); }
+
+    bool find(std::size_t slot, std::uint64_t key, Decimal& value) const {
+        const Slot& s = m_slots[slot];
+        if (s.key != key) return false;
+        value = std::bit_cast<Decimal>(s.value);
+        return true;
+    }
+    void store(std::size_t slot, std::uint64_t key, const Decimal& value) {
+        m_slots[slot] = {key, std::bit_cast<std::uint64_t>(value)};
+    }
+    void clear() { m_slots.fill(Slot{}); }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        std::uint64_t value;
+    };
+    std::array<Slot, std::size_t{1} << kBits> m_slots;
+};
 // The power's non-integer path, keyed by base and exponent: 2048 results.
 using PowerCache = ResultCache<2, 8>;
 
 enum class Fn : std::size_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
 
 struct Caches {
+    std::array<FrontSlots, static_cast<std::size_t>(Fn::Count)> front;
     std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
     PowerCache power;
 };
@@ -428,17 +464,33 @@ template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 [[gnu::noinline, gnu::flatten]] DecResult computeAndKeep(const Decimal& x, bool keep) {
     const DecResult result = run<F>(x);
     if (keep && result.status == DecStatus::Ok) {
-        g_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
+        const std::uint64_t key = keyOf(x);
+        const std::uint64_t mixed = mixKey(key);
+        constexpr auto which = static_cast<std::size_t>(Which);
+        g_caches.unary[which].insert(UnaryCache::Key{key}, result.value);
+        g_caches.front[which].store(FrontSlots::slotOf(mixed), key, result.value);
     }
     return result;
+}
+
+// The set behind the front slot, and the slot taken over by what it finds.
+template <Fn Which>
+[[gnu::noinline]] bool findBehind(std::uint64_t key, std::uint64_t mixed, Decimal& value) {
+    constexpr auto which = static_cast<std::size_t>(Which);
+    if (!g_caches.unary[which].findInSet(UnaryCache::setOfMixed(mixed), UnaryCache::Key{key}, value)) return false;
+    g_caches.front[which].store(FrontSlots::slotOf(mixed), key, value);
+    return true;
 }
 
 template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 DecResult cachedRun(const Decimal& x) {
     const bool keep = !isZero(x) && cachingOn();
     if (keep) {
+        const std::uint64_t key = keyOf(x);
+        const std::uint64_t mixed = mixKey(key);
         Decimal value;
-        if (g_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
+        if (g_caches.front[static_cast<std::size_t>(Which)].find(FrontSlots::slotOf(mixed), key, value) ||
+            findBehind<Which>(key, mixed, value)) {
             return {value, DecStatus::Ok};
         }
     }
@@ -451,6 +503,7 @@ void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed
 
 void clearResultCaches() {
     if (!ownsTables()) return;
+    for (FrontSlots& slots : g_caches.front) slots.clear();
     for (UnaryCache& cache : g_caches.unary) cache.clear();
     g_caches.power.clear();
 }
