@@ -147,9 +147,34 @@ struct [[nodiscard]] ReducedArgument {
     return (std::bit_cast<std::uint64_t>(exponent.bytes) == std::bit_cast<std::uint64_t>(kTwo.bytes)) &
            ((word & 0x7F) != 0) & ((word >> 60) != 0) & (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0);
 }
-// powerDecimal for the ^ operator, its commonest case inline.
-[[nodiscard]] inline DecResult powerOperator(Decimal base, Decimal exponent) {
-    if (squaresByMultiply(base, exponent)) return multiplyOperator(base, base);
+namespace detail {
+// The square of a well-formed base of at most four digits (d5..d14 zero) with |E| <= 31, from
+// its word: at most eight digits and exact, so it is the packed multiply's product, formed from
+// the one operand alone. False, with nothing written, for any other base.
+[[nodiscard]] inline bool shortSquare(std::uint64_t word, Decimal& square) {
+    const std::uint64_t biased = word & 0x7F;
+    std::uint64_t v = word >> 48;
+    if (((word & 0x0000FFFFFFFFFF00ULL) != 0) | ((v >> 12) == 0) | (biased - 33 > 62) | (strayNibbles(v) != 0))
+        return false;
+    v -= ((v >> 4) & 0x0F0F) * 6;
+    v -= ((v >> 8) & 0x00FF) * 156;
+    auto p = static_cast<std::uint32_t>(v * v);
+    // 0.v x 10^E squared is 0.(v^2) x 10^2E, its eight digits led by a zero when v^2 < 10^7.
+    std::uint64_t exponentByte = 2 * biased - kExponentBias;
+    if (p < 10'000'000U) {
+        p *= 10;
+        --exponentByte;
+    }
+    square = decimalOf(bcdOfEight(p) << 24, exponentByte);
+    return true;
+}
+}  // namespace detail
+
+// powerDecimal for the ^ operator, its commonest case inline: the square of a short base.
+[[nodiscard]] [[gnu::always_inline]] inline DecResult powerOperator(Decimal base, Decimal exponent) {
+    if (std::bit_cast<std::uint64_t>(exponent.bytes) == std::bit_cast<std::uint64_t>(kTwo.bytes)) {
+        if (Decimal square; detail::shortSquare(detail::wordOf(base), square)) return {square, DecStatus::Ok};
+    }
     return powerDecimal(base, exponent);
 }
 
