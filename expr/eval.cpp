@@ -206,6 +206,11 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
             if (!vars::namesVariable(attribute)) return 0;
             o.kind = Cached::Kind::Element;
             o.inner = p;
+            // Sums the element cache takes, or any number of plain operands.
+            if (const std::uint16_t end = elementFormEnd(m, p); end != 0) {
+                o.after = end;
+                return end;
+            }
             for (;;) {
                 p = plainOperandEnd(m, p);
                 if (p == 0) return 0;
@@ -551,6 +556,24 @@ template <class Left>
     raiseOnStatus(status);
 }
 
+// A chain's element operand that the inline reading refused: one with a sum
+// among its subscripts through the sums' reader, which needs no settling,
+// anything else as any refused operand, once the stack bytes are settled.
+// Apart: the sums' reader's call in the chain would cost its operands their
+// registers.
+template <class Left>
+[[gnu::noinline]] Decimal missedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+                                        const Left* left) {
+    if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
+        if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
+            m.program.textPointer = o.after;
+            return blockNumber(m, m.memory.variablesBase(), t);
+        }
+    }
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, at);
+}
+
 // A chain's operand: a literal's value, or a scalar's from the place the
 // lookup cache knows, with nothing written; anything else once the stack
 // bytes are settled, the text pointer just after.
@@ -577,6 +600,7 @@ template <class Left>
                 return blockNumber(m, m.memory.variablesBase(), t);
             }
         }
+        return missedElement(m, o, top, static_cast<std::uint16_t>(top + above), left);
     }
     if (left != nullptr) settleChain(m, top, left);
     return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
@@ -1179,14 +1203,26 @@ Decimal numberAt(const Machine& m, const StringLocation& where) {
     return where.area == Area::Data ? dataNumber(m, where.offset) : variableNumber(m, where.offset);
 }
 
+namespace {
+
+// A numeric element at the text pointer (its subscripts), out of line: the
+// evaluator's frame, on every recursion's path, stays small.
+[[gnu::noinline]] std::uint16_t elementNumber(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    return elementTop(m, letter, attribute);
+}
+
+}  // namespace
+
 AnyValue evaluateAny(Machine& m) {
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
         const std::uint8_t attribute = attributeAfter(m);
-        if ((attribute & (vars::kStringName | vars::kParenFollows)) == 0) {
-            // A plain numeric scalar, alone or heading the expression.
+        const bool element = (attribute & vars::kParenFollows) != 0;
+        if ((attribute & vars::kStringName) == 0 && (!element || vars::namesVariable(attribute))) {
+            // A numeric scalar or element (as readVariableReference reads
+            // one, through the element cache), alone or heading the expression.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const std::uint16_t number = scalarNumber(m, b, attribute);
+            const std::uint16_t number = element ? elementNumber(m, b, attribute) : scalarNumber(m, b, attribute);
             if (peekToken(m) < program::kFirstToken) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
             pushVariableNumber(m, number);
             continueNumeric(m, kExpressionBase);

@@ -390,10 +390,69 @@ const Case kCases[] = {
      "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
      "50 PRINT S, L, E, I1\n",
      " 12474 30 3 -1\r\n"},
+    // Subscripts of a scalar and a literal added or subtracted, in either
+    // order, and every way they hand over to the text's reading.
+    {"elements of sums and differences: every order, fractions, negatives, past 16 bits, out of bounds, trapped",
+     "10 DIM F(9), H(4, 4) \\ FOR I = 0 TO 9 \\ F(I) = I * 3 \\ NEXT I\n"
+     "20 FOR I = 0 TO 4 \\ FOR J = 0 TO 4 \\ H(I, J) = I * 10 + J \\ NEXT J \\ NEXT I\n"
+     "30 FOR K = 1 TO 8 \\ S = S + F(K + 1) + F(K - 1) * 2 + F(1 + K) + F(9 - K) \\ NEXT K\n"
+     "40 FOR I = 1 TO 3 \\ FOR J = 1 TO 3 \\ T = T + H(I - 1, J + 1) * H(I + 1, J - 1) + H(1 + I, 3 - J)\n"
+     "45 H(I + 1, J + 1) = H(I - 1, 1) + 1 \\ NEXT J \\ NEXT I\n"
+     "50 X = 2.5 \\ Y = 0.25 \\ U = F(X + 1) + F(X - 0.5) + F(Y + .8) + F(1.5 + X) + H(X - 2, Y + 3.9)\n"
+     "60 TRAP 100, L, E \\ A = 0 \\ U = U + F(A - 1)\n"
+     "100 PRINT L, E \\ TRAP 200, L, E \\ B = 65535 \\ U = U + F(B + 1)\n"
+     "200 PRINT L, E \\ TRAP 300, L, E \\ F(A + 10) = 1\n"
+     "300 PRINT L, E \\ TRAP 350, L, E \\ U = U + H(1, A - 0.5)\n"
+     "350 PRINT L, E \\ TRAP 400, L, E \\ U = U + H(1, 1) + H(5 - A, 1)\n"
+     "400 PRINT L, E \\ TRAP 500, L, E \\ U = U + F(N1 + 1) + F(2 - N2) + H(N3 - 0, 1 + N4) + F(N5 - 1)\n"
+     "500 PRINT L, E \\ TRAP 600, L, E \\ C = 9E99 \\ U = U + F(C + 9E99)\n"
+     "600 PRINT L, E, S, T, U, N1, N2, N3, N4\n",
+     " 60 3\r\n 100 3\r\n 200 3\r\n 300 3\r\n 350 3\r\n 400 3\r\n 500 10 540 1527 34 0 0 0 0\r\n"},
+    {"the same sums read from arrays of one, two and three dimensions in turn, and from a created one",
+     "10 N = N + 1 \\ IF N > 4 THEN 90\n"
+     "20 ON N GOSUB 100, 200, 300, 400 \\ TRAP 40, L, E \\ K = 1\n"
+     "30 S = S + F(K + 1) * 10 + G(K - 1)\n"
+     "40 TRAP 60, L, E \\ IF L THEN PRINT N, L, E \\ L = 0\n"
+     "50 T = T + F(K, 1 + K) \\ F(K - 1, K + 1) = T\n"
+     "60 IF L THEN PRINT N, L, E \\ L = 0\n"
+     "70 GOTO 10\n"
+     "90 PRINT S, T, G(0) \\ END\n"
+     "100 DIM F(5) \\ F(2) = 3 \\ RETURN\n"
+     "200 DIM F(2, 3) \\ F(1, 2) = 4 \\ RETURN\n"
+     "300 DIM F(3, 3, 3) \\ RETURN\n"
+     "400 DIM F(2) \\ F(2) = 5 \\ RETURN\n",
+     " 1 50 10\r\n 2 30 10\r\n 3 30 10\r\n 3 50 10\r\n 4 50 10\r\n 80 4 0\r\n"},
+    {"a sum's scalar written over by POKE between two reads, and changed by a user function between two elements",
+     "10 DIM F(9), H(4, 4) \\ F(4) = 4 \\ F(1) = 1 \\ F(5) = 5 \\ H(4, 1) = 41 \\ H(1, 1) = 11 \\ GOTO 50\n"
+     "20 DEF FNA(X)\n"
+     "30 K = K + 1 \\ RETURN X\n"
+     "40 FN END\n"
+     "50 K = 3 \\ FOR N = 1 TO 2 \\ S = S * 1000 + F(K + 1) * 100 + H(K + 1, 1)\n"
+     "60 SEGMENT V \\ POKE [K], 64 \\ SEGMENT \\ NEXT N\n"
+     "70 K = 3 \\ FOR N = 1 TO 2 \\ T = T * 100 + F(K + 1) + FNA(10) + F(K + 1) \\ NEXT N\n"
+     "80 PRINT S, T, K\n",
+     " 441111 1915 5\r\n"},
     // The stack bytes the last statement's form leaves, nothing after it.
     {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
     {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
     {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
+    // Sums' elements: the slots written over just before, so that each
+    // element's own bytes must be left.
+    {"the stack as a sum's element leaves it",
+     "10 DIM F(5) \\ K = 2 \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = F(K - 1) \\ NEXT I\n", ""},
+    {"the stack as a sum's element target leaves it",
+     "10 DIM F(5) \\ K = 2.5 \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ F(K + 1) = I \\ NEXT I\n", ""},
+    {"the stack as a literal-first sum leaves it",
+     "10 DIM F(5) \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = F(3 - I) \\ NEXT I\n", ""},
+    {"the stack as a sum then a literal leaves it",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(I + 1, 2) \\ NEXT I\n", ""},
+    {"the stack as a literal then a sum leaves it",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = 1 + G(2, I - 1) \\ NEXT I\n", ""},
+    {"the stack as two sums leave it, a literal-first one before",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(3 - I, I + 1) \\ NEXT I\n", ""},
+    {"the stack as a sum then a scalar leaves it",
+     "10 DIM G(3, 3) \\ K = 3 \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ G(I - 1, K) = G(K, 1 + I) \\ NEXT I\n",
+     ""},
     // A string grown from itself by CHR$ of a cached form, a body changing it
     // and creating a variable between the push and the store, an error
     // trapped in the middle.
@@ -438,6 +497,24 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
+    // PRINT takes an item headed by a number or a numeric variable through
+    // the cached forms: a format between, a user function call inside, an
+    // error inside, an element re-dimensioned, a string operand's "Type".
+    {"PRINT items through the cached forms",
+     "10 DIM B(3) \\ B(2) = 5 \\ A = 2\n"
+     "20 DEF FNF(X) = X * A + 1\n"
+     "30 FOR I = 1 TO 3 \\ PRINT I + 0.25, A * I - B(2), %8F2, I * 2 + FNF(I), 7 \\ NEXT I\n"
+     "40 TRAP 60, L, C\n"
+     "50 PRINT I * 3 / (I - I)\n"
+     "60 DIM B(5) \\ B(5) = 7 \\ PRINT B(5) * 2 + A, 3.5, L, C\n"
+     "70 TRAP 90, L, C\n"
+     "80 PRINT A + \"X\"\n"
+     "90 PRINT L, C\n",
+     " 1.25 -3    5.00    7.00\r\n"
+     " 2.25 -1    9.00    7.00\r\n"
+     " 3.25 1   13.00    7.00\r\n"
+     " 16 3.5 50 9\r\n"
+     " 80 4\r\n"},
     // A call finds its definition through the lookup cache; RETURN takes
     // the function's frame at once when it is on top, and walks past a loop
     // of the body's otherwise.
@@ -632,6 +709,33 @@ TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) expectTheSameWithAndWithoutCaches(c);
 }
 
+// Elements of sums at every depth of parentheses up to the limit, where the
+// sum's own climb is the last level that fits or the first that does not.
+TEST(RunCaches, SumsInElementsMeetTheDepthLimitAsWithoutCaches) {
+    const std::string forms[] = {"F(K - 1)", "1 + F(3 - K) * 2", "2 + G(K + 1, 2 - K)", "G(1, K + 1) - F(1)"};
+    for (const std::string& form : forms) {
+        std::string first;
+        std::string last;
+        for (int n = 0; n <= 40; ++n) {
+            const std::string statement = "X = " + std::string(n, '(') + form + std::string(n, ')');
+            // Line 10 reads K, F and G once, so that the first pass finds them.
+            const std::string text = "10 DIM F(5), G(5, 5) \\ K = 2 \\ F(1) = 3 \\ G(3, 0) = 4 \\ Y = K + F(K) + G(K, K)\n"
+                                     "15 TRAP 30, L, E\n"
+                                     "20 FOR I = 1 TO 2 \\ " + statement + " \\ NEXT I\n"
+                                     "30 PRINT X, L, E\n";
+            const Outcome cached = runWith(text, true);
+            const Outcome plain = runWith(text, false);
+            EXPECT_EQ(cached.console, plain.console) << statement;
+            EXPECT_EQ(cached.variables, plain.variables) << statement;
+            EXPECT_EQ(cached.stack, plain.stack) << statement;
+            if (n == 0) first = plain.console;
+            last = plain.console;
+        }
+        EXPECT_EQ(first.find(" 0 0\r\n"), first.size() - 6) << form << ": no error without parentheses";
+        EXPECT_NE(last, first) << form << ": the deepest is refused";
+    }
+}
+
 // A number's text for a program: up to 14 digits, an exponent near either
 // end of the range or near 1.
 std::string randomNumberText(std::mt19937& rng) {
@@ -801,6 +905,17 @@ TEST(RunCaches, ARangeChangedInPlaceIsReadAfresh) {
                           {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
                            {':', ',', 91},
                            {'2', '3', 73}});
+}
+
+// A sum in a cached element's subscript: its operator, its literal, and its
+// scalar's name, each changed in place.
+TEST(RunCaches, ASumInASubscriptChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 2 \\ J = 1 \\ A(1, 3) = 10 \\ A(1, 2) = 7 \\ A(1, 1) = 5\n"
+                          "20 X = A(1, K + 1)\n",
+                          10,
+                          {{program::tokenByte(program::Token::Plus), program::tokenByte(program::Token::Minus), 5},
+                           {'1', '0', 7},
+                           {'K', 'J', 7}});
 }
 
 // A string condition answered where its operands lie: its literal and its
