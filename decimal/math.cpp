@@ -309,9 +309,9 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 // millisecond per run). They belong to the first thread that asks: any other thread computes
 // without them, so no two threads ever share a slot.
 
-std::atomic<bool> g_cachingOn{true};
+using detail::g_cachingOn;
+using detail::t_ownsTables;
 std::atomic<bool> g_tablesClaimed{false};
-thread_local std::int8_t t_ownsTables = -1;  // not yet known
 
 bool ownsTables() {
     if (t_ownsTables < 0) [[unlikely]] t_ownsTables = g_tablesClaimed.exchange(true) ? 0 : 1;
@@ -326,16 +326,8 @@ bool cachingOn() {
 #endif
 }
 
-// Spreads the bits of a structured key (BCD digits at the top, the exponent at the bottom)
-// over the whole word, so the set index sees all of them.
-constexpr std::uint64_t mixKey(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xFF51AFD7ED558CCDULL;
-    k ^= k >> 29;
-    return k;
-}
-
-std::uint64_t keyOf(const Decimal& x) { return std::bit_cast<std::uint64_t>(x.bytes); }
+using detail::keyOf;
+using detail::mixKey;
 
 template <std::size_t KeyWords, std::size_t SetBits>
 class ResultCache {
@@ -416,43 +408,15 @@ private:
 // 512 sets of 8: 4096 results of one argument, 64 KB per function.
 using UnaryCache = ResultCache<1, 9>;
 
-// In front of each function's table, one slot per hash: a lookup that finds its key there is a
-// load and a compare, where the set's eight ways take some thirty instructions. A key that
-// shares its slot with another (about one in five of a thousand) is found in the set behind
-// and moved into the slot, so it costs the set's lookup and the slot's, never a computation.
-// Slots are only ever written with a key and its result together, and an empty slot's key (0)
-// has exponent byte 0, which is never looked up.
-class FrontSlots {
-public:
-    static constexpr unsigned kBits = 12;
 
-    static std::size_t slotOf(std::uint64_t mixed) { return static_cast<std::size_t>(mixed >> (64 - kBits)); }
-
-    bool find(std::size_t slot, std::uint64_t key, Decimal& value) const {
-        const Slot& s = m_slots[slot];
-        if (s.key != key) return false;
-        value = std::bit_cast<Decimal>(s.value);
-        return true;
-    }
-    void store(std::size_t slot, std::uint64_t key, const Decimal& value) {
-        m_slots[slot] = {key, std::bit_cast<std::uint64_t>(value)};
-    }
-    void clear() { m_slots.fill(Slot{}); }
-
-private:
-    struct Slot {
-        std::uint64_t key;
-        std::uint64_t value;
-    };
-    std::array<Slot, std::size_t{1} << kBits> m_slots;
-};
 // The power's non-integer path, keyed by base and exponent: 2048 results.
 using PowerCache = ResultCache<2, 8>;
 
-enum class Fn : std::size_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
+using Fn = KeptFunction;
+using detail::FrontSlots;
+using detail::g_frontSlots;
 
 struct Caches {
-    std::array<FrontSlots, static_cast<std::size_t>(Fn::Count)> front;
     std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
     PowerCache power;
 };
@@ -468,7 +432,7 @@ template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
         const std::uint64_t mixed = mixKey(key);
         constexpr auto which = static_cast<std::size_t>(Which);
         g_caches.unary[which].insert(UnaryCache::Key{key}, result.value);
-        g_caches.front[which].store(FrontSlots::slotOf(mixed), key, result.value);
+        g_frontSlots[which].store(FrontSlots::slotOf(mixed), key, result.value);
     }
     return result;
 }
@@ -478,7 +442,7 @@ template <Fn Which>
 [[gnu::noinline]] bool findBehind(std::uint64_t key, std::uint64_t mixed, Decimal& value) {
     constexpr auto which = static_cast<std::size_t>(Which);
     if (!g_caches.unary[which].findInSet(UnaryCache::setOfMixed(mixed), UnaryCache::Key{key}, value)) return false;
-    g_caches.front[which].store(FrontSlots::slotOf(mixed), key, value);
+    g_frontSlots[which].store(FrontSlots::slotOf(mixed), key, value);
     return true;
 }
 
@@ -489,7 +453,7 @@ DecResult cachedRun(const Decimal& x) {
         const std::uint64_t key = keyOf(x);
         const std::uint64_t mixed = mixKey(key);
         Decimal value;
-        if (g_caches.front[static_cast<std::size_t>(Which)].find(FrontSlots::slotOf(mixed), key, value) ||
+        if (g_frontSlots[static_cast<std::size_t>(Which)].find(FrontSlots::slotOf(mixed), key, value) ||
             findBehind<Which>(key, mixed, value)) {
             return {value, DecStatus::Ok};
         }
@@ -499,11 +463,17 @@ DecResult cachedRun(const Decimal& x) {
 
 }  // namespace
 
+namespace detail {
+std::atomic<bool> g_cachingOn{true};
+constinit thread_local std::int8_t t_ownsTables = -1;
+std::array<FrontSlots, static_cast<std::size_t>(KeptFunction::Count)> g_frontSlots;
+}  // namespace detail
+
 void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed); }
 
 void clearResultCaches() {
     if (!ownsTables()) return;
-    for (FrontSlots& slots : g_caches.front) slots.clear();
+    for (FrontSlots& slots : g_frontSlots) slots.clear();
     for (UnaryCache& cache : g_caches.unary) cache.clear();
     g_caches.power.clear();
 }

@@ -544,7 +544,11 @@ template <class Left>
         else
             argument = pureArgumentCreated(m, o, top, at, left);
     }
-    const decimal::DecResult r = kPureFunctionTable[o.pure - 1u](argument);
+    const std::size_t pure = o.pure - 1u;
+    if (const decimal::KeptFunction kept = kPureKeptTable[pure]; kept != decimal::KeptFunction::Count) {
+        if (Decimal value; decimal::keptResult(kept, argument, value)) return value;
+    }
+    const decimal::DecResult r = kPureFunctionTable[pure](argument);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]] pureFails(m, o, top, at, left, argument, r.status);
     return r.value;
 }
