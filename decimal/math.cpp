@@ -407,8 +407,6 @@ private:
 
 // 512 sets of 8: 4096 results of one argument, 64 KB per function.
 using UnaryCache = ResultCache<1, 9>;
-
-
 // The power's non-integer path, keyed by base and exponent: 2048 results.
 using PowerCache = ResultCache<2, 8>;
 

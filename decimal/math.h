@@ -5,10 +5,10 @@
 //         pure cores of POLY (Horner over coefficients) and of MIN/MAX (which argument wins).
 // Offers: evaluatePolynomial, reduceArgument, sqrDecimal, logDecimal, lnDecimal, expDecimal,
 //         sinDecimal, cosDecimal, tanDecimal, atnDecimal, asnDecimal, acsDecimal, powerDecimal,
-//         setResultCaching, clearResultCaches, keptResult; intDecimal, ceilDecimal, fixDecimal, fracDecimal,
-//         absDecimal, roundDecimal, roundDigits, sgnDecimal, sgnFunction, sgnOperator, modDecimal, minReplaces,
-//         maxReplaces, chooseMin, chooseMax, polyOverElements; RandomState, resetRandom,
-//         seedRandom, mixRandom, nextRandom, rndDecimal.
+//         powerOperator, setResultCaching, clearResultCaches, KeptFunction, keptResult; intDecimal,
+//         ceilDecimal, fixDecimal, fracDecimal, absDecimal, roundDecimal, roundDigits, sgnDecimal,
+//         sgnFunction, sgnOperator, modDecimal, minReplaces, maxReplaces, chooseMin, chooseMax,
+//         polyOverElements; RandomState, resetRandom, seedRandom, mixRandom, nextRandom, rndDecimal.
 // Quiet:  like the arithmetic core, nothing here throws. Every result is computed step by step
 //         with the core's rounded operations, never through binary floating point, so every
 //         digit is fixed by the constants and the order of the steps. Failures come back as the

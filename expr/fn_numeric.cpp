@@ -58,8 +58,7 @@ decimal::DecResult exact(Decimal x) {
 }
 
 // The bodies above that only replace the number on top by a function of it,
-// with that function.
-// Kept says whose remembered results the value function consults first.
+// with that function, and the function whose kept results may answer first.
 struct PureBody {
     NumericBody body;
     PureFunction value;
