@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "decimal/math.h"
 #include "expr/element.h"
+#include "expr/condition_quick.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -1183,13 +1184,14 @@ namespace {
 
 }  // namespace
 
+namespace {
+
 // The commonest condition, a scalar, literal or element compared with a
 // scalar or literal, in a function small enough to need few registers: the
 // chain's reading of its form, the comparison answered at once. It leaves
 // what the chain leaves: the truth value where the left operand was pushed,
 // the right one above it.
-bool evaluateCondition(Machine& m) {
-    const Cached::Entry& e = formHere(m);
+[[gnu::always_inline]] inline bool conditionOf(Machine& m, const Cached::Entry& e) {
     if (!e.comparison || !m.expressions.enabled) return generalCondition(m, e);
     const std::uint16_t top = m.stack.top;
     if (!roomForChain(m, top)) [[unlikely]]
@@ -1199,6 +1201,17 @@ bool evaluateCondition(Machine& m) {
     if (!plainValue(m, e.operands[0], left)) [[unlikely]]
         return generalCondition(m, e);
     return finishComparison(m, e, top, left);
+}
+
+}  // namespace
+
+bool evaluateCondition(Machine& m) { return conditionOf(m, formHere(m)); }
+
+bool formAgrees(Machine& m, const ExpressionEntry& e, std::uint16_t at) { return expressionAgrees(m, e, at); }
+
+bool evaluateKeptCondition(Machine& m, const ExpressionEntry& e) {
+    assert(expressionAgrees(m, e, m.program.textPointer));
+    return conditionOf(m, e);
 }
 
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }
