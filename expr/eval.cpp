@@ -545,7 +545,11 @@ template <class Left>
         else
             argument = pureArgumentCreated(m, o, top, at, left);
     }
-    const decimal::DecResult r = kPureFunctionTable[o.pure - 1u](argument);
+    const std::size_t pure = o.pure - 1u;
+    if (const decimal::KeptFunction kept = kPureKeptTable[pure]; kept != decimal::KeptFunction::Count) {
+        if (Decimal value; decimal::keptResult(kept, argument, value)) return value;
+    }
+    const decimal::DecResult r = kPureFunctionTable[pure](argument);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]] pureFails(m, o, top, at, left, argument, r.status);
     return r.value;
 }
@@ -1296,7 +1300,7 @@ template <NumericOperation Op>
     return true;
 }
 
-[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+[[gnu::noinline]] bool functionCalled(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
     if (!roomForChain(m, top)) [[unlikely]]
         return false;
@@ -1305,6 +1309,29 @@ template <NumericOperation Op>
     std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
     m.program.textPointer = o.after;
     return true;
+}
+
+// A result the function's kept results hold for an argument the lookup cache
+// knows, with no call at all (so no frame to save); anything else is left to
+// functionCalled, which looks again on the way.
+[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    const Cached::Operand& o = e.operands[0];
+    const decimal::KeptFunction kept = kPureKeptTable[o.pure - 1u];
+    if (kept != decimal::KeptFunction::Count && roomForChain(m, top)) {
+        Decimal argument = o.value;
+        const vars::VariableLookupCache::Entry* place = nullptr;
+        if (o.argumentLetter == 0 ||
+            (place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) != nullptr) {
+            if (place != nullptr) argument = placedNumber(m, *place);
+            if (decimal::keptResult(kept, argument, value)) {
+                std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+                m.program.textPointer = o.after;
+                return true;
+            }
+        }
+    }
+    return functionCalled(m, e, value);
 }
 
 // A lone scalar the lookup cache knows. Pushed, it is left in its slot as the

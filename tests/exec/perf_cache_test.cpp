@@ -702,6 +702,18 @@ const Case kErrorCases[] = {
      "110 U = U + A + B + P + Q + R + S + T \\ NEXT I\n"
      "120 PRINT E, U\n",
      " 249 247.14626436994\r\n"},
+    {"squares of short and long bases at their range's edges, beside LN and SIN kept between errors",
+     "10 FOR I = 1 TO 3 \\ TRAP 100, L, C\n"
+     "20 K = -I * 1.5 \\ A = K ^ 2 \\ B = (K * 1E30) ^ 2 \\ D = (K / 1E31) ^ 2 \\ F = 12345.5 ^ 2 + 9999 ^ 2\n"
+     "30 S = S + A + B / 1E60 + D * 1E62 + F + LN(I) + SIN(I) + (I * 1E-33) ^ 2\n"
+     "40 ON I GOTO 50, 60, 70\n"
+     "50 X = LN(I - 1) \\ GOTO 110\n"
+     "60 X = LN(-I) \\ GOTO 110\n"
+     "70 X = (I * 1E32) ^ 2\n"
+     "100 E = E + C + L\n"
+     "110 NEXT I\n"
+     "120 PRINT E, S, A, B, D, F\n",
+     " 200 757174211.93365 20.25 2.025E+61 2.025E-61 252391371.25\r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
