@@ -87,7 +87,11 @@ inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the nex
 // operation on two literals or scalars, a lone one-argument function of a
 // plain argument whose body is a number function, a lone scalar, a lone
 // literal; none in parentheses.
-enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Scalar, Literal };
+enum class QuickForm : std::uint8_t {
+    None, Plus, Minus, Times, Divide, Power, Function, Scalar,
+    SumOfProduct, DifferenceOfProduct,   // x + y * z, x - y * z
+    Literal
+};
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs

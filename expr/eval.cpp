@@ -299,6 +299,20 @@ private:
     decimal::detail::Unpacked m_value{};
 };
 
+// x + y * z or x - y * z, whatever its operands and parentheses (y * z + x
+// is a chain): its own quick form (productSum).
+QuickForm productSumForm(const Cached::Entry& form) {
+    if (form.chain || form.count != 3 || form.steps != 5) return QuickForm::None;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (form.program[i].operation != kOperandStep) return QuickForm::None;
+    if (form.program[3].operation != static_cast<std::uint8_t>(NumericOperation::Times)) return QuickForm::None;
+    switch (static_cast<NumericOperation>(form.program[4].operation)) {
+    case NumericOperation::Plus: return QuickForm::SumOfProduct;
+    case NumericOperation::Minus: return QuickForm::DifferenceOfProduct;
+    default: return QuickForm::None;
+    }
+}
+
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there, and
 // orders the steps as the climb's pending operators are applied: an operator
@@ -418,6 +432,7 @@ private:
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Scalar) form.quick = QuickForm::Scalar;
+    if (const QuickForm q = productSumForm(form); q != QuickForm::None) form.quick = q;
     e = form;
 }
 
@@ -1320,6 +1335,48 @@ template <NumericOperation Op>
     return true;
 }
 
+// x + y * z or x - y * z (productSumForm), as cachedSteps runs its five
+// steps: each operand read into its slot above the top as it comes, the
+// product into y's slot, the result into x's, the text pointer at the
+// operation's place if it raises and at the end after; false, with nothing
+// done, where cachedSteps would refuse it.
+template <NumericOperation Op>
+[[gnu::noinline]] bool productSum(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) [[unlikely]]
+        return false;
+    if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) [[unlikely]]
+        return false;
+    // Each slot from its offset: an operand's reading may move the data
+    // block (a variable made), never the offsets within it.
+    const auto store = [&](std::size_t slot, const Decimal& v) __attribute__((always_inline)) {
+        std::memcpy(m.memory.dataBytes() + top + slot * kNumberSize, v.bytes.data(), kNumberSize);
+    };
+    const auto apply = [&](NumericOperation op, std::size_t step, const Decimal& l, const Decimal& r)
+        __attribute__((always_inline)) {
+        const decimal::DecResult result = operateQuiet(op, l, r);
+        if (result.status != decimal::DecStatus::Ok) [[unlikely]] {
+            m.program.textPointer = e.program[step].pointer;
+            raiseOnStatus(result.status);
+        }
+        return result.value;
+    };
+    const Cached::Operand* o = e.operands.data();
+    const Decimal x = chainOperand(m, o[0], top, 0, kNoLeft);
+    store(0, x);
+    const Decimal y = chainOperand(m, o[1], top, kNumberSize, kNoLeft);
+    store(1, y);
+    const Decimal z = chainOperand(m, o[2], top, 2 * kNumberSize, kNoLeft);
+    store(2, z);
+    const Decimal product = apply(NumericOperation::Times, 3, y, z);
+    store(1, product);
+    const Decimal sum = apply(Op, 4, x, product);
+    store(0, sum);
+    m.program.textPointer = e.end;
+    value = sum;
+    return true;
+}
+
 using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
 template <bool Pushes>
 constexpr QuickRun kQuickRuns[] = {
@@ -1331,6 +1388,8 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Power>,
     functionValue,
     Pushes ? scalarPushed : scalarInPlace,
+    productSum<NumericOperation::Plus>,
+    productSum<NumericOperation::Minus>,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
