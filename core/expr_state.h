@@ -89,7 +89,8 @@ inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the nex
 // literal; none in parentheses.
 enum class QuickForm : std::uint8_t {
     None, Plus, Minus, Times, Divide, Power, Function, Scalar,
-    SumOfProduct, DifferenceOfProduct,   // x + y * z, x - y * z
+    SumOfProduct, DifferenceOfProduct,           // x + y * z, x - y * z
+    ScalarPlusElements, ScalarMinusElements,     // the same, x a scalar, y and z elements
     Literal
 };
 struct ExpressionStep {

@@ -307,9 +307,13 @@ QuickForm productSumForm(const Cached::Entry& form) {
     for (std::size_t i = 0; i < 3; ++i)
         if (form.program[i].operation != kOperandStep) return QuickForm::None;
     if (form.program[3].operation != static_cast<std::uint8_t>(NumericOperation::Times)) return QuickForm::None;
+    // A scalar plus the product of two elements, the inner product's step,
+    // has a form that reads them without asking their kinds.
+    const bool elements = form.operands[0].kind == Cached::Kind::Scalar &&
+                          form.operands[1].kind == Cached::Kind::Element && form.operands[2].kind == Cached::Kind::Element;
     switch (static_cast<NumericOperation>(form.program[4].operation)) {
-    case NumericOperation::Plus: return QuickForm::SumOfProduct;
-    case NumericOperation::Minus: return QuickForm::DifferenceOfProduct;
+    case NumericOperation::Plus: return elements ? QuickForm::ScalarPlusElements : QuickForm::SumOfProduct;
+    case NumericOperation::Minus: return elements ? QuickForm::ScalarMinusElements : QuickForm::DifferenceOfProduct;
     default: return QuickForm::None;
     }
 }
@@ -1354,7 +1358,27 @@ template <NumericOperation Op>
 // product into y's slot, the result into x's, the text pointer at the
 // operation's place if it raises and at the end after; false, with nothing
 // done, where cachedSteps would refuse it.
-template <NumericOperation Op>
+// An operand of a kind known when the form was chosen (Kind::Function: any
+// kind), read as chainOperand reads it, without asking its kind.
+template <Cached::Kind K>
+[[gnu::always_inline]] inline Decimal knownKindOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                       std::size_t above) {
+    if constexpr (K == Cached::Kind::Scalar) {
+        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
+            return placedNumber(m, *place);
+    } else if constexpr (K == Cached::Kind::Element) {
+        if (ElementEntry* s = knownSubscripts(m, o.inner)) [[likely]] {
+            const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+            if (t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
+    return chainOperand(m, o, top, above, kNoLeft);
+}
+
+template <NumericOperation Op, Cached::Kind X = Cached::Kind::Function, Cached::Kind Y = Cached::Kind::Function>
 [[gnu::noinline]] bool productSum(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) [[unlikely]]
@@ -1376,11 +1400,11 @@ template <NumericOperation Op>
         return result.value;
     };
     const Cached::Operand* o = e.operands.data();
-    const Decimal x = chainOperand(m, o[0], top, 0, kNoLeft);
+    const Decimal x = knownKindOperand<X>(m, o[0], top, 0);
     store(0, x);
-    const Decimal y = chainOperand(m, o[1], top, kNumberSize, kNoLeft);
+    const Decimal y = knownKindOperand<Y>(m, o[1], top, kNumberSize);
     store(1, y);
-    const Decimal z = chainOperand(m, o[2], top, 2 * kNumberSize, kNoLeft);
+    const Decimal z = knownKindOperand<Y>(m, o[2], top, 2 * kNumberSize);
     store(2, z);
     const Decimal product = apply(NumericOperation::Times, 3, y, z);
     store(1, product);
@@ -1404,6 +1428,8 @@ constexpr QuickRun kQuickRuns[] = {
     Pushes ? scalarPushed : scalarInPlace,
     productSum<NumericOperation::Plus>,
     productSum<NumericOperation::Minus>,
+    productSum<NumericOperation::Plus, Cached::Kind::Scalar, Cached::Kind::Element>,
+    productSum<NumericOperation::Minus, Cached::Kind::Scalar, Cached::Kind::Element>,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
