@@ -1353,20 +1353,17 @@ template <NumericOperation Op>
     return true;
 }
 
-// x + y * z or x - y * z (productSumForm), as cachedSteps runs its five
-// steps: each operand read into its slot above the top as it comes, the
-// product into y's slot, the result into x's, the text pointer at the
-// operation's place if it raises and at the end after; false, with nothing
-// done, where cachedSteps would refuse it.
-// An operand of a kind known when the form was chosen (Kind::Function: any
-// kind), read as chainOperand reads it, without asking its kind.
+// An operand whose kind the form knows, a scalar or an element, read as
+// chainOperand reads it without asking the kind; chainOperand takes it
+// where the lookup or the element cache does not know it.
 template <Cached::Kind K>
 [[gnu::always_inline]] inline Decimal knownKindOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
                                                        std::size_t above) {
+    static_assert(K == Cached::Kind::Scalar || K == Cached::Kind::Element);
     if constexpr (K == Cached::Kind::Scalar) {
         if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
             return placedNumber(m, *place);
-    } else if constexpr (K == Cached::Kind::Element) {
+    } else {
         if (ElementEntry* s = knownSubscripts(m, o.inner)) [[likely]] {
             const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
             if (t != 0) [[likely]] {
@@ -1378,7 +1375,13 @@ template <Cached::Kind K>
     return chainOperand(m, o, top, above, kNoLeft);
 }
 
-template <NumericOperation Op, Cached::Kind X = Cached::Kind::Function, Cached::Kind Y = Cached::Kind::Function>
+// x + y * z or x - y * z (productSumForm), as cachedSteps runs its five
+// steps: each operand read into its slot above the top as it comes, the
+// product into y's slot, the result into x's, the text pointer at the
+// operation's place if it raises and at the end after; false, with nothing
+// done, where cachedSteps would refuse it. Elements: x is a scalar, y and z
+// elements (the inner product's step), read without asking their kinds.
+template <NumericOperation Op, bool Elements>
 [[gnu::noinline]] bool productSum(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) [[unlikely]]
@@ -1399,12 +1402,20 @@ template <NumericOperation Op, Cached::Kind X = Cached::Kind::Function, Cached::
         }
         return result.value;
     };
-    const Cached::Operand* o = e.operands.data();
-    const Decimal x = knownKindOperand<X>(m, o[0], top, 0);
+    const auto read = [&](std::size_t i) __attribute__((always_inline)) {
+        const Cached::Operand& o = e.operands[i];
+        if constexpr (Elements) {
+            return i == 0 ? knownKindOperand<Cached::Kind::Scalar>(m, o, top, 0)
+                          : knownKindOperand<Cached::Kind::Element>(m, o, top, i * kNumberSize);
+        } else {
+            return chainOperand(m, o, top, i * kNumberSize, kNoLeft);
+        }
+    };
+    const Decimal x = read(0);
     store(0, x);
-    const Decimal y = knownKindOperand<Y>(m, o[1], top, kNumberSize);
+    const Decimal y = read(1);
     store(1, y);
-    const Decimal z = knownKindOperand<Y>(m, o[2], top, 2 * kNumberSize);
+    const Decimal z = read(2);
     store(2, z);
     const Decimal product = apply(NumericOperation::Times, 3, y, z);
     store(1, product);
@@ -1426,10 +1437,10 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Power>,
     functionValue,
     Pushes ? scalarPushed : scalarInPlace,
-    productSum<NumericOperation::Plus>,
-    productSum<NumericOperation::Minus>,
-    productSum<NumericOperation::Plus, Cached::Kind::Scalar, Cached::Kind::Element>,
-    productSum<NumericOperation::Minus, Cached::Kind::Scalar, Cached::Kind::Element>,
+    productSum<NumericOperation::Plus, false>,
+    productSum<NumericOperation::Minus, false>,
+    productSum<NumericOperation::Plus, true>,
+    productSum<NumericOperation::Minus, true>,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
