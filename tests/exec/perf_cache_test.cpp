@@ -216,6 +216,55 @@ const Case kCases[] = {
      " 48 0 0 0 0 0 0 66 96 0 0 0 0 0 0 65\r\n"
      " 53 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
      " 3.5 3.5 3.5 4 0\r\n"},
+    // Sums and differences with a product (x + y * z, x - y * z) in a form of
+    // their own, beside chains of the same operators (y * z - x): overflow in
+    // the product and in the sum, elements out of bounds in each place,
+    // variables made, a user function changing the first operand after it was
+    // read, an array re-dimensioned between two runs, malformed numbers POKEd
+    // into elements; the three slots read back at once.
+    {"sums with a product: errors in the product and the sum, trapped, the stack read back",
+     "10 DEF FNF(X)\n"
+     "20 S = S + 10 \\ RETURN X * 2\n"
+     "30 FN END\n"
+     "40 DIM A(3, 3), B(3, 3), X$(24) \\ T = 5153 \\ K = 2 \\ H = 9E62 \\ A(1, 2) = 1.5 \\ B(2, 3) = -4 \\ A(3, 3) = H \\ S = 1\n"
+     "50 N = N + 1 \\ TRAP 300, L, C \\ ON N GOTO 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220\n"
+     "60 S = S + A(1, K) * B(K, 3) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "70 S = A(1, K) * B(K, 3) - S \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "80 R1 = S + A(3, 3) * H\n"
+     "90 R2 = H + A(3, 3) * 1\n"
+     "100 R3 = A(3, 3) * 1 + H\n"
+     "110 R4 = A(3, 3) * K - 5\n"
+     "120 R5 = S + A(1, K) * B(4, 3)\n"
+     "130 R6 = A(K + 2, 1) - 2 * K\n"
+     "140 R7 = S - A(1, K) * Q1 \\ Q4 = Q5 + A(1, K) * B(K, 3) \\ R8 = Q2 * A(1, K) + Q3 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "150 R9 = S + FNF(K) * A(1, K) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "160 FOR J = 1 TO 2 \\ R0 = S - A(1, K) * B(K, 3) \\ DIM A(J + 1, 5) \\ A(1, 2) = J + 2 \\ NEXT J \\ R0 = R0 + A(1, K) * B(K, 3) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "170 R0 = S - A(1, K) * B(K, 3) + 1 \\ R0 = S + A(K, 5) * (B(K, 3)) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "180 P1 = 2 + 3 * 4 \\ P2 = (K) - (K * 3) \\ P3 = K * 1E-40 + 1 \\ P4 = K * 2 - 1E-40 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "190 A(2, 2) = 1.5 \\ SEGMENT A \\ POKE [A(1, 2)] - 7, 31 \\ POKE [A(2, 2)], 0 \\ SEGMENT \\ P5 = K + A(1, 2) * 3 \\ P6 = A(2, 2) * K - 1 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "200 P7 = A(2, 2) + A(1, 2) * 0 \\ P8 = A(1, 2) * A(2, 2) - A(2, 2) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "210 FOR K = 1 TO 3 \\ S = S + A(1, K) * B(K, 3) \\ NEXT K \\ S = S + 7 * FNF(S) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "220 PRINT S, R0, R1, R2, R3, R4, R5, R6, R7, R8, R9, Q1, Q2, Q3 \\ PRINT P1, P2, P3, P4, P5, P6, P7, P8 \\ END\n"
+     "300 PEEK T, X$ \\ PRINT L, C, \\ GOSUB 400 \\ GOTO 50\n"
+     "400 PRINT N, \\ FOR I = 1 TO 24 \\ PRINT ASC(X$(I:1)), \\ NEXT I \\ PRINT \\ RETURN\n",
+     " 1 80 0 0 0 0 0 0 193 96 0 0 0 0 0 0 193 64 0 0 0 0 0 0 193\r\n"
+     " 2 16 0 0 0 0 0 0 193 80 0 0 0 0 0 0 193 2 0 0 16 0 0 0 0\r\n"
+     " 80 14 3 16 0 0 0 0 0 0 193 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127\r\n"
+     " 90 14 4 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127 16 0 0 0 0 0 0 65\r\n"
+     " 100 14 5 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127 2 0 0 16 0 0 0 0\r\n"
+     " 110 14 6 144 0 0 0 0 0 0 127 32 0 0 0 0 0 0 65 2 0 0 16 0 0 0 0\r\n"
+     " 120 3 7 16 0 0 0 0 0 0 193 21 0 0 0 0 0 0 65 64 0 0 0 0 0 0 65\r\n"
+     " 130 3 8 64 0 0 0 0 0 0 65 32 0 0 0 0 0 0 65 2 0 0 16 0 0 0 0\r\n"
+     " 9 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 64 0 0 0 0 0 0 193\r\n"
+     " 10 80 0 0 0 0 0 0 65 96 0 0 0 0 0 0 65 21 0 0 0 0 0 0 65\r\n"
+     " 11 80 0 0 0 0 0 0 65 22 0 0 0 0 0 0 194 64 0 0 0 0 0 0 193\r\n"
+     " 12 144 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0 64 0 0 0 0 0 0 193\r\n"
+     " 13 64 0 0 0 0 0 0 65 16 0 0 0 0 0 0 25 48 0 0 0 0 0 0 65\r\n"
+     " 14 16 0 0 0 0 0 0 193 16 0 0 0 0 0 0 65 48 0 0 0 0 0 0 65\r\n"
+     " 15 0 0 0 0 0 0 0 0 21 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n"
+     " 16 33 0 0 0 0 0 0 66 25 96 0 0 0 0 0 66 40 0 0 0 0 0 0 65\r\n"
+     " 21 9 0 0 0 0 0 0 -1 0 5 0 0 0\r\n"
+     " 14 -4 1 4 7.7 -1 0 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
@@ -1029,6 +1078,41 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
     expectEditsReadAfresh("10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n", 6,
                           {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
                            {'3', '2', 4}});
+}
+
+// A sum with a product in either order: each operator and the literal
+// changed in place, into a chain, a difference, another product.
+TEST(RunCaches, ASumWithAProductChangedInPlaceIsReadAfresh) {
+    constexpr std::uint8_t kPlus = program::tokenByte(program::Token::Plus);
+    constexpr std::uint8_t kMinus = program::tokenByte(program::Token::Minus);
+    constexpr std::uint8_t kTimes = program::tokenByte(program::Token::Times);
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 20 \\ A(1, 2) = 5 \\ X = K + A(1, 2) * 3\n", 35,
+                          {{kPlus, kMinus, 5}, {kTimes, kPlus, 28}, {'3', '2', 30}});
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 2 \\ A(1, 2) = 5 \\ X = A(1, 2) * 3 + K\n", 17,
+                          {{kPlus, kMinus, 13}, {kPlus, kTimes, 30}, {kTimes, kMinus, 4}});
+}
+
+// Where an operation of a sum with a product raises, the text pointer is
+// where the climb has it: after the product's operands for the product's
+// error, at the end for the sum's, after the subscript for an element's.
+TEST(RunCaches, ASumWithAProductRaisesWhereTheClimbDoes) {
+    const auto raisedAt = [](const char* text, bool cached) -> std::uint16_t {
+        testing_support::TestMachine t;
+        t.m.enableCaches(cached);
+        try {
+            loadAndRun(t, text);
+        } catch (const core::BasicError&) {
+            return t.m.program.textPointer;
+        }
+        ADD_FAILURE() << "no error: " << text;
+        return 0;
+    };
+    // Y's value first makes the stack room each sum's form asks for.
+    for (const char* text : {"X = K * K + 1", "X = K * 2 - 1", "X = (K * 1) + K", "X = K + K * K", "X = 1 - K * 5",
+                             "X = (K * 2) - (1)", "X = A(1) * A(3) + 1", "X = 1 + A(3) * 2", "X = 1 + A(1) * A(3)"}) {
+        const std::string program = std::string("10 DIM A(2) \\ K = 9E62 \\ Y = 1 + 2 * (3 + 4 * (5 - 6)) \\ ") + text + "\n";
+        EXPECT_EQ(raisedAt(program.c_str(), true), raisedAt(program.c_str(), false)) << text;
+    }
 }
 
 // A FOR of two literals, kept: its limit and its start, each changed in
