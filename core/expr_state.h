@@ -105,8 +105,14 @@ inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the nex
 // The forms the evaluator runs in small functions of their own: an arithmetic
 // operation on two literals or scalars, a lone one-argument function of a
 // plain argument whose body is a number function, a lone scalar, a lone
-// literal; none in parentheses.
-enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Scalar, Literal };
+// literal, none in parentheses; and a sum or difference with a product, of
+// any operands, parentheses or not.
+enum class QuickForm : std::uint8_t {
+    None, Plus, Minus, Times, Divide, Power, Function, Scalar,
+    SumOfProduct, DifferenceOfProduct,           // x + y * z, x - y * z
+    ScalarPlusElements, ScalarMinusElements,     // the same, x a scalar, y and z elements
+    Literal
+};
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs

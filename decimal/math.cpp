@@ -309,9 +309,9 @@ DecResult packedPolynomial(std::span<const Decimal> highestFirst, Decimal z) {
 // millisecond per run). They belong to the first thread that asks: any other thread computes
 // without them, so no two threads ever share a slot.
 
-std::atomic<bool> g_cachingOn{true};
+using detail::g_cachingOn;
+using detail::t_ownsTables;
 std::atomic<bool> g_tablesClaimed{false};
-thread_local std::int8_t t_ownsTables = -1;  // not yet known
 
 bool ownsTables() {
     if (t_ownsTables < 0) [[unlikely]] t_ownsTables = g_tablesClaimed.exchange(true) ? 0 : 1;
@@ -326,16 +326,8 @@ bool cachingOn() {
 #endif
 }
 
-// Spreads the bits of a structured key (BCD digits at the top, the exponent at the bottom)
-// over the whole word, so the set index sees all of them.
-constexpr std::uint64_t mixKey(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xFF51AFD7ED558CCDULL;
-    k ^= k >> 29;
-    return k;
-}
-
-std::uint64_t keyOf(const Decimal& x) { return std::bit_cast<std::uint64_t>(x.bytes); }
+using detail::keyOf;
+using detail::mixKey;
 
 template <std::size_t KeyWords, std::size_t SetBits>
 class ResultCache {
@@ -343,9 +335,13 @@ public:
     static constexpr std::size_t kWays = 8;
     using Key = std::array<std::uint64_t, KeyWords>;
 
+    static std::size_t setOfMixed(std::uint64_t mixed) { return static_cast<std::size_t>(mixed >> (64 - SetBits)); }
+
     // The result stored for key, if any.
-    bool find(const Key& key, Decimal& value) const {
-        const Set& set = m_sets[setOf(key)];
+    bool find(const Key& key, Decimal& value) const { return findInSet(setOf(key), key, value); }
+    // The same with the set already known (setOfMixed of the key's mixKey, for one key word).
+    bool findInSet(std::size_t index, const Key& key, Decimal& value) const {
+        const Set& set = m_sets[index];
         const unsigned hits = matchingWays(set, key);
         if (hits == 0) return false;
         value = std::bit_cast<Decimal>(set.values[static_cast<std::size_t>(std::countr_zero(hits))]);
@@ -377,7 +373,7 @@ private:
     static std::size_t setOf(const Key& key) {
         std::uint64_t h = key[0];
         for (std::size_t i = 1; i < KeyWords; ++i) h = h * 0x9E3779B97F4A7C15ULL ^ key[i];
-        return static_cast<std::size_t>(mixKey(h) >> (64 - SetBits));
+        return setOfMixed(mixKey(h));
     }
 
     // Bit w set when way w holds key; no branch on where it stands.
@@ -414,7 +410,9 @@ using UnaryCache = ResultCache<1, 9>;
 // The power's non-integer path, keyed by base and exponent: 2048 results.
 using PowerCache = ResultCache<2, 8>;
 
-enum class Fn : std::size_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
+using Fn = KeptFunction;
+using detail::FrontSlots;
+using detail::g_frontSlots;
 
 struct Caches {
     std::array<UnaryCache, static_cast<std::size_t>(Fn::Count)> unary;
@@ -428,17 +426,33 @@ template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 [[gnu::noinline, gnu::flatten]] DecResult computeAndKeep(const Decimal& x, bool keep) {
     const DecResult result = run<F>(x);
     if (keep && result.status == DecStatus::Ok) {
-        g_caches.unary[static_cast<std::size_t>(Which)].insert(UnaryCache::Key{keyOf(x)}, result.value);
+        const std::uint64_t key = keyOf(x);
+        const std::uint64_t mixed = mixKey(key);
+        constexpr auto which = static_cast<std::size_t>(Which);
+        g_caches.unary[which].insert(UnaryCache::Key{key}, result.value);
+        g_frontSlots[which].store(FrontSlots::slotOf(mixed), key, result.value);
     }
     return result;
+}
+
+// The set behind the front slot, and the slot taken over by what it finds.
+template <Fn Which>
+[[gnu::noinline]] bool findBehind(std::uint64_t key, std::uint64_t mixed, Decimal& value) {
+    constexpr auto which = static_cast<std::size_t>(Which);
+    if (!g_caches.unary[which].findInSet(UnaryCache::setOfMixed(mixed), UnaryCache::Key{key}, value)) return false;
+    g_frontSlots[which].store(FrontSlots::slotOf(mixed), key, value);
+    return true;
 }
 
 template <Fn Which, Unpacked (*F)(const Unpacked&, Chain&)>
 DecResult cachedRun(const Decimal& x) {
     const bool keep = !isZero(x) && cachingOn();
     if (keep) {
+        const std::uint64_t key = keyOf(x);
+        const std::uint64_t mixed = mixKey(key);
         Decimal value;
-        if (g_caches.unary[static_cast<std::size_t>(Which)].find(UnaryCache::Key{keyOf(x)}, value)) {
+        if (g_frontSlots[static_cast<std::size_t>(Which)].find(FrontSlots::slotOf(mixed), key, value) ||
+            findBehind<Which>(key, mixed, value)) {
             return {value, DecStatus::Ok};
         }
     }
@@ -447,10 +461,17 @@ DecResult cachedRun(const Decimal& x) {
 
 }  // namespace
 
+namespace detail {
+std::atomic<bool> g_cachingOn{true};
+constinit thread_local std::int8_t t_ownsTables = -1;
+std::array<FrontSlots, static_cast<std::size_t>(KeptFunction::Count)> g_frontSlots;
+}  // namespace detail
+
 void setResultCaching(bool on) { g_cachingOn.store(on, std::memory_order_relaxed); }
 
 void clearResultCaches() {
     if (!ownsTables()) return;
+    for (FrontSlots& slots : g_frontSlots) slots.clear();
     for (UnaryCache& cache : g_caches.unary) cache.clear();
     g_caches.power.clear();
 }

@@ -5,10 +5,10 @@
 //         pure cores of POLY (Horner over coefficients) and of MIN/MAX (which argument wins).
 // Offers: evaluatePolynomial, reduceArgument, sqrDecimal, logDecimal, lnDecimal, expDecimal,
 //         sinDecimal, cosDecimal, tanDecimal, atnDecimal, asnDecimal, acsDecimal, powerDecimal,
-//         setResultCaching, clearResultCaches; intDecimal, ceilDecimal, fixDecimal, fracDecimal,
-//         absDecimal, roundDecimal, roundDigits, sgnDecimal, sgnFunction, sgnOperator, modDecimal, minReplaces,
-//         maxReplaces, chooseMin, chooseMax, polyOverElements; RandomState, resetRandom,
-//         seedRandom, mixRandom, nextRandom, rndDecimal.
+//         powerOperator, setResultCaching, clearResultCaches, KeptFunction, keptResult; intDecimal,
+//         ceilDecimal, fixDecimal, fracDecimal, absDecimal, roundDecimal, roundDigits, sgnDecimal,
+//         sgnFunction, sgnOperator, modDecimal, minReplaces, maxReplaces, chooseMin, chooseMax,
+//         polyOverElements; RandomState, resetRandom, seedRandom, mixRandom, nextRandom, rndDecimal.
 // Quiet:  like the arithmetic core, nothing here throws. Every result is computed step by step
 //         with the core's rounded operations, never through binary floating point, so every
 //         digit is fixed by the constants and the order of the steps. Failures come back as the
@@ -21,6 +21,7 @@
 #include "decimal/decimal.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -147,9 +148,34 @@ struct [[nodiscard]] ReducedArgument {
     return (std::bit_cast<std::uint64_t>(exponent.bytes) == std::bit_cast<std::uint64_t>(kTwo.bytes)) &
            ((word & 0x7F) != 0) & ((word >> 60) != 0) & (detail::strayNibbles(word & ~std::uint64_t{0xFF}) == 0);
 }
-// powerDecimal for the ^ operator, its commonest case inline.
-[[nodiscard]] inline DecResult powerOperator(Decimal base, Decimal exponent) {
-    if (squaresByMultiply(base, exponent)) return multiplyOperator(base, base);
+namespace detail {
+// The square of a well-formed base of at most four digits (d5..d14 zero) with |E| <= 31, from
+// its word: at most eight digits and exact, so it is the packed multiply's product, formed from
+// the one operand alone. False, with nothing written, for any other base.
+[[nodiscard]] inline bool shortSquare(std::uint64_t word, Decimal& square) {
+    const std::uint64_t biased = word & 0x7F;
+    std::uint64_t v = word >> 48;
+    if (((word & 0x0000FFFFFFFFFF00ULL) != 0) | ((v >> 12) == 0) | (biased - 33 > 62) | (strayNibbles(v) != 0))
+        return false;
+    v -= ((v >> 4) & 0x0F0F) * 6;
+    v -= ((v >> 8) & 0x00FF) * 156;
+    auto p = static_cast<std::uint32_t>(v * v);
+    // 0.v x 10^E squared is 0.(v^2) x 10^2E, its eight digits led by a zero when v^2 < 10^7.
+    std::uint64_t exponentByte = 2 * biased - kExponentBias;
+    if (p < 10'000'000U) {
+        p *= 10;
+        --exponentByte;
+    }
+    square = decimalOf(bcdOfEight(p) << 24, exponentByte);
+    return true;
+}
+}  // namespace detail
+
+// powerDecimal for the ^ operator, its commonest case inline: the square of a short base.
+[[nodiscard]] [[gnu::always_inline]] inline DecResult powerOperator(Decimal base, Decimal exponent) {
+    if (std::bit_cast<std::uint64_t>(exponent.bytes) == std::bit_cast<std::uint64_t>(kTwo.bytes)) {
+        if (Decimal square; detail::shortSquare(detail::wordOf(base), square)) return {square, DecStatus::Ok};
+    }
     return powerDecimal(base, exponent);
 }
 
@@ -161,6 +187,78 @@ struct [[nodiscard]] ReducedArgument {
 // build with ZB_NO_RESULT_CACHE defined never caches.
 void setResultCaching(bool on);
 void clearResultCaches();
+
+// The functions whose results are kept, for a caller that looks a result up before the call.
+enum class KeptFunction : std::uint8_t { Sqr, Log, Ln, Exp, Sin, Cos, Tan, Atn, Asn, Acs, Count };
+
+namespace detail {
+[[nodiscard]] inline std::uint64_t keyOf(const Decimal& x) { return std::bit_cast<std::uint64_t>(x.bytes); }
+
+// Spreads the bits of a structured key (BCD digits at the top, the exponent at the bottom)
+// over the whole word, so a table index taken from its top bits sees all of them.
+[[nodiscard]] constexpr std::uint64_t mixKey(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDULL;
+    k ^= k >> 29;
+    return k;
+}
+
+// In front of each function's set-associative table, one slot per hash: a lookup that finds
+// its key there is a load and a compare, where the set's eight ways take some thirty
+// instructions. 8192 slots of 16 bytes (128 KB a function, mapped only as keys touch it): a
+// key that shares its slot with another (about one in nine of a thousand; one in five with
+// half the slots) is found in the set behind and moved into the slot, so it costs both
+// lookups, never a computation. Slots are only ever written with a key and its result
+// together, and an empty slot's key (0) has exponent byte 0, which is never looked up.
+class FrontSlots {
+public:
+    static constexpr unsigned kBits = 13;
+
+    [[nodiscard]] static std::size_t slotOf(std::uint64_t mixed) {
+        return static_cast<std::size_t>(mixed >> (64 - kBits));
+    }
+
+    [[nodiscard]] bool find(std::size_t slot, std::uint64_t key, Decimal& value) const {
+        const Slot& s = m_slots[slot];
+        if (s.key != key) return false;
+        value = std::bit_cast<Decimal>(s.value);
+        return true;
+    }
+    void store(std::size_t slot, std::uint64_t key, const Decimal& value) {
+        m_slots[slot] = {key, std::bit_cast<std::uint64_t>(value)};
+    }
+    void clear() { m_slots.fill(Slot{}); }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        std::uint64_t value;
+    };
+    std::array<Slot, std::size_t{1} << kBits> m_slots;
+};
+
+extern std::array<FrontSlots, static_cast<std::size_t>(KeptFunction::Count)> g_frontSlots;
+extern std::atomic<bool> g_cachingOn;
+// 1 for the thread that owns the tables, 0 for any other, -1 before the thread first asks.
+extern constinit thread_local std::int8_t t_ownsTables;
+}  // namespace detail
+
+// The result f(x) gives, when its front slot holds it: true with value set. False says only
+// that the caller must call f, which looks further and computes.
+[[nodiscard]] inline bool keptResult(KeptFunction f, const Decimal& x, Decimal& value) {
+#ifdef ZB_NO_RESULT_CACHE
+    (void)f;
+    (void)x;
+    (void)value;
+    return false;
+#else
+    const std::uint64_t key = detail::keyOf(x);
+    if ((key >> 56) == 0 || detail::t_ownsTables != 1 || !detail::g_cachingOn.load(std::memory_order_relaxed))
+        return false;
+    return detail::g_frontSlots[static_cast<std::size_t>(f)].find(detail::FrontSlots::slotOf(detail::mixKey(key)), key,
+                                                                 value);
+#endif
+}
 
 // ---- Integer parts, rounding, sign ---------------------------------------------------------------
 

@@ -301,6 +301,24 @@ private:
     decimal::detail::Unpacked m_value{};
 };
 
+// x + y * z or x - y * z, whatever its operands and parentheses (y * z + x
+// is a chain): its own quick form (productSum).
+QuickForm productSumForm(const Cached::Entry& form) {
+    if (form.chain || form.count != 3 || form.steps != 5) return QuickForm::None;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (form.program[i].operation != kOperandStep) return QuickForm::None;
+    if (form.program[3].operation != static_cast<std::uint8_t>(NumericOperation::Times)) return QuickForm::None;
+    // A scalar plus the product of two elements, the inner product's step,
+    // has a form that reads them without asking their kinds.
+    const bool elements = form.operands[0].kind == Cached::Kind::Scalar &&
+                          form.operands[1].kind == Cached::Kind::Element && form.operands[2].kind == Cached::Kind::Element;
+    switch (static_cast<NumericOperation>(form.program[4].operation)) {
+    case NumericOperation::Plus: return elements ? QuickForm::ScalarPlusElements : QuickForm::SumOfProduct;
+    case NumericOperation::Minus: return elements ? QuickForm::ScalarMinusElements : QuickForm::DifferenceOfProduct;
+    default: return QuickForm::None;
+    }
+}
+
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there, and
 // orders the steps as the climb's pending operators are applied: an operator
@@ -420,6 +438,7 @@ private:
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Scalar) form.quick = QuickForm::Scalar;
+    if (const QuickForm q = productSumForm(form); q != QuickForm::None) form.quick = q;
     e = form;
 }
 
@@ -546,7 +565,11 @@ template <class Left>
         else
             argument = pureArgumentCreated(m, o, top, at, left);
     }
-    const decimal::DecResult r = kPureFunctionTable[o.pure - 1u](argument);
+    const std::size_t pure = o.pure - 1u;
+    if (const decimal::KeptFunction kept = kPureKeptTable[pure]; kept != decimal::KeptFunction::Count) {
+        if (Decimal value; decimal::keptResult(kept, argument, value)) return value;
+    }
+    const decimal::DecResult r = kPureFunctionTable[pure](argument);
     if (r.status != decimal::DecStatus::Ok) [[unlikely]] pureFails(m, o, top, at, left, argument, r.status);
     return r.value;
 }
@@ -1336,7 +1359,7 @@ template <NumericOperation Op>
     return true;
 }
 
-[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+[[gnu::noinline]] bool functionCalled(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
     if (!roomForChain(m, top)) [[unlikely]]
         return false;
@@ -1345,6 +1368,29 @@ template <NumericOperation Op>
     std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
     m.program.textPointer = o.after;
     return true;
+}
+
+// A result the function's kept results hold for an argument the lookup cache
+// knows, with no call at all (so no frame to save); anything else is left to
+// functionCalled, which looks again on the way.
+[[gnu::noinline]] bool functionValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    const Cached::Operand& o = e.operands[0];
+    const decimal::KeptFunction kept = kPureKeptTable[o.pure - 1u];
+    if (kept != decimal::KeptFunction::Count && roomForChain(m, top)) {
+        Decimal argument = o.value;
+        const vars::VariableLookupCache::Entry* place = nullptr;
+        if (o.argumentLetter == 0 ||
+            (place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) != nullptr) {
+            if (place != nullptr) argument = placedNumber(m, *place);
+            if (decimal::keptResult(kept, argument, value)) {
+                std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+                m.program.textPointer = o.after;
+                return true;
+            }
+        }
+    }
+    return functionCalled(m, e, value);
 }
 
 // A lone scalar the lookup cache knows. Pushed, it is left in its slot as the
@@ -1374,6 +1420,79 @@ template <NumericOperation Op>
     return true;
 }
 
+// An operand whose kind the form knows, a scalar or an element, read as
+// chainOperand reads it without asking the kind; chainOperand takes it
+// where the lookup or the element cache does not know it.
+template <Cached::Kind K>
+[[gnu::always_inline]] inline Decimal knownKindOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
+                                                       std::size_t above) {
+    static_assert(K == Cached::Kind::Scalar || K == Cached::Kind::Element);
+    if constexpr (K == Cached::Kind::Scalar) {
+        if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
+            return placedNumber(m, *place);
+    } else {
+        if (ElementEntry* s = knownSubscripts(m, o.inner)) [[likely]] {
+            const std::uint16_t t = knownElement<true>(m, *s, o.name, o.attribute, static_cast<std::uint16_t>(top + above));
+            if (t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
+    return chainOperand(m, o, top, above, kNoLeft);
+}
+
+// x + y * z or x - y * z (productSumForm), as cachedSteps runs its five
+// steps: each operand read into its slot above the top as it comes, the
+// product into y's slot, the result into x's, the text pointer at the
+// operation's place if it raises and at the end after; false, with nothing
+// done, where cachedSteps would refuse it. Elements: x is a scalar, y and z
+// elements (the inner product's step), read without asking their kinds.
+template <NumericOperation Op, bool Elements>
+[[gnu::noinline]] bool productSum(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) [[unlikely]]
+        return false;
+    if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) [[unlikely]]
+        return false;
+    // Each slot from its offset: an operand's reading may move the data
+    // block (a variable made), never the offsets within it.
+    const auto store = [&](std::size_t slot, const Decimal& v) __attribute__((always_inline)) {
+        std::memcpy(m.memory.dataBytes() + top + slot * kNumberSize, v.bytes.data(), kNumberSize);
+    };
+    const auto apply = [&](NumericOperation op, std::size_t step, const Decimal& l, const Decimal& r)
+        __attribute__((always_inline)) {
+        const decimal::DecResult result = operateQuiet(op, l, r);
+        if (result.status != decimal::DecStatus::Ok) [[unlikely]] {
+            m.program.textPointer = e.program[step].pointer;
+            raiseOnStatus(result.status);
+        }
+        return result.value;
+    };
+    const auto read = [&](std::size_t i) __attribute__((always_inline)) {
+        const Cached::Operand& o = e.operands[i];
+        if constexpr (Elements) {
+            return i == 0 ? knownKindOperand<Cached::Kind::Scalar>(m, o, top, 0)
+                          : knownKindOperand<Cached::Kind::Element>(m, o, top, i * kNumberSize);
+        } else {
+            return chainOperand(m, o, top, i * kNumberSize, kNoLeft);
+        }
+    };
+    const Decimal x = read(0);
+    store(0, x);
+    const Decimal y = read(1);
+    store(1, y);
+    const Decimal z = read(2);
+    store(2, z);
+    const Decimal product = apply(NumericOperation::Times, 3, y, z);
+    store(1, product);
+    const Decimal sum = apply(Op, 4, x, product);
+    store(0, sum);
+    m.program.textPointer = e.end;
+    value = sum;
+    return true;
+}
+
 using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
 template <bool Pushes>
 constexpr QuickRun kQuickRuns[] = {
@@ -1385,6 +1504,10 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Power>,
     functionValue,
     Pushes ? scalarPushed : scalarInPlace,
+    productSum<NumericOperation::Plus, false>,
+    productSum<NumericOperation::Minus, false>,
+    productSum<NumericOperation::Plus, true>,
+    productSum<NumericOperation::Minus, true>,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);

@@ -58,19 +58,21 @@ decimal::DecResult exact(Decimal x) {
 }
 
 // The bodies above that only replace the number on top by a function of it,
-// with that function.
+// with that function, and the function whose kept results may answer first.
 struct PureBody {
     NumericBody body;
     PureFunction value;
+    decimal::KeptFunction kept = decimal::KeptFunction::Count;
 };
+using decimal::KeptFunction;
 constexpr PureBody kPureBodies[] = {
-    {sqrFunction, decimal::sqrDecimal},       {logFunction, decimal::logDecimal},
-    {lnFunction, decimal::lnDecimal},         {expFunction, decimal::expDecimal},
-    {sinFunction, decimal::sinDecimal},       {cosFunction, decimal::cosDecimal},
-    {tanFunction, decimal::tanDecimal},       {atnFunction, decimal::atnDecimal},
-    {asnFunction, decimal::asnDecimal},       {acsFunction, decimal::acsDecimal},
-    {intFunction, exact<decimal::intDecimal>}, {ceilFunction, exact<decimal::ceilDecimal>},
-    {fixFunction, exact<decimal::fixDecimal>}, {fracFunction, exact<decimal::fracDecimal>},
+    {sqrFunction, decimal::sqrDecimal, KeptFunction::Sqr}, {logFunction, decimal::logDecimal, KeptFunction::Log},
+    {lnFunction, decimal::lnDecimal, KeptFunction::Ln},    {expFunction, decimal::expDecimal, KeptFunction::Exp},
+    {sinFunction, decimal::sinDecimal, KeptFunction::Sin}, {cosFunction, decimal::cosDecimal, KeptFunction::Cos},
+    {tanFunction, decimal::tanDecimal, KeptFunction::Tan}, {atnFunction, decimal::atnDecimal, KeptFunction::Atn},
+    {asnFunction, decimal::asnDecimal, KeptFunction::Asn}, {acsFunction, decimal::acsDecimal, KeptFunction::Acs},
+    {intFunction, exact<decimal::intDecimal>},             {ceilFunction, exact<decimal::ceilDecimal>},
+    {fixFunction, exact<decimal::fixDecimal>},             {fracFunction, exact<decimal::fracDecimal>},
     {absFunction, exact<decimal::absDecimal>},
 };
 static_assert(std::size(kPureBodies) == kPureFunctions);
@@ -81,6 +83,12 @@ const std::array<PureFunction, kPureFunctions> kPureFunctionTable = [] {
     std::array<PureFunction, kPureFunctions> values{};
     for (std::size_t i = 0; i < kPureFunctions; ++i) values[i] = kPureBodies[i].value;
     return values;
+}();
+
+const std::array<decimal::KeptFunction, kPureFunctions> kPureKeptTable = [] {
+    std::array<decimal::KeptFunction, kPureFunctions> kept{};
+    for (std::size_t i = 0; i < kPureFunctions; ++i) kept[i] = kPureBodies[i].kept;
+    return kept;
 }();
 
 std::uint8_t pureFunction(NumericBody body) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "decimal/math.h"
 #include "expr/expr.h"
 #include "program/reader.h"
 #include "program/tokens.h"
@@ -219,6 +220,8 @@ using PureFunction = decimal::DecResult (*)(decimal::Decimal);
 // form calls them on its argument directly.
 inline constexpr std::size_t kPureFunctions = 15;
 extern const std::array<PureFunction, kPureFunctions> kPureFunctionTable;
+// For each, the function whose kept results may be looked up before the call (Count: none).
+extern const std::array<decimal::KeptFunction, kPureFunctions> kPureKeptTable;
 // The body's place in that table, 1 up; 0 for any other body.
 [[nodiscard]] std::uint8_t pureFunction(NumericBody body);
 

@@ -157,6 +157,47 @@ TEST_F(MathCache, FailuresAreNeverServedFromTheTable) {
     }
 }
 
+TEST_F(MathCache, AResultLookedUpBeforeTheCallIsTheComputedOne) {
+    // keptResult, the lookup a caller makes before calling, over well-formed, malformed and
+    // zero arguments, failing ones among them, each asked before and after its function has
+    // run: wherever it answers, the answer is the computation's successful result. It never
+    // answers with caching off, nor for another thread.
+    std::mt19937_64 rng(0x5eedcac3);
+    std::vector<Decimal> arguments;
+    for (int k = -50; k <= 1000; ++k) arguments.push_back(testing::num(std::to_string(k)));
+    for (int i = 0; i < 3000; ++i) arguments.push_back(wellFormed(rng, -3, 6));
+    for (int i = 0; i < 500; ++i) arguments.push_back(anyBytes(rng));
+    arguments.push_back(Decimal{{0x12, 0x34, 0, 0, 0, 0, 0, 0}});  // a zero with digits
+    arguments.push_back(Decimal{{0x10, 0x00, 0, 0, 0, 0, 0, 0x80}});  // E = -64, negative
+    for (std::size_t f = 0; f < kFunctions.size(); ++f) {
+        const auto kept = static_cast<KeptFunction>(f);
+        std::size_t answered = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const Decimal& x : arguments) {
+                const DecResult expected = uncached(kFunctions[f].fn, x);
+                Decimal value;
+                if (keptResult(kept, x, value)) {
+                    ++answered;
+                    const std::string what = std::string(kFunctions[f].name) + "(" + bytesOf(x) + ")";
+                    EXPECT_EQ(expected.status, DecStatus::Ok) << what;
+                    EXPECT_EQ(expected.value.bytes, value.bytes) << what;
+                }
+                (void)kFunctions[f].fn(x);
+            }
+        }
+        EXPECT_GT(answered, 500u) << kFunctions[f].name;  // the lookup does answer
+        Decimal value;
+        const Decimal x = num("0.5");
+        (void)kFunctions[f].fn(x);
+        setResultCaching(false);
+        EXPECT_FALSE(keptResult(kept, x, value)) << kFunctions[f].name;
+        setResultCaching(true);
+        bool otherAnswered = true;
+        std::thread([&] { otherAnswered = keptResult(kept, x, value); }).join();
+        EXPECT_FALSE(otherAnswered) << kFunctions[f].name;
+    }
+}
+
 TEST_F(MathCache, FarMoreArgumentsThanTheTablesHold) {
     // 20000 arguments, twice over: sets overflow and their oldest entries are replaced, and
     // every answer is still the computed one.

@@ -552,6 +552,41 @@ TEST(MathIdentities, PowerOperatorGivesPowerDecimalsBytesAndStatus) {
     }
 }
 
+TEST(MathIdentities, ShortSquareIsThePackedProduct) {
+    // The operator squares a base of up to four digits from its bytes alone: every such
+    // mantissa at every exponent and sign, and the bytes around its edges (a fifth digit, a
+    // stray nibble, d1 = 0, E = -64, the exponents whose square leaves the range), against the
+    // packed multiply of the base by itself.
+    auto check = [](const Decimal& base) {
+        const DecResult expected = multiplyDecimal(base, base);
+        const DecResult actual = powerOperator(base, kTwo);
+        ASSERT_EQ(actual.status, expected.status) << show(base);
+        if (expected.status == kOk) {
+            ASSERT_EQ(actual.value.bytes, expected.value.bytes) << show(base);
+        }
+    };
+    for (std::uint32_t v = 1; v <= 9999; ++v) {
+        const Decimal d = unsignedToDecimal(v);
+        for (int shift = -70; shift <= 70; shift += (v % 97 == 0 ? 1 : 23)) {
+            const DecResult scaled = scaleByPowerOfTen(d, shift - exponentOf(d));
+            if (scaled.status != kOk || isZero(scaled.value)) continue;
+            check(scaled.value);
+            check(negateDecimal(scaled.value));
+        }
+    }
+    for (const std::uint8_t top : {0x00, 0x80, 0x01, 0x20, 0x21, 0x5F, 0x60, 0x7F, 0xA1, 0xE0}) {
+        // d1..d14 as nibbles, d1 at the top.
+        for (const std::uint64_t mantissa : {0x10000000000000ULL, 0x99990000000000ULL, 0x01230000000000ULL,
+                                             0x1A000000000000ULL, 0xF9990000000000ULL, 0x999F0000000000ULL,
+                                             0x12345000000000ULL, 0x10000000000001ULL, 0x00000000000000ULL}) {
+            Decimal d{};
+            for (std::size_t i = 0; i < 7; ++i) d.bytes[i] = static_cast<std::uint8_t>(mantissa >> (48 - 8 * i));
+            d.bytes[7] = top;
+            check(d);
+        }
+    }
+}
+
 TEST(MathIdentities, TrigonometryAtTheOrigin) {
     EXPECT_TRUE(isZero(sinDecimal(kZero).value));
     EXPECT_TRUE(sameNumber(cosDecimal(kZero).value, kOne));

@@ -5,6 +5,7 @@
 // functions run statements in the middle of an expression.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <random>
@@ -215,6 +216,55 @@ const Case kCases[] = {
      " 48 0 0 0 0 0 0 66 96 0 0 0 0 0 0 65\r\n"
      " 53 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
      " 3.5 3.5 3.5 4 0\r\n"},
+    // Sums and differences with a product (x + y * z, x - y * z) in a form of
+    // their own, beside chains of the same operators (y * z - x): overflow in
+    // the product and in the sum, elements out of bounds in each place,
+    // variables made, a user function changing the first operand after it was
+    // read, an array re-dimensioned between two runs, malformed numbers POKEd
+    // into elements; the three slots read back at once.
+    {"sums with a product: errors in the product and the sum, trapped, the stack read back",
+     "10 DEF FNF(X)\n"
+     "20 S = S + 10 \\ RETURN X * 2\n"
+     "30 FN END\n"
+     "40 DIM A(3, 3), B(3, 3), X$(24) \\ T = 5153 \\ K = 2 \\ H = 9E62 \\ A(1, 2) = 1.5 \\ B(2, 3) = -4 \\ A(3, 3) = H \\ S = 1\n"
+     "50 N = N + 1 \\ TRAP 300, L, C \\ ON N GOTO 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220\n"
+     "60 S = S + A(1, K) * B(K, 3) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "70 S = A(1, K) * B(K, 3) - S \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "80 R1 = S + A(3, 3) * H\n"
+     "90 R2 = H + A(3, 3) * 1\n"
+     "100 R3 = A(3, 3) * 1 + H\n"
+     "110 R4 = A(3, 3) * K - 5\n"
+     "120 R5 = S + A(1, K) * B(4, 3)\n"
+     "130 R6 = A(K + 2, 1) - 2 * K\n"
+     "140 R7 = S - A(1, K) * Q1 \\ Q4 = Q5 + A(1, K) * B(K, 3) \\ R8 = Q2 * A(1, K) + Q3 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "150 R9 = S + FNF(K) * A(1, K) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "160 FOR J = 1 TO 2 \\ R0 = S - A(1, K) * B(K, 3) \\ DIM A(J + 1, 5) \\ A(1, 2) = J + 2 \\ NEXT J \\ R0 = R0 + A(1, K) * B(K, 3) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "170 R0 = S - A(1, K) * B(K, 3) + 1 \\ R0 = S + A(K, 5) * (B(K, 3)) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "180 P1 = 2 + 3 * 4 \\ P2 = (K) - (K * 3) \\ P3 = K * 1E-40 + 1 \\ P4 = K * 2 - 1E-40 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "190 A(2, 2) = 1.5 \\ SEGMENT A \\ POKE [A(1, 2)] - 7, 31 \\ POKE [A(2, 2)], 0 \\ SEGMENT \\ P5 = K + A(1, 2) * 3 \\ P6 = A(2, 2) * K - 1 \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "200 P7 = A(2, 2) + A(1, 2) * 0 \\ P8 = A(1, 2) * A(2, 2) - A(2, 2) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "210 FOR K = 1 TO 3 \\ S = S + A(1, K) * B(K, 3) \\ NEXT K \\ S = S + 7 * FNF(S) \\ PEEK T, X$ \\ GOSUB 400 \\ GOTO 50\n"
+     "220 PRINT S, R0, R1, R2, R3, R4, R5, R6, R7, R8, R9, Q1, Q2, Q3 \\ PRINT P1, P2, P3, P4, P5, P6, P7, P8 \\ END\n"
+     "300 PEEK T, X$ \\ PRINT L, C, \\ GOSUB 400 \\ GOTO 50\n"
+     "400 PRINT N, \\ FOR I = 1 TO 24 \\ PRINT ASC(X$(I:1)), \\ NEXT I \\ PRINT \\ RETURN\n",
+     " 1 80 0 0 0 0 0 0 193 96 0 0 0 0 0 0 193 64 0 0 0 0 0 0 193\r\n"
+     " 2 16 0 0 0 0 0 0 193 80 0 0 0 0 0 0 193 2 0 0 16 0 0 0 0\r\n"
+     " 80 14 3 16 0 0 0 0 0 0 193 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127\r\n"
+     " 90 14 4 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127 16 0 0 0 0 0 0 65\r\n"
+     " 100 14 5 144 0 0 0 0 0 0 127 144 0 0 0 0 0 0 127 2 0 0 16 0 0 0 0\r\n"
+     " 110 14 6 144 0 0 0 0 0 0 127 32 0 0 0 0 0 0 65 2 0 0 16 0 0 0 0\r\n"
+     " 120 3 7 16 0 0 0 0 0 0 193 21 0 0 0 0 0 0 65 64 0 0 0 0 0 0 65\r\n"
+     " 130 3 8 64 0 0 0 0 0 0 65 32 0 0 0 0 0 0 65 2 0 0 16 0 0 0 0\r\n"
+     " 9 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 64 0 0 0 0 0 0 193\r\n"
+     " 10 80 0 0 0 0 0 0 65 96 0 0 0 0 0 0 65 21 0 0 0 0 0 0 65\r\n"
+     " 11 80 0 0 0 0 0 0 65 22 0 0 0 0 0 0 194 64 0 0 0 0 0 0 193\r\n"
+     " 12 144 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0 64 0 0 0 0 0 0 193\r\n"
+     " 13 64 0 0 0 0 0 0 65 16 0 0 0 0 0 0 25 48 0 0 0 0 0 0 65\r\n"
+     " 14 16 0 0 0 0 0 0 193 16 0 0 0 0 0 0 65 48 0 0 0 0 0 0 65\r\n"
+     " 15 0 0 0 0 0 0 0 0 21 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n"
+     " 16 33 0 0 0 0 0 0 66 25 96 0 0 0 0 0 66 40 0 0 0 0 0 0 65\r\n"
+     " 21 9 0 0 0 0 0 0 -1 0 5 0 0 0\r\n"
+     " 14 -4 1 4 7.7 -1 0 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
@@ -722,6 +772,18 @@ const Case kErrorCases[] = {
      "110 U = U + A + B + P + Q + R + S + T \\ NEXT I\n"
      "120 PRINT E, U\n",
      " 249 247.14626436994\r\n"},
+    {"squares of short and long bases at their range's edges, beside LN and SIN kept between errors",
+     "10 FOR I = 1 TO 3 \\ TRAP 100, L, C\n"
+     "20 K = -I * 1.5 \\ A = K ^ 2 \\ B = (K * 1E30) ^ 2 \\ D = (K / 1E31) ^ 2 \\ F = 12345.5 ^ 2 + 9999 ^ 2\n"
+     "30 S = S + A + B / 1E60 + D * 1E62 + F + LN(I) + SIN(I) + (I * 1E-33) ^ 2\n"
+     "40 ON I GOTO 50, 60, 70\n"
+     "50 X = LN(I - 1) \\ GOTO 110\n"
+     "60 X = LN(-I) \\ GOTO 110\n"
+     "70 X = (I * 1E32) ^ 2\n"
+     "100 E = E + C + L\n"
+     "110 NEXT I\n"
+     "120 PRINT E, S, A, B, D, F\n",
+     " 200 757174211.93365 20.25 2.025E+61 2.025E-61 252391371.25\r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
@@ -730,6 +792,19 @@ const Case kErrorCases[] = {
      "110 S = S + SIN(I) + COS(I) * ATN(I) + FRAC(I / 3) - FIX(-I / 3) + CEIL(I / 4) + TAN(I) + EXP(I)\n"
      "120 NEXT I \\ PRINT E, S \\ X = 1 + 2 / (I - 4)\n",
      " 69 36.458117097387\r\nDiv/0\a Error in Line 120 \r\n"},
+    // MOD and comparisons inside left-to-right chains: negative and fractional
+    // operands, 13 digits, a value written with another exponent, an exponent
+    // byte POKEd to 0x80, MOD by zero in the middle of a chain trapped with the
+    // stack read back, and one in a chain ending in a comparison, untrapped.
+    {"MOD and comparisons in chains: signs, fractions, exponents, a malformed operand, MOD by zero",
+     "10 DIM X$(16) \\ T = 5153 \\ A = -7 \\ B = 2.5 \\ C = 20E-1 \\ D = 9999999999999 \\ Z = 0\n"
+     "20 FOR I = -3 TO 3 \\ S = I MOD 2 + S \\ U = A MOD 3 * 10 + U \\ V = B MOD 2 - I + V \\ W = I MOD B + W \\ E = I MOD 2 - 1 = 0 + E \\ NEXT I\n"
+     "30 F = C MOD 2 = 0 \\ G = 2 * 1 = C \\ H = D MOD 7 + D \\ J = A MOD 3 <> 2 \\ M = D * 1 MOD 1E13 + 1 > D\n"
+     "40 SEGMENT C \\ POKE [C], 128 \\ SEGMENT \\ K = C MOD 2 + 1 \\ L = C MOD 3 < 1 \\ PRINT S, U, V, W, E, F, G, H, J, M, K, L\n"
+     "50 TRAP 60, L, E \\ X = A MOD 3 * 2 MOD Z + 1\n"
+     "60 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, E, H\n"
+     "70 X = 4 MOD 3 * 1 MOD Z = 1\n",
+     " 4 140 3.5 7.5 1 1 1 10000000000001 0 1 1 1\r\n 50 9 918756513\r\nDiv/0\a Error in Line 70 \r\n"},
     // "+" and a string variable read without the operator's dispatch, and
     // S$ = S$ + ... storing only what was appended: the target itself, its
     // slice, array elements, a replication binding tighter, names made on
@@ -826,15 +901,29 @@ std::string randomNumberText(std::mt19937& rng) {
 // Random chains of + - * / over scalars and literals of every size, one
 // exponent byte made 0x80 (E = -64) by a POKE; each chain's error trapped and
 // the stack bytes it left read back at once.
-std::string randomChainProgram(std::mt19937& rng) {
-    constexpr int kChains = 24;
-    std::string text = "10 DIM X$(16) \\ T = 5153";
+constexpr int kChains = 24;
+
+// Line 10 (V0 to V5 random, V5's exponent byte perhaps made 0x80, and what
+// the caller adds) and line 20, which runs the chains' lines in turn.
+std::string chainProgramHead(std::mt19937& rng, const std::string& more) {
+    std::string text = "10 DIM X$(16) \\ T = 5153" + more;
     for (int v = 0; v < 6; ++v)
         text += " \\ V" + std::to_string(v) + " = " + (rng() % 2 == 0 ? "-" : "") + randomNumberText(rng);
     text += rng() % 2 == 0 ? " \\ SEGMENT V5 \\ POKE [V5], 128 \\ SEGMENT\n" : "\n";
     text += "20 N = N + 1 \\ TRAP 900, L, C \\ ON N GOTO";
     for (int i = 0; i <= kChains; ++i) text += (i == 0 ? " " : ", ") + std::to_string(100 + 10 * i);
-    text += "\n";
+    return text + "\n";
+}
+
+// The results printed, and the trap that reads back the stack bytes an
+// error left.
+std::string chainProgramTail() {
+    return std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n" +
+           "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
+}
+
+std::string randomChainProgram(std::mt19937& rng) {
+    std::string text = chainProgramHead(rng, "");
     static constexpr const char* kOperators[] = {" + ", " - ", " * ", " / "};
     for (int i = 0; i < kChains; ++i) {
         text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
@@ -852,21 +941,61 @@ std::string randomChainProgram(std::mt19937& rng) {
         }
         text += " \\ GOTO 20\n";
     }
-    text += std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n";
-    text += "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
-    return text;
+    return text + chainProgramTail();
 }
 
-TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) {
-    std::mt19937 rng(20261225);
+// Random left-to-right chains with MOD and the comparisons among + - * /
+// (each operator binding as tightly as the one before it or less, so the
+// form stays a chain): MOD of whole numbers of either sign, of fractions, of
+// 13 and 14 digits and by zero, comparisons of equal values written with
+// different exponents, and the malformed V5.
+std::string randomModChainProgram(std::mt19937& rng) {
+    static constexpr const char* kWholes[] = {"0", "-7", "13", "2.5", "-0.75", "9999999999999", "-1E13", "26"};
+    std::string more;
+    for (int w = 0; w < 4; ++w) more += " \\ W" + std::to_string(w) + " = " + kWholes[rng() % std::size(kWholes)];
+    std::string text = chainProgramHead(rng, more);
+    static constexpr std::array<std::array<const char*, 6>, 3> kGroups{{
+        {" MOD ", " MOD ", " * ", " / ", " MOD ", " * "},
+        {" + ", " - ", " + ", " - ", " + ", " - "},
+        {" = ", " < ", " > ", " <> ", " <= ", " >= "},
+    }};
+    static constexpr const char* kLiterals[] = {"0", "2", "16", "1000", "2.0", "20E-1", "0.5", "1E13"};
+    for (int i = 0; i < kChains; ++i) {
+        text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
+        const int operands = 2 + static_cast<int>(rng() % 5);
+        std::size_t group = rng() % 3;
+        for (int k = 0; k < operands; ++k) {
+            if (k > 0) {
+                if (rng() % 3 == 0) group += rng() % (3 - group);
+                text += kGroups[group][rng() % 6];
+            }
+            switch (rng() % 4) {
+            case 0: text += kLiterals[rng() % std::size(kLiterals)]; break;
+            case 1: text += rng() % 2 == 0 ? randomNumberText(rng) : "V" + std::to_string(rng() % 6); break;
+            default: text += "W" + std::to_string(rng() % 4); break;
+            }
+        }
+        text += " \\ GOTO 20\n";
+    }
+    return text + chainProgramTail();
+}
+
+void expectRandomProgramsAsTheClimb(std::uint32_t seed, std::string (*program)(std::mt19937&)) {
+    std::mt19937 rng(seed);
     for (int round = 0; round < 60; ++round) {
-        const std::string text = randomChainProgram(rng);
+        const std::string text = program(rng);
         const Outcome cached = runWith(text, true);
         const Outcome plain = runWith(text, false);
         EXPECT_EQ(cached.console, plain.console) << text;
         EXPECT_EQ(cached.variables, plain.variables) << text;
         EXPECT_EQ(cached.stack, plain.stack) << text;
     }
+}
+
+TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) { expectRandomProgramsAsTheClimb(20261225, randomChainProgram); }
+
+TEST(RunCaches, RandomChainsWithModAndComparisonsLeaveWhatTheClimbLeaves) {
+    expectRandomProgramsAsTheClimb(20261226, randomModChainProgram);
 }
 
 // Loads a program into the machine the tests keep, and runs it as a run
@@ -970,6 +1099,41 @@ TEST(RunCaches, AFormChangedInPlaceIsReadAfresh) {
     expectEditsReadAfresh("10 DIM A(3, 3) \\ A(1, 3) = 10 \\ A(1, 2) = 5 \\ X = 2 + (3 - 1) * A(1, 3) / 5\n", 6,
                           {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Minus), 2},
                            {'3', '2', 4}});
+}
+
+// A sum with a product in either order: each operator and the literal
+// changed in place, into a chain, a difference, another product.
+TEST(RunCaches, ASumWithAProductChangedInPlaceIsReadAfresh) {
+    constexpr std::uint8_t kPlus = program::tokenByte(program::Token::Plus);
+    constexpr std::uint8_t kMinus = program::tokenByte(program::Token::Minus);
+    constexpr std::uint8_t kTimes = program::tokenByte(program::Token::Times);
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 20 \\ A(1, 2) = 5 \\ X = K + A(1, 2) * 3\n", 35,
+                          {{kPlus, kMinus, 5}, {kTimes, kPlus, 28}, {'3', '2', 30}});
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 2 \\ A(1, 2) = 5 \\ X = A(1, 2) * 3 + K\n", 17,
+                          {{kPlus, kMinus, 13}, {kPlus, kTimes, 30}, {kTimes, kMinus, 4}});
+}
+
+// Where an operation of a sum with a product raises, the text pointer is
+// where the climb has it: after the product's operands for the product's
+// error, at the end for the sum's, after the subscript for an element's.
+TEST(RunCaches, ASumWithAProductRaisesWhereTheClimbDoes) {
+    const auto raisedAt = [](const char* text, bool cached) -> std::uint16_t {
+        testing_support::TestMachine t;
+        t.m.enableCaches(cached);
+        try {
+            loadAndRun(t, text);
+        } catch (const core::BasicError&) {
+            return t.m.program.textPointer;
+        }
+        ADD_FAILURE() << "no error: " << text;
+        return 0;
+    };
+    // Y's value first makes the stack room each sum's form asks for.
+    for (const char* text : {"X = K * K + 1", "X = K * 2 - 1", "X = (K * 1) + K", "X = K + K * K", "X = 1 - K * 5",
+                             "X = (K * 2) - (1)", "X = A(1) * A(3) + 1", "X = 1 + A(3) * 2", "X = 1 + A(1) * A(3)"}) {
+        const std::string program = std::string("10 DIM A(2) \\ K = 9E62 \\ Y = 1 + 2 * (3 + 4 * (5 - 6)) \\ ") + text + "\n";
+        EXPECT_EQ(raisedAt(program.c_str(), true), raisedAt(program.c_str(), false)) << text;
+    }
 }
 
 // A FOR of two literals, kept: its limit and its start, each changed in
