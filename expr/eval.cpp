@@ -1298,17 +1298,11 @@ AnyValue evaluateAny(Machine& m) {
 
 namespace {
 
-// The quick forms: an arithmetic operation on two plain operands (one
-// function for each, with its kernel alone inline), a lone function of one
-// plain argument and a lone literal, in functions of their own as the
-// commonest condition is, leaving the chain's stack bytes; false, with
-// nothing done, where the chain would not run.
-//
 // A sum with a literal on the right tries the sum memo first (expr/sum_memo.h):
 // a counter's K + 1 is then an addition to its bytes. The addition itself,
 // where the memo does not apply, out of line: another inline copy would cost
 // the other sums theirs.
-[[gnu::noinline]] [[gnu::flatten]] void literalSumMissed(Machine& m, const Cached::Entry& e, std::uint16_t top, const Decimal& left,
+[[gnu::noinline]] void literalSumMissed(Machine& m, const Cached::Entry& e, std::uint16_t top, const Decimal& left,
                                         Decimal& value) {
     const Decimal& right = e.operands[1].value;
     const decimal::DecResult sum = decimal::addOperator(left, right);
@@ -1336,6 +1330,11 @@ namespace {
     leaveTwo(m, e, top, value, right);
 }
 
+// The quick forms: an arithmetic operation on two plain operands (one
+// function for each, with its kernel alone inline), a lone function of one
+// plain argument and a lone literal, in functions of their own as the
+// commonest condition is, leaving the chain's stack bytes; false, with
+// nothing done, where the chain would not run.
 template <NumericOperation Op>
 [[gnu::noinline]] bool twoValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     const std::uint16_t top = m.stack.top;
