@@ -11,6 +11,7 @@
 #include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
+#include "decimal/whole.h"
 
 namespace expr {
 
@@ -77,14 +78,17 @@ struct ExpressionOperand {
     // variable lookup cache (VariableLookupCache::nameOf).
     std::uint16_t nameIndex = 0;
     std::uint8_t nameChain = 0;
+    // A literal's value as a binary integer (decimal::wholeOf), for the forms
+    // that are not chains.
+    std::int64_t whole = decimal::kNotWhole;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
 // The forms the evaluator runs in small functions of their own: an arithmetic
 // operation on two literals or scalars, a lone one-argument function of a
 // plain argument whose body is a number function, a lone literal; none in
-// parentheses.
-enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Literal };
+// parentheses. And every form that is not a chain, run by its steps.
+enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Steps, Literal };
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs
@@ -100,6 +104,7 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool wholeSteps = false;         // not a chain, and some operation may run on whole numbers in binary
     QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};

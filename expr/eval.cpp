@@ -239,6 +239,28 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return p;
 }
 
+// Whether some step of the form may run in binary (wholeSteps below): a MOD,
+// or an operation of two values that may be known whole, literals that are
+// and the results of such steps.
+bool mayRunWhole(const Cached::Entry& form) {
+    std::array<bool, Cached::kMostOperands> known{};
+    std::size_t depth = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < form.steps; ++i) {
+        const std::uint8_t operation = form.program[i].operation;
+        if (operation == kOperandStep) {
+            const Cached::Operand& o = form.operands[next++];
+            known[depth++] = o.kind == Cached::Kind::Literal && o.whole != decimal::kNotWhole;
+            continue;
+        }
+        --depth;
+        const bool both = known[depth - 1] && known[depth];
+        if (operation == static_cast<std::uint8_t>(NumericOperation::Mod) || both) return true;
+        known[depth - 1] = false;
+    }
+    return false;
+}
+
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there, and
 // orders the steps as the climb's pending operators are applied: an operator
@@ -349,6 +371,12 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
+    if (!form.chain) form.quick = QuickForm::Steps;
+    for (std::size_t i = 0; i < n; ++i) {
+        Cached::Operand& o = form.operands[i];
+        if (o.kind == Cached::Kind::Literal) o.whole = decimal::wholeOf(o.value);
+    }
+    form.wholeSteps = !form.chain && mayRunWhole(form);
     e = form;
 }
 
@@ -358,7 +386,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
     if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
-        fresh.comparison != e.comparison || fresh.quick != e.quick)
+        fresh.comparison != e.comparison || fresh.quick != e.quick || fresh.wholeSteps != e.wholeSteps)
         return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
@@ -373,7 +401,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
         if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
             a.argumentAttribute != b.argumentAttribute || a.pure != b.pure || a.nameIndex != b.nameIndex ||
-            a.nameChain != b.nameChain)
+            a.nameChain != b.nameChain || a.whole != b.whole)
             return false;
     }
     return true;
@@ -506,7 +534,7 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
 
-bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
+bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole, std::uint16_t top);
 
 // The form of the text at the text pointer, read now if it was not kept.
 [[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
@@ -529,7 +557,8 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
-        return cachedSteps(m, e, value, m.stack.top);
+        std::int64_t whole;
+        return cachedSteps(m, e, value, whole, m.stack.top);
     }
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
@@ -568,12 +597,117 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     return true;
 }
 
+// The number in a slot of the stack, through its host pointer.
+[[nodiscard]] inline Decimal slotNumber(const std::uint8_t* slot) {
+    Decimal d;
+    std::memcpy(d.bytes.data(), slot, kNumberSize);
+    return d;
+}
+
+// The operation of a form's step on two whole values, in binary: false where
+// it has no whole result below the limit (a division, a power, a sign
+// transfer, MOD by zero, a sum or product too large), which the packed
+// operators then take. Comparisons and the logical operators give 1 or 0.
+[[gnu::always_inline]] inline bool wholeOperation(std::uint8_t operation, std::int64_t l, std::int64_t r,
+                                                  std::int64_t& result) {
+    switch (static_cast<NumericOperation>(operation)) {
+    case NumericOperation::Plus: result = l + r; break;
+    case NumericOperation::Minus: result = l - r; break;
+    case NumericOperation::Times:
+        if (__builtin_mul_overflow(l, r, &result)) return false;
+        break;
+    case NumericOperation::Mod:
+        if (r == 0) return false;
+        result = decimal::wholeMod(l, r);
+        return true;
+    case NumericOperation::Less: result = l < r; return true;
+    case NumericOperation::Greater: result = l > r; return true;
+    case NumericOperation::Equal: result = l == r; return true;
+    case NumericOperation::NotEqual: result = l != r; return true;
+    case NumericOperation::LessEqual: result = l <= r; return true;
+    case NumericOperation::GreaterEqual: result = l >= r; return true;
+    case NumericOperation::And: result = (l != 0) & (r != 0); return true;
+    case NumericOperation::Or: result = (l != 0) | (r != 0); return true;
+    case NumericOperation::Xor: result = (l != 0) != (r != 0); return true;
+    case NumericOperation::Eqv: result = (l != 0) == (r != 0); return true;
+    default: return false;
+    }
+    return decimal::withinWhole(result);
+}
+
+// A cached form of any other order that may take an operation in binary
+// (wholeSteps in compileExpression): each value in its slot above the top,
+// and beside its bytes, where it is known, its value as a whole number in
+// binary: a literal's from its form, a result of two such. An operation on
+// two known ones is done in binary and packed once, which gives the packed
+// operator's bytes; MOD, whose packed form costs most, first reads its
+// operands in binary where they are whole. Any other operation runs on the
+// bytes: the packed kernels of + - * cost less than a conversion. The value's
+// binary form is left in whole (decimal::kNotWhole where it is not known).
+[[gnu::noinline]] void wholeSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole,
+                                  std::uint16_t top) {
+    constexpr std::int64_t kUnknown = decimal::kNotWhole;
+    std::int64_t wholes[Cached::kMostOperands];
+    std::int64_t* w = wholes;   // just above the top value's
+    const Cached::Operand* next = e.operands.data();
+    std::uint8_t* const slots = m.memory.dataBytes() + top;
+    std::uint8_t* slot = slots;   // just above the top value's
+    const std::size_t steps = e.steps;   // read once: the stores below may alias anything
+    for (std::size_t i = 0; i < steps; ++i) {
+        const std::uint8_t operation = e.program[i].operation;
+        if (operation == kOperandStep) {
+            // Every value before it is in its slot already: nothing to settle.
+            const Cached::Operand& o = *next++;
+            if (o.kind == Cached::Kind::Literal) {
+                std::memcpy(slot, o.value.bytes.data(), kNumberSize);
+                *w = o.whole;
+            } else {
+                const Decimal v = chainOperand(m, o, top, static_cast<std::size_t>(slot - slots), nullptr);
+                std::memcpy(slot, v.bytes.data(), kNumberSize);
+                *w = kUnknown;
+            }
+            slot += kNumberSize;
+            ++w;
+            continue;
+        }
+        slot -= kNumberSize;
+        --w;
+        std::uint8_t* const leftSlot = slot - kNumberSize;
+        std::int64_t l = w[-1];
+        std::int64_t r = w[0];
+        if (operation == static_cast<std::uint8_t>(NumericOperation::Mod)) {
+            if (l == kUnknown) l = decimal::wholeOf(slotNumber(leftSlot));
+            if (r == kUnknown) r = decimal::wholeOf(slotNumber(slot));
+        }
+        std::int64_t result;
+        if (l != kUnknown && r != kUnknown && wholeOperation(operation, l, r, result)) {
+            const Decimal bytes = decimal::wholeDecimal(result);
+            std::memcpy(leftSlot, bytes.bytes.data(), kNumberSize);
+        } else {
+            m.program.textPointer = e.program[i].pointer;
+            const Decimal bytes =
+                operate(static_cast<NumericOperation>(operation), slotNumber(leftSlot), slotNumber(slot));
+            std::memcpy(leftSlot, bytes.bytes.data(), kNumberSize);
+            result = kUnknown;
+        }
+        w[-1] = result;
+    }
+    m.program.textPointer = e.end;
+    value = slotNumber(slots);
+    whole = wholes[0];
+}
+
 // A cached form of any other order: each value in its slot above the top.
-[[gnu::noinline]] bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top) {
+[[gnu::noinline]] bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole,
+                                   std::uint16_t top) {
     if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) return false;
     // Beyond what the climb holds itself, an element's subscript or a
     // function's argument may take a level and a pending operator within.
     if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
+    if (e.wholeSteps) {
+        wholeSteps(m, e, value, whole, top);
+        return true;
+    }
     Decimal values[Cached::kMostOperands];
     std::size_t depth = 0;
     const Cached::Operand* next = e.operands.data();
@@ -597,7 +731,13 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16
     }
     m.program.textPointer = e.end;
     value = values[0];
+    whole = decimal::kNotWhole;
     return true;
+}
+
+[[gnu::noinline]] bool stepsValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    std::int64_t whole;
+    return cachedSteps(m, e, value, whole, m.stack.top);
 }
 
 }  // namespace
@@ -1108,6 +1248,7 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Divide>,
     twoValue<NumericOperation::Power>,
     functionValue,
+    stepsValue,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns) == static_cast<std::size_t>(QuickForm::Literal) + 1);
