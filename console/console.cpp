@@ -109,6 +109,11 @@ namespace {
 void newLine(Machine& m) {
     const std::uint8_t channel = m.console.currentChannel;
     if (channel >= 8) {
+        if (files::putFileLineEnd(m, channel)) {
+            m.console.column[channel & 15] = 0;
+            ++m.console.lineCount[channel & 15];
+            return;
+        }
         putChar(m, 0x0D);
         putChar(m, 0x0A);
         return;

@@ -11,6 +11,7 @@
 #include "core/vars_state.h"
 #include "decimal/decimal.h"
 #include "decimal/math.h"
+#include "decimal/unpacked.h"
 #include "decimal/whole.h"
 
 namespace expr {
@@ -78,6 +79,8 @@ struct ExpressionOperand {
     // variable lookup cache (VariableLookupCache::nameOf).
     std::uint16_t nameIndex = 0;
     std::uint8_t nameChain = 0;
+    // A literal's value in the binary working form, for chains that run on it.
+    decimal::detail::Unpacked unpacked{};
     // A literal's value as a binary integer (decimal::wholeOf), for the forms
     // that are not chains.
     std::int64_t whole = decimal::kNotWhole;
@@ -86,9 +89,10 @@ inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
 // The forms the evaluator runs in small functions of their own: an arithmetic
 // operation on two literals or scalars, a lone one-argument function of a
-// plain argument whose body is a number function, a lone literal; none in
-// parentheses. And every form that is not a chain, run by its steps.
-enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Steps, Literal };
+// plain argument whose body is a number function, a lone scalar, a lone
+// literal; none in parentheses. And every form that is not a chain, run by
+// its steps.
+enum class QuickForm : std::uint8_t { None, Plus, Minus, Times, Divide, Power, Function, Scalar, Steps, Literal };
 struct ExpressionStep {
     std::uint8_t operation = kOperandStep;   // a NumericOperation, or kOperandStep
     std::uint16_t pointer = 0;               // the text pointer while an operation runs
@@ -104,6 +108,7 @@ struct ExpressionEntry {
     bool loneVariable = false;       // one operand, a scalar or an element, in no parentheses
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
+    bool unpackedChain = false;      // a chain of + - * / alone, run in the binary working form
     bool wholeSteps = false;         // not a chain, and some operation may run on whole numbers in binary
     QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
@@ -144,17 +149,33 @@ struct RangeEntry {
 struct RangeCache : core::TextTable<RangeEntry, 1024> {};
 
 // Elements of numeric arrays already read once, by the offset of their first
-// subscript: those of one or two subscripts, each a plain numeric scalar or a
-// literal. The element reader answers an entry only where every lookup hits
-// the variable lookup cache and every check passes, so that nothing can be
-// raised; anything else it reads from the text as ever.
+// subscript: those of one or two subscripts, each a plain numeric scalar, a
+// literal, or a scalar and a literal added or subtracted (either first). The
+// element reader answers an entry only where every lookup hits the variable
+// lookup cache and every check passes, so that nothing can be raised;
+// anything else it reads from the text as ever.
 struct ElementSubscript {
     std::uint16_t whole = 0;      // a literal's value as an unsigned, when it has one
-    bool hasWhole = false;
-    std::uint8_t letter = 0;      // a scalar's name; 0 for a literal
-    std::uint8_t attribute = 0;
-    vars::VariableLookupCache::Name place{};   // a scalar's, in the variable lookup cache
     std::uint16_t seenValue = 0;  // the value of the entry's seen bytes
+    vars::VariableLookupCache::Name place{};   // a scalar's (a sum's), in the variable lookup cache
+    bool hasWhole = false;
+    std::uint8_t letter = 0;      // a plain scalar's name; 0 for a literal and a sum
+    std::uint8_t attribute = 0;
+    // A sum's (to the commoner reading, a literal of no whole value): whether
+    // it is one, a difference, with the literal first, its scalar's name, the
+    // literal and its value where it is a whole number below 65536; and once
+    // read (known), the result for the scalar's bytes in the entry's seen,
+    // and its value in seenValue.
+    bool sum = false;
+    bool minus = false;
+    bool literalFirst = false;
+    std::uint8_t sumLetter = 0;
+    std::uint8_t sumAttribute = 0;
+    bool wholeOperand = false;
+    bool known = false;
+    std::uint16_t operandWhole = 0;
+    decimal::Decimal operand{};
+    decimal::Decimal result{};
 };
 struct ElementEntry {
     std::uint32_t generation = 0;
@@ -167,10 +188,15 @@ struct ElementEntry {
     std::array<ElementSubscript, 2> subscripts{};
     // A scalar subscript's bytes when last converted, and their value (in
     // elements of two subscripts only): a loop's outer variable is converted
-    // once for its inner loop. All zero bytes are zero.
+    // once for its inner loop. All zero bytes are zero. A sum's scalar's
+    // bytes when last read (its known).
     std::array<std::uint64_t, 2> seen{};
+    // The depth a sum's climb charges beyond the fetch's (the most of them);
+    // 0: no sum among them. A sum takes two stack slots.
+    std::uint8_t sumDepth = 0;
+    std::array<std::uint8_t, 7> spare{};
 };
-static_assert(sizeof(ElementEntry) == 64, "one cache line, and a shift for the slot's address");
+static_assert(sizeof(ElementEntry) == 128, "two cache lines, and a shift for the slot's address");
 struct ElementCache : core::TextTable<ElementEntry, 1024> {
     // The last bytes converted for any entry's seen, and their value.
     std::uint64_t lastSeen = 0;

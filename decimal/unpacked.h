@@ -150,7 +150,9 @@ inline constexpr std::array<Normalizer, 65> kNormalizers = [] {
     return t;
 }();
 
-[[nodiscard]] inline Unpacked addUnpacked(Unpacked a, Unpacked b, DecStatus& status) {
+// addUnpacked always inline, for a caller whose loop runs one operation per step (the
+// evaluator's chains): the call and the status through memory cost it about a fifth.
+[[nodiscard]] [[gnu::always_inline]] inline Unpacked addUnpackedInline(Unpacked a, Unpacked b, DecStatus& status) {
     if (b.mantissa == 0) return a;
     if (a.mantissa == 0) return b;
     std::int32_t diff = a.exponent - b.exponent;
@@ -194,6 +196,10 @@ inline constexpr std::array<Normalizer, 65> kNormalizers = [] {
         if (exponent < kMinExponent) return kUnpackedZero;
     }
     return roundUnpacked<2>(difference, exponent, negative, status);
+}
+
+[[nodiscard]] inline Unpacked addUnpacked(Unpacked a, Unpacked b, DecStatus& status) {
+    return addUnpackedInline(a, b, status);
 }
 
 [[nodiscard]] inline Unpacked subtractUnpacked(Unpacked a, Unpacked b, DecStatus& status) {

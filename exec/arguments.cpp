@@ -11,18 +11,19 @@ using core::raise;
 using core::Machine;
 
 ChannelChoice selectChannel(Machine& m) {
-    std::uint8_t channel = m.console.defaultChannel;
+    std::uint16_t channel = m.console.defaultChannel;
     if (m.text(m.program.textPointer) == '#') {
         ++m.program.textPointer;
-        channel = expr::fetchByte(m);
+        channel = expr::fetchChannel(m);
     }
     if (channel >= 16) raise(ErrorCode::OutOfBounds);
-    m.console.currentChannel = channel;
-    if (channel >= files::kFirstFileChannel) {
-        files::requireOpenChannel(m, channel);
+    const auto n = static_cast<std::uint8_t>(channel);
+    m.console.currentChannel = n;
+    if (n >= files::kFirstFileChannel) {
+        files::requireOpenChannel(m, n);
         m.files.readMode = 0;
     }
-    return {channel, program::matchComma(m) ? CommaTaken::Yes : CommaTaken::No};
+    return {n, program::matchComma(m) ? CommaTaken::Yes : CommaTaken::No};
 }
 
 }  // namespace exec

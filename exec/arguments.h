@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
+#include "core/bytes.h"
 #include "core/errors.h"
 #include "core/machine.h"
 #include "exec/exec.h"
 #include "program/program.h"
+#include "vars/vars.h"
 
 namespace exec {
 
@@ -28,6 +30,19 @@ namespace exec {
 [[gnu::always_inline]] inline void jumpToLine(core::Machine& m, std::uint16_t reference) {
     if (m.program.referencesLinked) transferToRecord(m, reference);
     else transferToLine(m, reference);
+}
+
+// Whether the item at the TextPointer is headed by a numeric variable or a
+// number, so that its value is a number whatever follows: PRINT and WRITE #
+// read such an item as an assignment's value is, through the cached forms,
+// which leave the stack as the general evaluation does.
+[[nodiscard]] inline bool numericHead(const core::Machine& m) {
+    const std::uint8_t b = m.text(m.program.textPointer);
+    if (core::isLetter(b)) {
+        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
+        return (attribute & (vars::kStringName | vars::kFunctionName)) == 0;
+    }
+    return (b >= '0' && b <= '9') || b == '.';
 }
 
 enum class CommaTaken : std::uint8_t { No, Yes };

@@ -32,7 +32,7 @@ constexpr std::uint16_t kSecondName = files::kNameFcb + 0x10;
 
 std::uint8_t channelAfterHash(Machine& m) {
     program::expectToken(m, '#');
-    const std::uint16_t channel = expr::fetchUnsigned(m);
+    const std::uint16_t channel = expr::fetchChannel(m);
     files::requireOpenChannel(m, channel);
     return static_cast<std::uint8_t>(channel);
 }
@@ -100,19 +100,6 @@ void readItem(Machine& m, std::uint8_t channel) {
 }
 
 enum class Mark : std::uint8_t { Place, None };
-
-// Whether an item is headed by a numeric variable or a number, so that its
-// value is a number whatever follows: such an item is read as an
-// assignment's value is, through the cached forms, which leave the stack as
-// the general evaluation does.
-bool numericHead(const Machine& m) {
-    const std::uint8_t b = m.text(m.program.textPointer);
-    if (core::isLetter(b)) {
-        const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
-        return (attribute & (vars::kStringName | vars::kFunctionName)) == 0;
-    }
-    return (b >= '0' && b <= '9') || b == '.';
-}
 
 void writeNumber(Machine& m, const decimal::Decimal& number, bool raw) {
     if (raw) {

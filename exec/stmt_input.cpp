@@ -59,7 +59,7 @@ void assignTyped(Machine& m, const vars::VariableReference& target, std::span<co
 Flow inputFromFile(Machine& m) {
     do {
         if (itemHasPrompt(m)) skipPrompt(m);
-        const vars::VariableReference target = vars::readVariableReference(m);
+        const vars::VariableReference target = expr::variableReference(m);
         if (!target.isString()) raise(ErrorCode::Type);
         std::array<std::uint8_t, files::kLineLimit> line;
         const std::size_t n = files::readTextLine(m, line);

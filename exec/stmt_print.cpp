@@ -57,6 +57,24 @@ void printNumber(Machine& m, const decimal::Decimal& number) {
     console::printPrintable(m, reinterpret_cast<const std::uint8_t*>(shown.data()), shown.size());
 }
 
+// A string variable without subscripts or a range that ends the item (a
+// comma or the statement's end after it, not ELSE, which the evaluation
+// takes past the name): the item's value is the variable's own bytes.
+bool loneStringVariable(const Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    const std::uint8_t next = m.text(static_cast<std::uint16_t>(at + 2));
+    return core::isLetter(m.text(at)) &&
+           (attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) == vars::kStringName &&
+           (next == ',' || (next < program::kFirstToken && program::endsStatement(next)));
+}
+
+// Its bytes where they lie, as the evaluation would give them.
+[[gnu::noinline]] void printStringVariable(Machine& m) {
+    const auto bytes = vars::bytesOf(m, expr::variableReference(m).string.value());
+    printCharacters(m, bytes.data(), bytes.size());
+}
+
 void printItem(Machine& m) {
     const std::uint8_t b = m.text(m.program.textPointer);
     if (b == tokenByte(Token::Tab)) {
@@ -76,6 +94,10 @@ void printItem(Machine& m) {
             ++m.program.textPointer;
             newLine(m);
         }
+    } else if (b < program::kFirstToken && numericHead(m)) {
+        printNumber(m, expr::numericValue(m));
+    } else if (b < program::kFirstToken && loneStringVariable(m)) {
+        printStringVariable(m);
     } else {
         const expr::AnyValue value = expr::evaluateAny(m);
         if (value.isString()) {

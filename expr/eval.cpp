@@ -206,6 +206,11 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
             if (!vars::namesVariable(attribute)) return 0;
             o.kind = Cached::Kind::Element;
             o.inner = p;
+            // Sums the element cache takes, or any number of plain operands.
+            if (const std::uint16_t end = elementFormEnd(m, p); end != 0) {
+                o.after = end;
+                return end;
+            }
             for (;;) {
                 p = plainOperandEnd(m, p);
                 if (p == 0) return 0;
@@ -260,6 +265,61 @@ bool mayRunWhole(const Cached::Entry& form) {
     }
     return false;
 }
+
+// + - * /, the operations the binary working form runs exactly as the packed core does.
+[[nodiscard]] constexpr bool arithmetic(std::uint8_t operation) {
+    return static_cast<std::uint8_t>(operation - static_cast<std::uint8_t>(NumericOperation::Times)) < 4;
+}
+static_assert(static_cast<int>(NumericOperation::Plus) - static_cast<int>(NumericOperation::Times) < 4 &&
+              static_cast<int>(NumericOperation::Minus) - static_cast<int>(NumericOperation::Times) < 4 &&
+              static_cast<int>(NumericOperation::Divide) - static_cast<int>(NumericOperation::Times) == 3);
+
+// Bytes whose working form packs back to the same bytes and gives the packed
+// core's results: a zero of all bytes zero, or BCD digits with d1 != 0. A zero
+// exponent byte with digits left in it is not: the packed addition hands such
+// a left operand back as it stands when the right one is zero.
+[[nodiscard]] inline bool unpacksExactly(std::uint64_t w) {
+    using namespace decimal::detail;
+    return (w & kExponentByte) == 0 ? w == 0 : (strayNibbles(w >> 8) | ((w >> 60) == 0)) == 0;
+}
+[[nodiscard]] inline bool unpacksExactly(const Decimal& d) { return unpacksExactly(decimal::detail::wordOf(d)); }
+
+// The working form of bytes that unpack exactly, kept for the next operand of
+// the same bytes (the same scalar read again in one chain): one compare
+// instead of the check and the conversion. It starts as bytes of no working
+// form, which no operand matches.
+class UnpackMemo {
+public:
+    // False where the bytes have no exact working form.
+    [[gnu::always_inline]] bool read(const Decimal& d, decimal::detail::Unpacked& x) {
+        const std::uint64_t w = decimal::detail::wordOf(d);
+        if (w == m_word) {
+            x = m_value;
+            return true;
+        }
+        if (!unpacksExactly(w)) [[unlikely]]
+            return false;
+        x = decimal::detail::unpack(d);
+        m_word = w;
+        m_value = x;
+        return true;
+    }
+
+    // The first operand's, with no earlier one to match.
+    [[gnu::always_inline]] bool first(const Decimal& d, decimal::detail::Unpacked& x) {
+        const std::uint64_t w = decimal::detail::wordOf(d);
+        if (!unpacksExactly(w)) [[unlikely]]
+            return false;
+        x = decimal::detail::unpack(d);
+        m_word = w;
+        m_value = x;
+        return true;
+    }
+
+private:
+    std::uint64_t m_word = ~std::uint64_t{0};
+    decimal::detail::Unpacked m_value{};
+};
 
 // Reads the text at the offset as a cached form, or marks the entry as not
 // of that form. It reads only the bytes the climb would read there, and
@@ -352,6 +412,14 @@ bool mayRunWhole(const Cached::Entry& form) {
         form.chain = form.program[2 * i - 1].operation == kOperandStep && form.program[2 * i].operation != kOperandStep;
         form.operations[i - 1] = form.program[2 * i].operation;
     }
+    form.unpackedChain = form.chain && n >= 2;
+    for (std::size_t i = 0; form.unpackedChain && i + 1 < n; ++i) form.unpackedChain = arithmetic(form.operations[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        Cached::Operand& o = form.operands[i];
+        if (o.kind != Cached::Kind::Literal) continue;
+        if (unpacksExactly(o.value)) o.unpacked = decimal::detail::unpack(o.value);
+        else form.unpackedChain = false;
+    }
     form.comparison = form.chain && n == 2 && form.operands[0].kind <= Cached::Kind::Element &&
                       form.operands[1].kind <= Cached::Kind::Scalar &&
                       form.operations[0] >= static_cast<std::uint8_t>(NumericOperation::GreaterEqual) &&
@@ -371,6 +439,7 @@ bool mayRunWhole(const Cached::Entry& form) {
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Function && form.operands[0].pure != 0)
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
+    if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Scalar) form.quick = QuickForm::Scalar;
     if (!form.chain) form.quick = QuickForm::Steps;
     for (std::size_t i = 0; i < n; ++i) {
         Cached::Operand& o = form.operands[i];
@@ -386,7 +455,8 @@ bool mayRunWhole(const Cached::Entry& form) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
     if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
-        fresh.comparison != e.comparison || fresh.quick != e.quick || fresh.wholeSteps != e.wholeSteps)
+        fresh.comparison != e.comparison || fresh.quick != e.quick || fresh.unpackedChain != e.unpackedChain ||
+        fresh.wholeSteps != e.wholeSteps)
         return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
@@ -401,7 +471,9 @@ bool mayRunWhole(const Cached::Entry& form) {
         if (a.value.bytes != b.value.bytes || a.after != b.after || a.inner != b.inner || a.kind != b.kind ||
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
             a.argumentAttribute != b.argumentAttribute || a.pure != b.pure || a.nameIndex != b.nameIndex ||
-            a.nameChain != b.nameChain || a.whole != b.whole)
+            a.nameChain != b.nameChain || a.unpacked.mantissa != b.unpacked.mantissa ||
+            a.unpacked.exponent != b.unpacked.exponent || a.unpacked.negative != b.unpacked.negative ||
+            a.whole != b.whole)
             return false;
     }
     return true;
@@ -458,16 +530,24 @@ bool mayRunWhole(const Cached::Entry& form) {
 // Left is null for the first operand, before which the climb has written
 // nothing; a right operand followed by one that may settle is written at
 // once, so the slot above holds it when that one comes.
+constexpr const Decimal* kNoLeft = nullptr;   // the first operand's: nothing to settle
+
 [[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const Decimal* left) {
     std::memcpy(m.memory.dataBytes() + top, left->bytes.data(), kNumberSize);
+}
+// The same for a left operand held in the working form: packed only here.
+[[gnu::noinline]] [[gnu::cold]] void settleChain(Machine& m, std::uint16_t top, const decimal::detail::Unpacked* left) {
+    const Decimal packed = decimal::detail::pack(*left);
+    settleChain(m, top, &packed);
 }
 
 // A function whose body only replaces its argument by its value, as
 // cachedCompound runs it but with the body's number function called at once:
 // the argument is written where it would be pushed (at) only where something
 // can see it, as the value overwrites it there.
+template <class Left>
 [[gnu::noinline]] [[gnu::cold]] Decimal pureArgumentCreated(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                           std::uint16_t at, const Decimal* left) {
+                                                           std::uint16_t at, const Left* left) {
     if (left != nullptr) settleChain(m, top, left);
     m.program.textPointer = static_cast<std::uint16_t>(o.inner + 2);
     m.stack.top = at;
@@ -475,16 +555,18 @@ bool mayRunWhole(const Cached::Entry& form) {
     m.stack.top = top;
     return argument;
 }
+template <class Left>
 [[gnu::noinline]] [[gnu::cold]] void pureFails(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
-                                               const Decimal* left, const Decimal& argument, decimal::DecStatus status) {
+                                               const Left* left, const Decimal& argument, decimal::DecStatus status) {
     if (left != nullptr) settleChain(m, top, left);
     setBlockNumber(m, m.memory.dataBase(), static_cast<std::uint16_t>(at + 7), argument);
     m.stack.top = static_cast<std::uint16_t>(at + kNumberSize);
     m.program.textPointer = o.after;
     raiseOnStatus(status);
 }
+template <class Left>
 [[gnu::always_inline]] inline Decimal pureOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                  std::uint16_t at, const Decimal* left) {
+                                                  std::uint16_t at, const Left* left) {
     Decimal argument = o.value;
     if (o.argumentLetter != 0) {
         if (const auto* place = vars::cachedPlace(m, o.argumentLetter, o.argumentAttribute, nameOf(o))) [[likely]]
@@ -504,11 +586,31 @@ bool mayRunWhole(const Cached::Entry& form) {
     raiseOnStatus(status);
 }
 
+// A chain's element or function operand that the commoner readings
+// refused, once the stack bytes are settled; an element with a sum among
+// its subscripts first through the sums' reader, which needs no settling.
+// Apart: a second call in the chain would cost its operands their registers.
+template <class Left>
+[[gnu::noinline]] Decimal missedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+                                        const Left* left) {
+    if (o.kind == Cached::Kind::Element) {
+        if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
+            if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
+                m.program.textPointer = o.after;
+                return blockNumber(m, m.memory.variablesBase(), t);
+            }
+        }
+    }
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, at);
+}
+
 // A chain's operand: a literal's value, or a scalar's from the place the
 // lookup cache knows, with nothing written; anything else once the stack
 // bytes are settled, the text pointer just after.
+template <class Left>
 [[gnu::always_inline]] inline Decimal chainOperand(Machine& m, const Cached::Operand& o, std::uint16_t top,
-                                                   std::size_t above, const Decimal* left) {
+                                                   std::size_t above, const Left* left) {
     if (o.kind == Cached::Kind::Literal) return o.value;
     if (o.kind == Cached::Kind::Scalar) {
         if (const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o))) [[likely]]
@@ -530,11 +632,85 @@ bool mayRunWhole(const Cached::Entry& form) {
             }
         }
     }
-    if (left != nullptr) settleChain(m, top, left);
-    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
+    return missedOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
 }
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole, std::uint16_t top);
+
+// The rest of a chain on the packed form, from operand i on (its right
+// operand already read where right is given), left the value so far: where
+// an operand's bytes have no exact working form (a malformed number POKEd
+// into a variable, which the packed kernels clean as they read it).
+[[gnu::noinline]] [[gnu::cold]] Decimal packedChainFrom(Machine& m, const Cached::Entry& e, std::uint16_t top,
+                                                       std::size_t i, Decimal left, const Decimal* right) {
+    const std::size_t count = e.count;
+    for (; i < count; ++i) {
+        const Cached::Operand& o = e.operands[i];
+        const Decimal r = right != nullptr ? *right : chainOperand(m, o, top, kNumberSize, &left);
+        right = nullptr;
+        const decimal::DecResult result = operateQuiet(static_cast<NumericOperation>(e.operations[i - 1]), left, r);
+        if (result.status != decimal::DecStatus::Ok) [[unlikely]]
+            chainFails(m, top, left, r, o.after, result.status);
+        left = result.value;
+        std::memcpy(m.memory.dataBytes() + top + kNumberSize, r.bytes.data(), kNumberSize);
+    }
+    return left;
+}
+
+// A chain of + - * / in the binary working form: each scalar unpacked once
+// as it is read, a literal's working form kept in its operand, the result
+// packed once at the end. The stack bytes are the packed chain's: each right
+// operand's bytes in the slot above the top as its step ends, the left
+// operand packed where something can see it (settleChain, chainFails).
+// Inline where the compiler optimises; a call of its own otherwise, so that an
+// unoptimised build's evaluator frames (generalValue and the others that take
+// cachedValue in), which recursion through user functions stacks once a level,
+// keep the size they had: the working form's locals would nearly double them.
+#if defined(__OPTIMIZE__)
+#define ZB_CHAIN_INLINE [[gnu::always_inline]] inline
+#else
+#define ZB_CHAIN_INLINE [[gnu::noinline]]
+#endif
+ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::uint16_t top) {
+    using decimal::detail::Unpacked;
+    const std::size_t count = e.count;   // read once: the stores below may alias anything
+    UnpackMemo memo;
+    Unpacked left;
+    if (const Cached::Operand& o = e.operands[0]; o.kind == Cached::Kind::Literal) {
+        left = o.unpacked;
+    } else {
+        const Decimal bytes = chainOperand(m, o, top, 0, kNoLeft);
+        if (!memo.first(bytes, left)) [[unlikely]]
+            return packedChainFrom(m, e, top, 1, bytes, nullptr);
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        const Cached::Operand& o = e.operands[i];
+        Decimal bytes;
+        Unpacked right;
+        if (o.kind == Cached::Kind::Literal) {
+            bytes = o.value;
+            right = o.unpacked;
+        } else {
+            bytes = chainOperand(m, o, top, kNumberSize, &left);
+            if (!memo.read(bytes, right)) [[unlikely]]
+                return packedChainFrom(m, e, top, i, decimal::detail::pack(left), &bytes);
+        }
+        decimal::DecStatus status = decimal::DecStatus::Ok;
+        Unpacked result;
+        switch (static_cast<NumericOperation>(e.operations[i - 1])) {
+        case NumericOperation::Minus: right = decimal::detail::negateUnpacked(right); [[fallthrough]];
+        case NumericOperation::Plus: result = decimal::detail::addUnpackedInline(left, right, status); break;
+        case NumericOperation::Times: result = decimal::detail::multiplyUnpacked(left, right, status); break;
+        default: result = decimal::detail::divideUnpacked(left, right, status); break;
+        }
+        if (status != decimal::DecStatus::Ok) [[unlikely]]
+            chainFails(m, top, decimal::detail::pack(left), bytes, o.after, status);
+        left = result;
+        std::memcpy(m.memory.dataBytes() + top + kNumberSize, bytes.bytes.data(), kNumberSize);
+    }
+    return decimal::detail::pack(left);
+}
+#undef ZB_CHAIN_INLINE
 
 // The form of the text at the text pointer, read now if it was not kept.
 [[gnu::always_inline]] inline const Cached::Entry& formHere(Machine& m) {
@@ -566,8 +742,15 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_
     // with its operand's level, and an element's subscript level within.
     if (kStatementDepth + m.expr.depthUsed + 4 * kLevelDepth + 2 * kOperatorDepth > kDepthBudget) return false;
     // The stack bytes and the text pointer are written as settleChain says.
+    if (e.unpackedChain) {
+        const std::size_t last = e.count - 1u;
+        value = unpackedChain(m, e, top);
+        m.program.textPointer = e.operands[last].after;
+        std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+        return true;
+    }
     const std::size_t count = e.count;   // read once: the stores below may alias anything
-    Decimal left = chainOperand(m, e.operands[0], top, 0, nullptr);
+    Decimal left = chainOperand(m, e.operands[0], top, 0, kNoLeft);
     // Step i: its right operand read and its operation run. The right operand
     // is stored after every step, though a literal's next step overwrites it
     // unseen: the one store costs less than asking what follows.
@@ -662,7 +845,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_
                 std::memcpy(slot, o.value.bytes.data(), kNumberSize);
                 *w = o.whole;
             } else {
-                const Decimal v = chainOperand(m, o, top, static_cast<std::size_t>(slot - slots), nullptr);
+                const Decimal v = chainOperand(m, o, top, static_cast<std::size_t>(slot - slots), kNoLeft);
                 std::memcpy(slot, v.bytes.data(), kNumberSize);
                 *w = kUnknown;
             }
@@ -718,7 +901,7 @@ bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_
             const auto slot = static_cast<std::uint16_t>(top + depth * kNumberSize);
             // Every value before it is in its slot already: nothing to settle.
             const Cached::Operand& o = *next++;
-            const Decimal v = chainOperand(m, o, top, depth * kNumberSize, nullptr);
+            const Decimal v = chainOperand(m, o, top, depth * kNumberSize, kNoLeft);
             std::memcpy(m.memory.dataBytes() + slot, v.bytes.data(), kNumberSize);
             values[depth++] = v;
         } else {
@@ -928,6 +1111,7 @@ Result finishStringTerm(Machine& m, std::uint16_t start, Place place) {
 
 namespace {
 
+template <bool Pushes>
 bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 
 [[gnu::noinline]] void generalNumeric(Machine& m, const Cached::Entry& e) {
@@ -944,7 +1128,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value);
 // Small, as numericValue is.
 void evaluateNumeric(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) {
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue<true>(m, e, value)) {
         m.stack.top = static_cast<std::uint16_t>(m.stack.top + kNumberSize);   // room was checked
         return;
     }
@@ -1160,14 +1344,26 @@ Decimal numberAt(const Machine& m, const StringLocation& where) {
     return where.area == Area::Data ? dataNumber(m, where.offset) : variableNumber(m, where.offset);
 }
 
+namespace {
+
+// A numeric element at the text pointer (its subscripts), out of line: the
+// evaluator's frame, on every recursion's path, stays small.
+[[gnu::noinline]] std::uint16_t elementNumber(Machine& m, std::uint8_t letter, std::uint8_t attribute) {
+    return elementTop(m, letter, attribute);
+}
+
+}  // namespace
+
 AnyValue evaluateAny(Machine& m) {
     const std::uint8_t b = peekToken(m);
     if (core::isLetter(b) && (attributeAfter(m) & vars::kFunctionName) == 0) {
         const std::uint8_t attribute = attributeAfter(m);
-        if ((attribute & (vars::kStringName | vars::kParenFollows)) == 0) {
-            // A plain numeric scalar, alone or heading the expression.
+        const bool element = (attribute & vars::kParenFollows) != 0;
+        if ((attribute & vars::kStringName) == 0 && (!element || vars::namesVariable(attribute))) {
+            // A numeric scalar or element (as readVariableReference reads
+            // one, through the element cache), alone or heading the expression.
             m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-            const std::uint16_t number = scalarNumber(m, b, attribute);
+            const std::uint16_t number = element ? elementNumber(m, b, attribute) : scalarNumber(m, b, attribute);
             if (peekToken(m) < program::kFirstToken) return {ValueKind::Number, {Area::Variables, number, kNumberSize}};
             pushVariableNumber(m, number);
             continueNumeric(m, kExpressionBase);
@@ -1233,13 +1429,41 @@ template <NumericOperation Op>
     if (!roomForChain(m, top)) [[unlikely]]
         return false;
     const Cached::Operand& o = e.operands[0];
-    value = pureOperand(m, o, top, top, nullptr);
+    value = pureOperand(m, o, top, top, kNoLeft);
     std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
     m.program.textPointer = o.after;
     return true;
 }
 
+// A lone scalar the lookup cache knows. Pushed, it is left in its slot as the
+// chain leaves it; as a value, read in place as evaluateAny reads it, which
+// pushes it first only where a token follows it.
+[[gnu::noinline]] bool scalarPushed(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const std::uint16_t top = m.stack.top;
+    if (!roomForChain(m, top)) [[unlikely]]
+        return false;
+    const Cached::Operand& o = e.operands[0];
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    std::memcpy(m.memory.dataBytes() + top, value.bytes.data(), kNumberSize);
+    m.program.textPointer = o.after;
+    return true;
+}
+[[gnu::noinline]] bool scalarInPlace(Machine& m, const Cached::Entry& e, Decimal& value) {
+    const Cached::Operand& o = e.operands[0];
+    if (m.text(o.after) >= program::kFirstToken) return false;
+    const auto* place = vars::cachedPlace(m, o.name, o.attribute, nameOf(o));
+    if (place == nullptr) [[unlikely]]
+        return false;
+    value = placedNumber(m, *place);
+    m.program.textPointer = o.after;
+    return true;
+}
+
 using QuickRun = bool (*)(Machine& m, const Cached::Entry& e, Decimal& value);
+template <bool Pushes>
 constexpr QuickRun kQuickRuns[] = {
     nullptr,
     twoValue<NumericOperation::Plus>,
@@ -1248,11 +1472,13 @@ constexpr QuickRun kQuickRuns[] = {
     twoValue<NumericOperation::Divide>,
     twoValue<NumericOperation::Power>,
     functionValue,
+    Pushes ? scalarPushed : scalarInPlace,
     stepsValue,
     nullptr,   // a literal: inline
 };
-static_assert(std::size(kQuickRuns) == static_cast<std::size_t>(QuickForm::Literal) + 1);
+static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
 
+template <bool Pushes>
 bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     if (e.quick == QuickForm::Literal) {
         // As the chain leaves it: the value in its slot, the pointer after it.
@@ -1263,7 +1489,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
         m.program.textPointer = e.end;
         return true;
     }
-    return kQuickRuns[static_cast<std::size_t>(e.quick)](m, e, value);
+    return kQuickRuns<Pushes>[static_cast<std::size_t>(e.quick)](m, e, value);
 }
 
 // evaluateNumericValue's value for any other expression, its form e, with
@@ -1301,7 +1527,7 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
 // Small, so that the quick forms pay no frame of the evaluator's.
 Decimal numericValue(Machine& m) {
     const Cached::Entry& e = formHere(m);
-    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue(m, e, value)) return value;
+    if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue<false>(m, e, value)) return value;
     return generalValue(m, e);
 }
 

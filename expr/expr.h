@@ -12,8 +12,10 @@
 // stays readable until the next reservation on the stack.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "core/bytes.h"
 #include "core/machine.h"
 #include "decimal/decimal.h"
 #include "expr/recursion.h"
@@ -102,6 +104,21 @@ inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, st
     return s.length;
 }
 
+// vars::readVariableReference, a string variable (the usual target of
+// INPUT # and SEARCH) through the string reader inline.
+[[gnu::always_inline]] inline vars::VariableReference variableReference(core::Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const std::uint8_t letter = m.text(at);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    if (!core::isLetter(letter) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
+        return vars::readVariableReference(m);
+    // Past the name first, as the reference's reader: a bad attribute is
+    // reported there.
+    m.program.textPointer = static_cast<std::uint16_t>(at + 2);
+    (void)vars::variableKey(attribute);
+    return {vars::ReferenceKind::String, 0, vars::readString(m, letter, attribute)};
+}
+
 // MATCH and SEARCH look 32 places at a time where the processor has the
 // wider compares, else sixteen; off, sixteen everywhere (for tests of the
 // narrower scan on such processors).
@@ -109,8 +126,32 @@ void setWideStringScan(bool on);
 
 // ---- integer fetches ----
 
+// decimal::unsignedToDecimal, the small values (a length, a code, a
+// position, a channel) from a table made by the compiler instead of through
+// the conversion to packed digits: the digits from the first nibble on, the
+// exponent their count; zero all zero bytes.
+inline constexpr std::array<decimal::Decimal, 256> kSmallWholeNumbers = [] {
+    std::array<decimal::Decimal, 256> t{};
+    for (unsigned v = 1; v < t.size(); ++v) {
+        const unsigned digits = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        const unsigned d1 = digits == 3 ? v / 100 : digits == 2 ? v / 10 : v;
+        const unsigned d2 = digits == 3 ? v / 10 % 10 : digits == 2 ? v % 10 : 0;
+        const unsigned d3 = digits == 3 ? v % 10 : 0;
+        t[v].bytes[0] = static_cast<std::uint8_t>(d1 << 4 | d2);
+        t[v].bytes[1] = static_cast<std::uint8_t>(d3 << 4);
+        t[v].bytes[7] = static_cast<std::uint8_t>(decimal::kExponentBias + digits);
+    }
+    return t;
+}();
+[[nodiscard]] inline decimal::Decimal wholeNumber(std::uint16_t value) {
+    return value < kSmallWholeNumbers.size() ? kSmallWholeNumbers[value] : decimal::unsignedToDecimal(value);
+}
+
 std::uint16_t popUnsigned(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);
+// fetchUnsigned of the channel number after a '#', whose commonest form, a
+// literal of one or two digits before a comma, is read in place.
+[[nodiscard]] std::uint16_t fetchChannel(core::Machine& m);
 // fetchUnsigned, knownRange and fetchKnownUnsigned: expr/recursion.h.
 [[nodiscard]] std::int16_t fetchSigned(core::Machine& m);
 // 0 .. 16,777,215 (a file position or size); "Out of Bounds" beyond.

@@ -248,6 +248,22 @@ std::uint8_t fetchByte(Machine& m) {
     return static_cast<std::uint8_t>(v);
 }
 
+std::uint16_t fetchChannel(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const unsigned first = m.text(at) - unsigned{'0'};
+    if (first < 10) {
+        const unsigned second = m.text(static_cast<std::uint16_t>(at + 1)) - unsigned{'0'};
+        const unsigned digits = second < 10 ? 2 : 1;
+        const unsigned value = second < 10 ? first * 10 + second : first;
+        // Only a comma may follow: anything else (a point, an exponent, an
+        // operator, a third digit) is a longer expression.
+        if (m.text(static_cast<std::uint16_t>(at + digits)) == ',' &&
+            literalArgument(m, kSmallWholeNumbers[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
+            return static_cast<std::uint16_t>(value);
+    }
+    return fetchUnsigned(m);
+}
+
 std::int16_t fetchSigned(Machine& m) {
     const decimal::SignedResult r = decimal::decimalToSigned(numericValue(m));
     raiseOnStatus(r.status);

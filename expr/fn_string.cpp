@@ -26,7 +26,7 @@ namespace {
 
 std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(m.memory.dataBase() + offset); }
 
-void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::unsignedToDecimal(value)); }
+void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, wholeNumber(value)); }
 
 // Where the first p from `from` to `last` at which the k bytes of `wanted`
 // stand in `text` is sought: a key of one byte by the library's scan; a
@@ -162,7 +162,7 @@ void setWideStringScan([[maybe_unused]] bool on) {
 
 void ascFunction(Machine& m) {
     const StringLocation s = evaluateStringValue(m);
-    const Decimal code = s.length == 0 ? decimal::kMinusOne : decimal::unsignedToDecimal(vars::bytesOf(m, s)[0]);
+    const Decimal code = s.length == 0 ? decimal::kMinusOne : wholeNumber(vars::bytesOf(m, s)[0]);
     expectCloseParen(m);
     pushDecimal(m, code);
 }
@@ -236,20 +236,6 @@ int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) 
     return 0;
 }
 
-// The variable SEARCH looks through: a string one through the string
-// reader inline, anything else (a numeric one is "Type") as any reference.
-[[gnu::always_inline]] inline vars::VariableReference searchedVariable(Machine& m) {
-    const std::uint8_t b = peekToken(m);
-    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(m.program.textPointer + 1));
-    if (!core::isLetter(b) || (attribute & (vars::kStringName | vars::kFunctionName)) != vars::kStringName)
-        return vars::readVariableReference(m);
-    // Past the name first, as the reference's reader: a bad attribute is
-    // reported there.
-    m.program.textPointer = static_cast<std::uint16_t>(m.program.textPointer + 2);
-    (void)vars::variableKey(attribute);
-    return {vars::ReferenceKind::String, 0, vars::readString(m, b, attribute)};
-}
-
 }  // namespace
 
 // SEARCH([MIN | MAX] v relation key [, step]).
@@ -264,7 +250,7 @@ void searchFunction(Machine& m) {
     } else if (peekToken(m) >= program::kFirstToken) {
         raise(ErrorCode::Syntax);
     }
-    const vars::VariableReference v = searchedVariable(m);
+    const vars::VariableReference v = variableReference(m);
     if (!v.isString()) raise(ErrorCode::Type);
     const std::uint8_t relation = nextToken(m);
     if (!isComparison(relation)) raise(ErrorCode::Syntax);

@@ -20,7 +20,6 @@ using core::Machine;
 
 namespace {
 
-constexpr std::uint32_t kBlockBytes = 512;
 constexpr std::uint16_t kNoPreviousBlock = 0xFFFE;
 constexpr std::uint8_t kStartScore = 0x10;
 constexpr std::uint8_t kSequential = 8;
@@ -272,15 +271,6 @@ void freeRecordIfUnused(Machine& m, std::uint16_t record) {
     handle = -1;
 }
 
-// The attached block's bytes at the position when the n bytes from it lie
-// inside the block and do not reach its last one, so that stepping over them
-// keeps the buffer; null elsewhere. The hot path of records and marks.
-std::uint8_t* withinBlock(Machine& m, std::size_t n) {
-    const ChannelEntry& c = fileChannel(m);
-    const std::uint32_t offset = c.position & (kBlockBytes - 1);
-    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) return nullptr;
-    return bufferAt(m, c.attachedBuffer) + offset;
-}
 
 }  // namespace
 
@@ -357,7 +347,7 @@ std::uint8_t readByte(Machine& m) {
 }
 
 void storeByte(Machine& m, std::uint8_t b) {
-    if (std::uint8_t* at = withinBlock(m, 1)) [[likely]] {
+    if (std::uint8_t* at = heldBytes(m, 1)) [[likely]] {
         *at = b;
         markStored(m);
         return;
@@ -373,7 +363,7 @@ void putByte(Machine& m, std::uint8_t b) {
 
 void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return;
-    if (std::uint8_t* at = withinBlock(m, bytes.size())) [[likely]] {
+    if (std::uint8_t* at = heldBytes(m, bytes.size())) [[likely]] {
         std::memcpy(at, bytes.data(), bytes.size());
         markStored(m);
         fileChannel(m).position += static_cast<std::uint32_t>(bytes.size());
@@ -392,7 +382,7 @@ void writeBytes(Machine& m, std::span<const std::uint8_t> bytes) {
 
 void readBytes(Machine& m, std::span<std::uint8_t> into) {
     if (into.empty()) return;
-    if (const std::uint8_t* at = withinBlock(m, into.size())) [[likely]] {
+    if (const std::uint8_t* at = heldBytes(m, into.size())) [[likely]] {
         std::memcpy(into.data(), at, into.size());
         fileChannel(m).position += static_cast<std::uint32_t>(into.size());
         return;
@@ -433,7 +423,13 @@ std::uint32_t dataEnd(const Machine& m, std::uint8_t channel) {
 }
 
 void placeMark(Machine& m) {
-    if (m.files.marksOff == 0) storeByte(m, m.files.markByte);
+    if (m.files.marksOff != 0) return;
+    if (std::uint8_t* at = heldBytes(m, 1)) [[likely]] {
+        *at = m.files.markByte;
+        stepHeld(m, 0, true);
+        return;
+    }
+    storeByte(m, m.files.markByte);
 }
 
 void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
@@ -458,6 +454,22 @@ void putFileChar(Machine& m, std::uint8_t channel, std::uint8_t c) {
     }
     putByte(m, c);
     placeMark(m);
+}
+
+bool putFileLineEnd(Machine& m, std::uint8_t channel) {
+    if (!channelOpen(m, channel)) return true;
+    ChannelEntry& ch = m.files.channels[channel & 15];
+    const std::uint32_t offset = ch.position & (kBlockBytes - 1);
+    if ((ch.flags & kBufferAttached) == 0 || offset + 2 >= kBlockBytes) return false;
+    m.files.fileChannel = channel;
+    std::uint8_t* at = bufferAt(m, ch.attachedBuffer) + offset;
+    at[0] = 0x0D;
+    at[1] = 0x0A;
+    if (m.files.marksOff == 0) at[2] = m.files.markByte;
+    m.files.slots[ch.attachedBuffer].dirty = 1;
+    ch.written = 1;
+    ch.position += 2;
+    return true;
 }
 
 std::size_t putFileRun(Machine& m, std::uint8_t channel, const std::uint8_t* bytes, std::size_t count) {

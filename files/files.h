@@ -95,11 +95,38 @@ void setPosition(core::Machine& m, std::uint32_t position);
 // position leaves the block.
 [[nodiscard]] std::span<const std::uint8_t> bytesInBlock(core::Machine& m, std::uint32_t limit);
 
+// FileChannel's attached block at its position, when the n bytes from
+// there lie inside the block short of its last byte, so that stepping over
+// them keeps the buffer; null elsewhere (the general byte paths take those).
+// The hot path of records and marks.
+inline constexpr std::uint32_t kBlockBytes = 512;
+[[gnu::always_inline]] inline std::uint8_t* heldBytes(core::Machine& m, std::size_t n) {
+    const ChannelEntry& c = m.files.channels[m.files.fileChannel & 15];
+    const std::uint32_t offset = c.position & (kBlockBytes - 1);
+    if ((c.flags & kBufferAttached) == 0 || offset + n >= kBlockBytes) [[unlikely]]
+        return nullptr;
+    return m.space.data(m.memory.bufferBase() + std::uint32_t{c.attachedBuffer} * kBlockBytes) + offset;
+}
+// After n bytes were stored at heldBytes(m, n) (stored: true) or read from
+// there: the buffer dirty and the channel written, the position past them.
+[[gnu::always_inline]] inline void stepHeld(core::Machine& m, std::size_t n, bool stored) {
+    ChannelEntry& c = m.files.channels[m.files.fileChannel & 15];
+    if (stored) {
+        m.files.slots[c.attachedBuffer].dirty = 1;
+        c.written = 1;
+    }
+    c.position += static_cast<std::uint32_t>(n);
+}
+
 // The mark byte after the data just written, unless marks are off.
 void placeMark(core::Machine& m);
 // A character PRINT writes to file channel 8-15, with its mark; nothing
 // when the channel holds no open file.
 void putFileChar(core::Machine& m, std::uint8_t channel, std::uint8_t c);
+// putFileChar of CR and then LF at once where both and the mark after them
+// fall inside the attached block (or the channel holds no open file): true;
+// false, with nothing done, elsewhere.
+[[nodiscard]] bool putFileLineEnd(core::Machine& m, std::uint8_t channel);
 // putFileChar of the first of count bytes at once, as many as have their
 // mark inside the attached block (all of them when the channel holds no open
 // file); returns how many. The rest are the caller's, one by one.

@@ -5,6 +5,7 @@
 // a number record of zero starts with 0x10 like every other number.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -61,7 +62,8 @@ bool isNumberLead(std::uint8_t b) {
 
 // Adds one to the last of the mantissa bytes with decimal carry; a carry out
 // of the first makes 0.1 x 10^(E+1).
-void roundUp(std::array<std::uint8_t, 10>& bytes, std::size_t mantissaBytes, std::uint8_t& exponent) {
+// Out of line: inlined into the record writer, it draws a false warning.
+[[gnu::noinline]] void roundUp(std::array<std::uint8_t, 10>& bytes, std::size_t mantissaBytes, std::uint8_t& exponent) {
     for (std::size_t i = mantissaBytes; i-- > 0;) {
         std::uint8_t b = bytes[i];
         if ((b & 0x0F) < 9) {
@@ -85,6 +87,20 @@ void roundUp(std::array<std::uint8_t, 10>& bytes, std::size_t mantissaBytes, std
 
 void writeNumberRecord(Machine& m, const decimal::Decimal& value) {
     const std::size_t n = m.files.numberRecordSize;
+    // Eight bytes, the usual size, hold the whole Decimal unrounded: written
+    // in place where the block holds them.
+    if (n == 8) [[likely]] {
+        if (std::uint8_t* at = heldBytes(m, 8)) [[likely]] {
+            if (decimal::isZero(value)) {
+                constexpr std::array<std::uint8_t, 8> kZeroRecord{kZeroLead};
+                std::memcpy(at, kZeroRecord.data(), 8);
+            } else {
+                std::memcpy(at, value.bytes.data(), 8);
+            }
+            stepHeld(m, 8, true);
+            return;
+        }
+    }
     std::array<std::uint8_t, 10> record{};
     std::uint8_t exponent = value.bytes[7];
     if (decimal::isZero(value)) {
@@ -101,6 +117,17 @@ void writeNumberRecord(Machine& m, const decimal::Decimal& value) {
 
 decimal::Decimal readNumberRecord(Machine& m) {
     const std::size_t n = m.files.numberRecordSize;
+    // Eight bytes are the Decimal itself: read in place where the block
+    // holds them.
+    if (n == 8) [[likely]] {
+        if (const std::uint8_t* at = heldBytes(m, 8)) [[likely]] {
+            if ((at[0] >> 4) == 0 || (at[0] >> 4) >= 0xA) raise(ErrorCode::Type);
+            decimal::Decimal d;
+            std::memcpy(d.bytes.data(), at, 8);
+            stepHeld(m, 8, false);
+            return d;
+        }
+    }
     const std::uint8_t lead = peekByte(m);
     if ((lead >> 4) == 0 || (lead >> 4) >= 0xA) raise(ErrorCode::Type);
     std::array<std::uint8_t, 10> record{};

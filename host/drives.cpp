@@ -200,6 +200,17 @@ DriveTable::Listing DriveTable::list(std::uint8_t drive, const NameKey& pattern)
 DriveTable::Found DriveTable::find(const DosName& dos) const {
     auto key = keyOfDosName(dos);
     if (!key) return {HostStatus::NotFound, {}, 0};
+    // The upper-case host name, where it is a regular file, is the one a
+    // listing would choose (it wins over every other case of the name), so
+    // a name this system created is found without reading the directory.
+    if (const std::uint8_t d = resolve(dos.drive); d != 0) {
+        std::string hostName = hostNameOfKey(*key);
+        struct stat info {};
+        if (keyOfHostName(hostName) == key &&
+            ::fstatat(AT_FDCWD, joinPath(currentHostDirectory(d), hostName).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            return {HostStatus::Ok, std::move(hostName), clampSize(info.st_size)};
+    }
     // A key never holds '?', so as a pattern it matches only itself.
     Listing listing = list(dos.drive, *key);
     if (listing.status != HostStatus::Ok) return {listing.status, {}, 0};

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,83 @@ const Case kCases[] = {
      "ABBCC/IJDAACD 140\r\nCDCDEF/JDAACDFBBEF 146\r\nEFDEFGI/DAACDFBBEFHCCGH 73\r\n"
      " 90 3\r\n 100 3\r\n 110 9\r\n 120 10\r\n 130 3\r\n"
      "EFDEFGI/DAACDFBBEFHCCGH 0 0\r\n"},
+    // Chains of + - * / run in the binary working form: the stack bytes each
+    // trapped error leaves (the left operand packed, the right one above it)
+    // read back at once, errors in the middle and at the end, variables made
+    // and elements and functions read in the middle.
+    {"working-form chains: overflow and Div/0 in the middle and at the end, trapped, the stack read back",
+     "10 DIM X$(16), M(3) \\ T = 5153 \\ K = 7 \\ Z = 0 \\ B = 9E40 \\ H = 9.9999999999999E62 \\ M(1) = 2\n"
+     "20 N = N + 1 \\ TRAP 300, L, C \\ ON N GOTO 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 125, 140\n"
+     "30 A1 = K / Z * 3 + 4\n"
+     "40 A2 = K / 2 * 3 / Z\n"
+     "50 A3 = K / 2 * B * B - 1\n"
+     "60 A4 = K * 2 / 3 * B * B\n"
+     "70 A5 = K - 7 + H + H - 1\n"
+     "80 A6 = H + 1E49 + K\n"
+     "90 A7 = K * 2 + M(9) - 1\n"
+     "100 A8 = K * 2 + LN(Z) - 1\n"
+     "110 A9 = K / 2 * Q1 * 3 / Z\n"
+     "120 B1 = K / 0 + 1\n"
+     "125 B2 = K + Q2 - 3 + H + H\n"
+     "140 PRINT A1, A2, A3, A4, A5, A6, A7, A8, A9, B1, Q1, Q2, B2 \\ END\n"
+     "300 PEEK T, X$ \\ PRINT L, C, \\ FOR I = 1 TO 16 \\ PRINT ASC(X$(I:1)), \\ NEXT I \\ PRINT \\ GOTO 20\n",
+     " 30 9 112 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
+     " 40 9 16 80 0 0 0 0 0 66 0 0 0 0 0 0 0 0\r\n"
+     " 50 14 49 80 0 0 0 0 0 106 144 0 0 0 0 0 0 105\r\n"
+     " 60 14 66 0 0 0 0 0 0 106 144 0 0 0 0 0 0 105\r\n"
+     " 70 14 153 153 153 153 153 153 153 127 153 153 153 153 153 153 153 127\r\n"
+     " 80 14 153 153 153 153 153 153 153 127 16 0 0 0 0 0 0 114\r\n"
+     " 90 3 20 0 0 0 0 0 0 66 144 0 0 0 0 0 0 65\r\n"
+     " 100 3 20 0 0 0 0 0 0 66 0 0 0 0 0 0 0 0\r\n"
+     " 110 9 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n"
+     " 120 9 112 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
+     " 125 14 153 153 153 153 153 153 153 127 153 153 153 153 153 153 153 127\r\n"
+     " 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n"},
+    // Bytes POKEd into variables: E = -64 (exponent byte 0x80), a stray
+    // nibble, d1 = 0, a zero exponent with digits left, a negative zero; and
+    // results at every exponent edge.
+    {"working-form chains of malformed and edge numbers",
+     "10 E = 1.5 \\ S = 1.5 \\ D = 1.5 \\ W = 1.5 \\ G = 0 \\ K = 3 \\ Z = 0\n"
+     "20 SEGMENT E \\ POKE [E], 128 \\ POKE [S] - 7, 31 \\ POKE [D] - 7, 5 \\ POKE [W], 0 \\ POKE [G], 128 \\ SEGMENT\n"
+     "30 A0 = E + E - E \\ A1 = E * 2 / 3 \\ A2 = E * 1E40 * 1E40 \\ A3 = E / E + K \\ A4 = 1E-63 + E - E \\ A5 = 0 - E + 1 \\ A6 = K * E + E\n"
+     "40 B0 = S + 1 - 1 \\ B1 = S * 2 + K \\ B2 = K * 2 + S - 1 \\ B3 = K / S * S \\ B4 = S - S + S\n"
+     "50 C0 = D + 1 - 1 \\ C1 = D * 2 + K \\ C2 = K * 2 + D - 1 \\ C3 = K / D * D\n"
+     "60 D0 = W + Z + Z \\ D1 = W - 0 + 0 \\ D2 = K * 0 + W + Z \\ D3 = W * 2 + 1 \\ D4 = W + W + 0\n"
+     "70 E0 = G + Z + 0 \\ E1 = G - G * 1 \\ E2 = K * 0 + G \\ E3 = G + 1 - 1\n"
+     "80 F0 = 1E-63 / 10 * 10 + 1 \\ F1 = 1E-62 / 10 * 10 \\ F2 = 9.9999999999999E62 * 1 + 0 \\ F3 = 9.99999999999995 + 0 - 0\n"
+     "90 F4 = 0.99999999999999 * 10 / 10 + 1E-14 - 1E-14 \\ F5 = 1E-63 * 0.1 + K \\ F6 = -1E-63 - 1E-63 + 0 \\ F7 = K / 3E62 / 1E62 * 1E62 * 1E62\n"
+     "100 PRINT A0, A1, A2, A3, A4, A5, A6\n"
+     "110 PRINT B0, B1, B2, B3, B4\n"
+     "120 PRINT C0, C1, C2, C3\n"
+     "130 PRINT D0, D1, D2, D3, D4\n"
+     "140 PRINT E0, E1, E2, E3\n"
+     "150 PRINT F0, F1, F2, F3, F4, F5, F6, F7\n",
+     " -3E-65 0 -1.5E+15 4 9.85E-64 1 -1.5E-65\r\n"
+     " 1.9 6.8 6.9 3.0000000000001 1.9\r\n"
+     " .5 4 5.5 3\r\n"
+     " 0 0 0 1 0\r\n"
+     " 0 0 0 0\r\n"
+     " 1 1E-62 9.9999999999999E+62 10 .99999999999999 3 -2E-63 0\r\n"},
+    // A lone scalar read in place where no token follows it, pushed first
+    // where one does (ON A GOTO), made where the lookup cache does not know it.
+    {"lone scalars as values: in place, before a token, made, in a user function",
+     "10 DIM X$(16), M(3) \\ T = 5153 \\ A = 2 \\ B = 3.5 \\ X = 7 + 8 \\ PEEK T, X$ \\ GOSUB 900\n"
+     "20 X = A \\ PEEK T, X$ \\ GOSUB 900 \\ M(2) = B \\ PEEK T, X$ \\ GOSUB 900\n"
+     "30 X = 7 + 8 \\ FOR I = A TO B \\ NEXT I \\ PEEK T, X$ \\ GOSUB 900 \\ X = 7 + 8 \\ ON A GOTO 40, 40\n"
+     "40 PEEK T, X$ \\ GOSUB 900 \\ X = Q1 \\ PEEK T, X$ \\ GOSUB 900 \\ X = 5 * 6 \\ Y = B \\ PEEK T, X$ \\ GOSUB 900\n"
+     "50 X = 7 + 8 \\ X = FNF(B) \\ PEEK T, X$ \\ GOSUB 900\n"
+     "60 PRINT X, Y, M(2), I, Q1 \\ X = 7 + 8 \\ X = A \\ END\n"
+     "70 DEF FNF(Z) \\ RETURN Z \\ FN END\n"
+     "900 FOR J = 1 TO 16 \\ PRINT ASC(X$(J:1)), \\ NEXT J \\ PRINT \\ RETURN\n",
+     " 21 0 0 0 0 0 0 66 128 0 0 0 0 0 0 65\r\n"
+     " 64 1 64 1 0 0 0 0 0 0 0 0 0 8 10 1\r\n"
+     " 32 0 0 0 0 0 0 65 0 0 0 0 0 8 10 1\r\n"
+     " 0 0 32 0 0 0 0 0 0 65 53 0 0 0 0 0\r\n"
+     " 32 0 0 0 0 0 0 65 128 0 0 0 0 0 0 65\r\n"
+     " 173 1 173 1 0 0 0 0 0 0 0 0 0 8 10 1\r\n"
+     " 48 0 0 0 0 0 0 66 96 0 0 0 0 0 0 65\r\n"
+     " 53 0 0 0 0 0 0 65 0 0 0 0 0 0 0 0\r\n"
+     " 3.5 3.5 3.5 4 0\r\n"},
     // Expressions of scalars, literals and operators applied left to right
     // take a cached form; the others, and those near the limits, the climb.
     {"left-to-right chains, mixed precedence and comparisons",
@@ -312,10 +390,69 @@ const Case kCases[] = {
      "30 TRAP 50, L, E \\ FOR K = 1 TO 3 \\ I1 = 2 - K \\ S = S + H(I1, 1) + H(1, I1) \\ NEXT K\n"
      "50 PRINT S, L, E, I1\n",
      " 12474 30 3 -1\r\n"},
+    // Subscripts of a scalar and a literal added or subtracted, in either
+    // order, and every way they hand over to the text's reading.
+    {"elements of sums and differences: every order, fractions, negatives, past 16 bits, out of bounds, trapped",
+     "10 DIM F(9), H(4, 4) \\ FOR I = 0 TO 9 \\ F(I) = I * 3 \\ NEXT I\n"
+     "20 FOR I = 0 TO 4 \\ FOR J = 0 TO 4 \\ H(I, J) = I * 10 + J \\ NEXT J \\ NEXT I\n"
+     "30 FOR K = 1 TO 8 \\ S = S + F(K + 1) + F(K - 1) * 2 + F(1 + K) + F(9 - K) \\ NEXT K\n"
+     "40 FOR I = 1 TO 3 \\ FOR J = 1 TO 3 \\ T = T + H(I - 1, J + 1) * H(I + 1, J - 1) + H(1 + I, 3 - J)\n"
+     "45 H(I + 1, J + 1) = H(I - 1, 1) + 1 \\ NEXT J \\ NEXT I\n"
+     "50 X = 2.5 \\ Y = 0.25 \\ U = F(X + 1) + F(X - 0.5) + F(Y + .8) + F(1.5 + X) + H(X - 2, Y + 3.9)\n"
+     "60 TRAP 100, L, E \\ A = 0 \\ U = U + F(A - 1)\n"
+     "100 PRINT L, E \\ TRAP 200, L, E \\ B = 65535 \\ U = U + F(B + 1)\n"
+     "200 PRINT L, E \\ TRAP 300, L, E \\ F(A + 10) = 1\n"
+     "300 PRINT L, E \\ TRAP 350, L, E \\ U = U + H(1, A - 0.5)\n"
+     "350 PRINT L, E \\ TRAP 400, L, E \\ U = U + H(1, 1) + H(5 - A, 1)\n"
+     "400 PRINT L, E \\ TRAP 500, L, E \\ U = U + F(N1 + 1) + F(2 - N2) + H(N3 - 0, 1 + N4) + F(N5 - 1)\n"
+     "500 PRINT L, E \\ TRAP 600, L, E \\ C = 9E99 \\ U = U + F(C + 9E99)\n"
+     "600 PRINT L, E, S, T, U, N1, N2, N3, N4\n",
+     " 60 3\r\n 100 3\r\n 200 3\r\n 300 3\r\n 350 3\r\n 400 3\r\n 500 10 540 1527 34 0 0 0 0\r\n"},
+    {"the same sums read from arrays of one, two and three dimensions in turn, and from a created one",
+     "10 N = N + 1 \\ IF N > 4 THEN 90\n"
+     "20 ON N GOSUB 100, 200, 300, 400 \\ TRAP 40, L, E \\ K = 1\n"
+     "30 S = S + F(K + 1) * 10 + G(K - 1)\n"
+     "40 TRAP 60, L, E \\ IF L THEN PRINT N, L, E \\ L = 0\n"
+     "50 T = T + F(K, 1 + K) \\ F(K - 1, K + 1) = T\n"
+     "60 IF L THEN PRINT N, L, E \\ L = 0\n"
+     "70 GOTO 10\n"
+     "90 PRINT S, T, G(0) \\ END\n"
+     "100 DIM F(5) \\ F(2) = 3 \\ RETURN\n"
+     "200 DIM F(2, 3) \\ F(1, 2) = 4 \\ RETURN\n"
+     "300 DIM F(3, 3, 3) \\ RETURN\n"
+     "400 DIM F(2) \\ F(2) = 5 \\ RETURN\n",
+     " 1 50 10\r\n 2 30 10\r\n 3 30 10\r\n 3 50 10\r\n 4 50 10\r\n 80 4 0\r\n"},
+    {"a sum's scalar written over by POKE between two reads, and changed by a user function between two elements",
+     "10 DIM F(9), H(4, 4) \\ F(4) = 4 \\ F(1) = 1 \\ F(5) = 5 \\ H(4, 1) = 41 \\ H(1, 1) = 11 \\ GOTO 50\n"
+     "20 DEF FNA(X)\n"
+     "30 K = K + 1 \\ RETURN X\n"
+     "40 FN END\n"
+     "50 K = 3 \\ FOR N = 1 TO 2 \\ S = S * 1000 + F(K + 1) * 100 + H(K + 1, 1)\n"
+     "60 SEGMENT V \\ POKE [K], 64 \\ SEGMENT \\ NEXT N\n"
+     "70 K = 3 \\ FOR N = 1 TO 2 \\ T = T * 100 + F(K + 1) + FNA(10) + F(K + 1) \\ NEXT N\n"
+     "80 PRINT S, T, K\n",
+     " 441111 1915 5\r\n"},
     // The stack bytes the last statement's form leaves, nothing after it.
     {"the stack as a lone function leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = SIN(K) \\ NEXT I\n", ""},
     {"the stack as a lone literal leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = 7 \\ NEXT I\n", ""},
     {"the stack as a quotient leaves it", "10 K = 2 \\ FOR I = 1 TO 2 \\ Y = K / 3 \\ NEXT I\n", ""},
+    // Sums' elements: the slots written over just before, so that each
+    // element's own bytes must be left.
+    {"the stack as a sum's element leaves it",
+     "10 DIM F(5) \\ K = 2 \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = F(K - 1) \\ NEXT I\n", ""},
+    {"the stack as a sum's element target leaves it",
+     "10 DIM F(5) \\ K = 2.5 \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ F(K + 1) = I \\ NEXT I\n", ""},
+    {"the stack as a literal-first sum leaves it",
+     "10 DIM F(5) \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = F(3 - I) \\ NEXT I\n", ""},
+    {"the stack as a sum then a literal leaves it",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(I + 1, 2) \\ NEXT I\n", ""},
+    {"the stack as a literal then a sum leaves it",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 3 \\ Z = (I + 5) * (I + 6) \\ Y = 1 + G(2, I - 1) \\ NEXT I\n", ""},
+    {"the stack as two sums leave it, a literal-first one before",
+     "10 DIM G(3, 3) \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ Y = G(3 - I, I + 1) \\ NEXT I\n", ""},
+    {"the stack as a sum then a scalar leaves it",
+     "10 DIM G(3, 3) \\ K = 3 \\ FOR I = 1 TO 2 \\ Z = (I + 5) * (I + 6) \\ G(I - 1, K) = G(K, 1 + I) \\ NEXT I\n",
+     ""},
     // A string grown from itself by CHR$ of a cached form, a body changing it
     // and creating a variable between the push and the store, an error
     // trapped in the middle.
@@ -360,6 +497,24 @@ const Case kCases[] = {
      "70 S = 0 \\ FOR I = 1 TO 4 \\ READ #8, X, Y, &V, Z \\ S = S + X + Y + V + Z \\ NEXT I\n"
      "80 READ #8, X, Y \\ PRINT S, X, Y, L, C\n",
      " 321 16 3.5 50 9\r\n"},
+    // PRINT takes an item headed by a number or a numeric variable through
+    // the cached forms: a format between, a user function call inside, an
+    // error inside, an element re-dimensioned, a string operand's "Type".
+    {"PRINT items through the cached forms",
+     "10 DIM B(3) \\ B(2) = 5 \\ A = 2\n"
+     "20 DEF FNF(X) = X * A + 1\n"
+     "30 FOR I = 1 TO 3 \\ PRINT I + 0.25, A * I - B(2), %8F2, I * 2 + FNF(I), 7 \\ NEXT I\n"
+     "40 TRAP 60, L, C\n"
+     "50 PRINT I * 3 / (I - I)\n"
+     "60 DIM B(5) \\ B(5) = 7 \\ PRINT B(5) * 2 + A, 3.5, L, C\n"
+     "70 TRAP 90, L, C\n"
+     "80 PRINT A + \"X\"\n"
+     "90 PRINT L, C\n",
+     " 1.25 -3    5.00    7.00\r\n"
+     " 2.25 -1    9.00    7.00\r\n"
+     " 3.25 1   13.00    7.00\r\n"
+     " 16 3.5 50 9\r\n"
+     " 80 4\r\n"},
     // A call finds its definition through the lookup cache; RETURN takes
     // the function's frame at once when it is on top, and walks past a loop
     // of the body's otherwise.
@@ -542,6 +697,89 @@ TEST(RunCaches, ProgramsPrintAndLeaveTheTableAsWithoutThem) {
     for (const Case& c : kCases) expectTheSameWithAndWithoutCaches(c);
 }
 
+// Elements of sums at every depth of parentheses up to the limit, where the
+// sum's own climb is the last level that fits or the first that does not.
+TEST(RunCaches, SumsInElementsMeetTheDepthLimitAsWithoutCaches) {
+    const std::string forms[] = {"F(K - 1)", "1 + F(3 - K) * 2", "2 + G(K + 1, 2 - K)", "G(1, K + 1) - F(1)"};
+    for (const std::string& form : forms) {
+        std::string first;
+        std::string last;
+        for (int n = 0; n <= 40; ++n) {
+            const std::string statement = "X = " + std::string(n, '(') + form + std::string(n, ')');
+            // Line 10 reads K, F and G once, so that the first pass finds them.
+            const std::string text = "10 DIM F(5), G(5, 5) \\ K = 2 \\ F(1) = 3 \\ G(3, 0) = 4 \\ Y = K + F(K) + G(K, K)\n"
+                                     "15 TRAP 30, L, E\n"
+                                     "20 FOR I = 1 TO 2 \\ " + statement + " \\ NEXT I\n"
+                                     "30 PRINT X, L, E\n";
+            const Outcome cached = runWith(text, true);
+            const Outcome plain = runWith(text, false);
+            EXPECT_EQ(cached.console, plain.console) << statement;
+            EXPECT_EQ(cached.variables, plain.variables) << statement;
+            EXPECT_EQ(cached.stack, plain.stack) << statement;
+            if (n == 0) first = plain.console;
+            last = plain.console;
+        }
+        EXPECT_EQ(first.find(" 0 0\r\n"), first.size() - 6) << form << ": no error without parentheses";
+        EXPECT_NE(last, first) << form << ": the deepest is refused";
+    }
+}
+
+// A number's text for a program: up to 14 digits, an exponent near either
+// end of the range or near 1.
+std::string randomNumberText(std::mt19937& rng) {
+    static constexpr int kExponents[] = {-63, -62, -61, -1, 0, 1, 1, 2, 3, 4, 8, 13, 14, 15, 62, 63};
+    const int digits = 1 + static_cast<int>(rng() % 14);
+    std::string text = std::to_string(1 + rng() % 9) + ".";
+    for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + (rng() % 4 == 0 ? 9 : rng() % 10));
+    return text + "E" + std::to_string(kExponents[rng() % std::size(kExponents)] - 1);
+}
+
+// Random chains of + - * / over scalars and literals of every size, one
+// exponent byte made 0x80 (E = -64) by a POKE; each chain's error trapped and
+// the stack bytes it left read back at once.
+std::string randomChainProgram(std::mt19937& rng) {
+    constexpr int kChains = 24;
+    std::string text = "10 DIM X$(16) \\ T = 5153";
+    for (int v = 0; v < 6; ++v)
+        text += " \\ V" + std::to_string(v) + " = " + (rng() % 2 == 0 ? "-" : "") + randomNumberText(rng);
+    text += rng() % 2 == 0 ? " \\ SEGMENT V5 \\ POKE [V5], 128 \\ SEGMENT\n" : "\n";
+    text += "20 N = N + 1 \\ TRAP 900, L, C \\ ON N GOTO";
+    for (int i = 0; i <= kChains; ++i) text += (i == 0 ? " " : ", ") + std::to_string(100 + 10 * i);
+    text += "\n";
+    static constexpr const char* kOperators[] = {" + ", " - ", " * ", " / "};
+    for (int i = 0; i < kChains; ++i) {
+        text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = ";
+        const int operands = 2 + static_cast<int>(rng() % 5);
+        // Operators of one precedence after those of the other keep the chain left to right.
+        const bool productsFirst = rng() % 2 == 0;
+        int switched = operands - 1 - static_cast<int>(rng() % operands);
+        for (int k = 0; k < operands; ++k) {
+            if (k > 0) {
+                const bool products = (k <= switched) == productsFirst;
+                text += kOperators[(products ? 2 : 0) + rng() % 2];
+            }
+            if (rng() % 3 == 0) text += randomNumberText(rng);
+            else text += "V" + std::to_string(rng() % 6);
+        }
+        text += " \\ GOTO 20\n";
+    }
+    text += std::to_string(100 + 10 * kChains) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n";
+    text += "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 16 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ GOTO 20\n";
+    return text;
+}
+
+TEST(RunCaches, RandomChainsLeaveWhatTheClimbLeaves) {
+    std::mt19937 rng(20261225);
+    for (int round = 0; round < 60; ++round) {
+        const std::string text = randomChainProgram(rng);
+        const Outcome cached = runWith(text, true);
+        const Outcome plain = runWith(text, false);
+        EXPECT_EQ(cached.console, plain.console) << text;
+        EXPECT_EQ(cached.variables, plain.variables) << text;
+        EXPECT_EQ(cached.stack, plain.stack) << text;
+    }
+}
+
 // Loads a program into the machine the tests keep, and runs it as a run
 // starts (without clearing the variables or the caches first).
 void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
@@ -655,6 +893,17 @@ TEST(RunCaches, ARangeChangedInPlaceIsReadAfresh) {
                           {{program::tokenByte(program::Token::Times), program::tokenByte(program::Token::Plus), 71},
                            {':', ',', 91},
                            {'2', '3', 73}});
+}
+
+// A sum in a cached element's subscript: its operator, its literal, and its
+// scalar's name, each changed in place.
+TEST(RunCaches, ASumInASubscriptChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 DIM A(3, 3) \\ K = 2 \\ J = 1 \\ A(1, 3) = 10 \\ A(1, 2) = 7 \\ A(1, 1) = 5\n"
+                          "20 X = A(1, K + 1)\n",
+                          10,
+                          {{program::tokenByte(program::Token::Plus), program::tokenByte(program::Token::Minus), 5},
+                           {'1', '0', 7},
+                           {'K', 'J', 7}});
 }
 
 // A string condition answered where its operands lie: its literal and its

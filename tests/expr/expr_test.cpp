@@ -2,6 +2,7 @@
 // a machine over the fake host, with results read from the variables.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -521,4 +522,65 @@ TEST(SmallUnsigned, AgreesWithTheGeneralConversion) {
     }
 }
 
+// A sum of a whole scalar and a whole literal in a subscript is added as
+// integers: the packed form of every such sum that fits is the operator's own
+// result, for scalars of every length and literals of every length; and the
+// whole-number test answers only for numbers with no fraction, as their
+// packed form of the value it gives; the short packing is the general one.
+TEST(WholeSums, AreTheOperatorsResults) {
+    const std::uint16_t literals[] = {0, 1, 2, 9, 10, 99, 100, 4096, 65535};
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const decimal::Decimal k = decimal::unsignedToDecimal(static_cast<std::uint16_t>(v));
+        std::uint64_t word;
+        std::memcpy(&word, k.bytes.data(), 8);
+        std::uint16_t whole = 0;
+        ASSERT_TRUE(expr::unsignedOfWord<true>(word, whole)) << v;
+        ASSERT_EQ(whole, v);
+        ASSERT_EQ(expr::packedWhole(static_cast<std::uint16_t>(v)).bytes, k.bytes) << v;
+        // The operators near every change of the digits' count.
+        if (!(v < 1200 || (v >= 9890 && v < 10110) || v >= 65400)) continue;
+        for (const std::uint16_t l : literals) {
+            const decimal::Decimal lit = decimal::unsignedToDecimal(l);
+            const struct {
+                decimal::DecResult operated;
+                long integer;
+            } sums[] = {{decimal::addOperator(k, lit), long{v} + l},
+                        {decimal::subtractOperator(k, lit), long{v} - l},
+                        {decimal::subtractOperator(lit, k), long{l} - v}};
+            for (const auto& sum : sums) {
+                if (sum.integer < 0 || sum.integer > 0xFFFF) continue;
+                ASSERT_EQ(sum.operated.status, decimal::DecStatus::Ok) << v << " " << l;
+                ASSERT_EQ(sum.operated.value.bytes,
+                          decimal::unsignedToDecimal(static_cast<std::uint16_t>(sum.integer)).bytes)
+                    << v << " " << l << " " << sum.integer;
+            }
+        }
+    }
+    std::mt19937 rng(0x5eed5a5e);
+    for (int i = 0; i < 200000; ++i) {
+        decimal::Decimal d{};
+        for (std::size_t b = 0; b < 7; ++b) {
+            const unsigned hi = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            const unsigned lo = rng() % 16 < 13 ? rng() % 10 : rng() % 16;
+            d.bytes[6 - b] = static_cast<std::uint8_t>(b > 1 && rng() % 4 ? 0 : hi << 4 | lo);
+        }
+        d.bytes[7] = static_cast<std::uint8_t>(0x3F + rng() % 8 + (rng() % 8 == 0 ? 0x80 : 0));
+        if (rng() % 50 == 0) d.bytes[7] = 0;
+        std::uint64_t word;
+        std::memcpy(&word, d.bytes.data(), 8);
+        std::uint16_t whole = 0;
+        if (!expr::unsignedOfWord<true>(word, whole)) continue;
+        ASSERT_EQ(decimal::unsignedToDecimal(whole).bytes, d.bytes) << i;
+    }
+}
+
 }  // namespace
+
+// The table of small whole numbers gives the conversion's bytes, at and
+// past its end.
+TEST(WholeNumber, AgreesWithTheConversionForEverySixteenBitValue) {
+    for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const auto value = static_cast<std::uint16_t>(v);
+        ASSERT_EQ(expr::wholeNumber(value).bytes, decimal::unsignedToDecimal(value).bytes) << v;
+    }
+}

@@ -94,6 +94,29 @@ TEST(Drives, PrefersTheUpperCaseOneOfTwoHostNamesDifferingInCase) {
     EXPECT_EQ(host.listFiles(dosName("DUP", "???")).size(), 1u);
 }
 
+// An upper-case entry that is no regular file does not stand for the name:
+// the file in another case is the one opened, removed and renamed.
+TEST(Drives, AnUpperCaseEntryThatIsNoFileLeavesTheNameToAnotherCase) {
+    enum class Kind { Directory, LinkToFile };
+    for (const Kind kind : {Kind::Directory, Kind::LinkToFile}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        FakeHost host;
+        const std::filesystem::path root = host.drivePath(1);
+        host.writeHostFile(1, "dup.txt", "lower");
+        host.writeHostFile(1, "other.txt", "elsewhere");
+        if (kind == Kind::Directory) std::filesystem::create_directory(root / "DUP.TXT");
+        else std::filesystem::create_symlink(root / "other.txt", root / "DUP.TXT");
+        auto opened = host.openFile(dosName("DUP", "TXT"));
+        ASSERT_EQ(opened.status, HostStatus::Ok);
+        EXPECT_EQ(opened.size, 5u);
+        EXPECT_EQ(readAll(host, opened.handle), "lower");
+        host.closeFile(opened.handle);
+        EXPECT_EQ(host.renameFile(dosName("DUP", "TXT"), dosName("MOVED", "TXT")), HostStatus::Ok);
+        EXPECT_EQ(host.readHostFile(1, "MOVED.TXT"), "lower");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(root / "DUP.TXT")));
+    }
+}
+
 // Names that could reach outside the drive's directory, or that no DOS name
 // could be, match nothing and create nothing.
 TEST(Drives, RefusesNamesThatAreNotPlainDosNames) {
