@@ -1531,6 +1531,22 @@ Decimal numericValue(Machine& m) {
     return generalValue(m, e);
 }
 
+// The same, with a form that is not a chain run here, whose value may come
+// out known as a whole number in binary as well; kNotWhole for every other.
+Decimal numericValueWhole(Machine& m, std::int64_t& whole) {
+    const Cached::Entry& e = formHere(m);
+    whole = decimal::kNotWhole;
+    if (e.quick != QuickForm::None && m.expressions.enabled) {
+        Decimal value;
+        if (e.quick != QuickForm::Steps) {
+            if (quickValue<false>(m, e, value)) return value;
+        } else if (cachedSteps(m, e, value, whole, m.stack.top)) {
+            return value;
+        }
+    }
+    return generalValue(m, e);
+}
+
 StringLocation evaluateNumericValue(Machine& m) {
     const AnyValue v = evaluateAny(m);
     if (v.isString()) raise(ErrorCode::Type);
