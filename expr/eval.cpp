@@ -880,13 +880,27 @@ ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::u
     whole = wholes[0];
 }
 
-// A cached form of any other order: each value in its slot above the top.
-[[gnu::noinline]] bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole,
-                                   std::uint16_t top) {
-    if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) return false;
+// Whether the climb would hold the form's values and levels here without
+// growing the stack or coming near the depth limit.
+[[gnu::always_inline]] inline bool roomForSteps(const Machine& m, const Cached::Entry& e, std::uint16_t top) {
     // Beyond what the climb holds itself, an element's subscript or a
     // function's argument may take a level and a pending operator within.
-    if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
+    return std::uint32_t{top} + (e.slots + 1u) * kNumberSize <= m.memory.stackLimit() &&
+           kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth <= kDepthBudget;
+}
+
+// A cached form of any other order: each value in its slot above the top.
+// Flattened where the compiler optimises, so that the packed kernels stay
+// inline in the loop whatever else the file holds; an unoptimised build keeps
+// its calls and its smaller frame, which recursion through subscripts stacks.
+#if defined(__OPTIMIZE__)
+#define ZB_STEPS_FLATTEN [[gnu::flatten]]
+#else
+#define ZB_STEPS_FLATTEN
+#endif
+[[gnu::noinline]] ZB_STEPS_FLATTEN bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value,
+                                                    std::int64_t& whole, std::uint16_t top) {
+    if (!roomForSteps(m, e, top)) return false;
     if (e.wholeSteps) {
         wholeSteps(m, e, value, whole, top);
         return true;
@@ -917,7 +931,18 @@ ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::u
     whole = decimal::kNotWhole;
     return true;
 }
+#undef ZB_STEPS_FLATTEN
 
+// The form's value, taken to wholeSteps at once where it may use them.
+[[gnu::always_inline]] inline bool stepsWhole(Machine& m, const Cached::Entry& e, Decimal& value,
+                                              std::int64_t& whole) {
+    const std::uint16_t top = m.stack.top;
+    if (e.wholeSteps && roomForSteps(m, e, top)) {
+        wholeSteps(m, e, value, whole, top);
+        return true;
+    }
+    return cachedSteps(m, e, value, whole, top);
+}
 [[gnu::noinline]] bool stepsValue(Machine& m, const Cached::Entry& e, Decimal& value) {
     std::int64_t whole;
     return cachedSteps(m, e, value, whole, m.stack.top);
@@ -1540,7 +1565,7 @@ Decimal numericValueWhole(Machine& m, std::int64_t& whole) {
         Decimal value;
         if (e.quick != QuickForm::Steps) {
             if (quickValue<false>(m, e, value)) return value;
-        } else if (cachedSteps(m, e, value, whole, m.stack.top)) {
+        } else if (stepsWhole(m, e, value, whole)) {
             return value;
         }
     }
