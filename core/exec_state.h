@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text_cache.h"
+#include "decimal/decimal.h"
 
 namespace exec {
 
@@ -30,6 +31,22 @@ struct ExecutionContext {
     std::uint16_t dataPointer = 0;
 };
 inline constexpr std::size_t kContextSize = 16;
+
+// What NEXT's quick path last made of a loop counter: the counter it wrote
+// (its variable and its eight bytes as they lie in memory, read as one
+// little-endian word) and that number's units digit there (as a one in its
+// place, the digit's mask, and a nine in its place). A counter still holding
+// those bytes is a well-formed number of that exponent, whoever wrote it, so
+// the next NEXT need not check it again. The variable 0 (no counter lies
+// there) matches nothing.
+struct CounterMemo {
+    std::uint64_t bytes = 0;
+    std::uint64_t unit = 0;
+    std::uint64_t digitMask = 0;
+    std::uint64_t nine = 0;
+    std::uint16_t variable = 0;
+    bool enabled = true;   // off only in tests: then nothing is kept
+};
 
 // Where the NEXT of a recently entered loop lies, so that entering the same
 // inner loops again does not scan the text. Keys are a FOR's body start or
@@ -88,6 +105,27 @@ struct ForShapeEntry {
     std::uint16_t loopEnd = 0;          // just after the loop's NEXT token
 };
 struct ForShapeTable : core::TextTable<ForShapeEntry, 256> {};
+
+// A FOR of the commonest form, a plain numeric scalar from one literal to
+// another without STEP, kept by the offset of its counter's name once its
+// set-up raised nothing: what that set-up read and found (the name, the two
+// values, the range's end, and its ForShapeEntry's fields), so that the
+// next set-up in this generation writes the frame at once.
+struct ForRangeEntry {
+    std::uint32_t generation = 0;
+    std::uint16_t position = 0;     // the counter's name
+    decimal::Decimal start{};
+    decimal::Decimal limit{};
+    std::uint16_t rangeEnd = 0;
+    std::uint16_t statementEnd = 0;
+    std::uint16_t bodyStart = 0;
+    std::uint16_t loopEnd = 0;
+    std::uint8_t letter = 0;
+    std::uint8_t attribute = 0;
+    std::uint64_t startUnit = 0;    // the start's CounterMemo::unit; 0: NEXT's quick path would not count it
+    bool entered = false;           // the start not beyond the limit: the loop runs
+};
+struct ForRangeTable : core::TextTable<ForRangeEntry, 256> {};
 
 // Where the scan for the end of a statement, or for the ELSE that matches an
 // IF, came out from a given offset: the scans run whenever an IF is false or

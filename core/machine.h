@@ -68,6 +68,8 @@ struct Machine {
     exec::LoopEndCache loopEnds;
     exec::LoopEndTable loopEndTable;
     exec::ForShapeTable forShapes;
+    exec::ForRangeTable forRanges;
+    exec::CounterMemo counterMemo;
     vars::VariableLookupCache variableLookup;
     expr::LiteralCache literals;
     expr::ExpressionCache expressions;
@@ -90,6 +92,9 @@ struct Machine {
         loopEnds.enabled = on;
         loopEndTable.enabled = on;
         forShapes.enabled = on;
+        forRanges.enabled = on;
+        counterMemo.enabled = on;
+        counterMemo.variable = 0;
         variableLookup.enabled = on;
     }
 
@@ -105,6 +110,7 @@ struct Machine {
         loopEnds.generation = 0;
         loopEndTable.forget();
         forShapes.forget();
+        forRanges.forget();
         program.textGeneration = kFirstTextGeneration;
     }
 

@@ -42,14 +42,20 @@ namespace exec {
     return Flow::Transferred;
 }
 
-// RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
-[[gnu::always_inline]] inline Flow returnToCaller(core::Machine& m, std::uint16_t frameTop) {
-    if (!program::atEndOfStatement(m)) core::raise(core::ErrorCode::Syntax);
+// The GOSUB frame whose type byte lies just below `frameTop` taken back: a
+// RETURN that ends its statement.
+[[gnu::always_inline]] inline Flow resumeCaller(core::Machine& m, std::uint16_t frameTop) {
     const std::uint16_t frame = static_cast<std::uint16_t>(frameTop - core::frames::kContextFrameSize);
     m.stack.top = frame;
     core::frames::loadContext(m.context, m.memory.dataBytes() + frame);
     m.program.textPointer = m.context.resumePointer;
     return Flow::Next;
+}
+
+// RETURN at the GOSUB frame whose type byte lies just below `frameTop`.
+[[gnu::always_inline]] inline Flow returnToCaller(core::Machine& m, std::uint16_t frameTop) {
+    if (!program::atEndOfStatement(m)) core::raise(core::ErrorCode::Syntax);
+    return resumeCaller(m, frameTop);
 }
 
 

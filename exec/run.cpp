@@ -8,6 +8,7 @@
 #include "exec/jump_quick.h"
 #include "exec/loop_next.h"
 #include "exec/statements.h"
+#include "expr/condition_quick.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "vars/vars.h"
@@ -44,7 +45,7 @@ namespace {
 // IF condition THEN line, without the table's call: the steps of IF's own
 // path for it (exec/stmt_jump.cpp), which takes everything else.
 [[gnu::always_inline]] inline Flow ifQuick(Machine& m) {
-    const bool holds = expr::evaluateCondition(m);
+    const bool holds = expr::conditionQuick(m);
     const std::uint16_t p = m.program.textPointer;
     if (m.text(p) != program::tokenByte(program::Token::Then)) [[unlikely]] return ifClause(m, holds);
     m.program.textPointer = static_cast<std::uint16_t>(p + 1);
@@ -68,34 +69,56 @@ namespace {
     return thenClause(m, holds);
 }
 
+// The break poll's turn, every 64th statement, or every one while a watcher
+// is installed: what it reads and what its break reports is current first.
+[[gnu::noinline]] [[gnu::cold]] void pollAt(Machine& m) {
+    m.vars.variableCreated = false;
+    m.context.statementStart = m.program.textPointer;
+    console::pollBreakKey(m);
+}
+
 // Fetch, record the position, dispatch: everything the error reporter reads
 // (StatementStart, TextPointer, VariableCreated) is current before the
 // statement can raise anything. With quick, the commonest statements (the
 // plain scalar assignment, NEXT, IF ... THEN line) run inline, without the
-// call into their handlers.
+// call into their handlers; NEXT and RETURN record the position only where
+// they leave their quick paths, which raise nothing and read none of it.
 template <bool quick>
 [[gnu::always_inline]] inline Flow dispatch(Machine& m) {
-    m.vars.variableCreated = false;
     const std::uint16_t p = m.program.textPointer;
-    m.context.statementStart = p;
-    console::breakPoll(m);
+    if (--m.console.pollCountdown == 0) [[unlikely]] pollAt(m);
     const std::uint8_t b = m.text(p);
     if (b < program::kFirstToken) {
+        m.vars.variableCreated = false;
+        m.context.statementStart = p;
         if (quick && assignQuick(m, p, b)) return Flow::Next;
         return assignmentStatement(m);
     }
-    m.program.textPointer = static_cast<std::uint16_t>(p + 1);
     if constexpr (quick) {
         // In the order of how often they come; GOSUB and RETURN are
-        // neighbours, one test for both.
-        if (b == program::tokenByte(program::Token::Next)) return nextQuick(m);
-        if (b == program::tokenByte(program::Token::If)) return ifQuick(m);
+        // neighbours, one test for both. RETURN, like NEXT, records the
+        // position only where it leaves its quick path: the context it
+        // takes back overwrites it.
+        if (b == program::tokenByte(program::Token::Next)) return nextQuick<false>(m, p);
+        if (b == program::tokenByte(program::Token::If)) {
+            startStatement(m, p);
+            return ifQuick(m);
+        }
         static_assert(program::tokenByte(program::Token::Return) == program::tokenByte(program::Token::Gosub) + 1);
         if (static_cast<std::uint8_t>(b - program::tokenByte(program::Token::Gosub)) < 2) [[unlikely]] {
-            if (b == program::tokenByte(program::Token::Gosub)) return gosubQuick(m);
-            return returnQuick(m);
+            if (b == program::tokenByte(program::Token::Return)) {
+                const std::uint16_t top = m.stack.top;
+                if (top > core::kStackSentinel && core::frames::topType(m) == core::frames::kGosub &&
+                    program::endsStatement(m.text(static_cast<std::uint16_t>(p + 1)))) [[likely]]
+                    return resumeCaller(m, top);
+                startStatement(m, p);
+                return returnQuick(m);
+            }
+            startStatement(m, p);
+            return gosubQuick(m);
         }
     }
+    startStatement(m, p);
     return kStatementTable[b - program::kFirstToken].run(m);
 }
 

@@ -5,6 +5,7 @@
 #include "exec/frames.h"
 #include "exec/jump_quick.h"
 #include "exec/statements.h"
+#include "expr/condition_quick.h"
 #include "expr/expr.h"
 #include "program/program.h"
 #include "program/reader.h"
@@ -162,7 +163,7 @@ Flow onStatement(Machine& m) {
 }
 
 Flow ifStatement(Machine& m) {
-    return ifClause(m, expr::evaluateCondition(m));
+    return ifClause(m, expr::conditionQuick(m));
 }
 
 Flow ifClause(Machine& m, bool holds) {

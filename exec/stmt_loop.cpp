@@ -259,10 +259,117 @@ Flow whileTest(Machine& m) {
 
 }  // namespace
 
+namespace {
+
+// The kept form of the FOR whose counter's name is at `at`, read from the
+// text and the caches of what it says after a set-up that raised nothing:
+// false for any other form, or where those caches no longer hold it.
+bool learnRange(const Machine& m, std::uint16_t at, ForRangeEntry& e) {
+    const std::uint32_t generation = m.program.textGeneration;
+    const std::uint8_t letter = m.text(at);
+    const std::uint8_t attribute = m.text(static_cast<std::uint16_t>(at + 1));
+    if (!core::isLetter(letter) || (attribute & (vars::kStringName | vars::kFunctionName | vars::kParenFollows)) != 0 ||
+        m.text(static_cast<std::uint16_t>(at + 2)) != kEqual)
+        return false;
+    // Each value a lone literal, as the evaluation's form for it says.
+    const auto literalAt = [&](std::uint16_t p, decimal::Decimal& value) -> std::uint16_t {
+        const expr::ExpressionEntry& form = m.expressions.slot(p);
+        if (!expr::ExpressionCache::holds(form, p, generation) || form.quick != expr::QuickForm::Literal) return 0;
+        value = form.operands[0].value;
+        return form.end;
+    };
+    const std::uint16_t startEnd = literalAt(static_cast<std::uint16_t>(at + 3), e.start);
+    if (startEnd == 0 || m.text(startEnd) != kTo) return false;
+    const std::uint16_t rangeEnd = literalAt(static_cast<std::uint16_t>(startEnd + 1), e.limit);
+    if (rangeEnd == 0 || m.text(rangeEnd) == kStep) return false;
+    const ForShapeEntry* const shape = m.forShapes.lookup(rangeEnd, rangeEnd, generation);
+    if (shape == nullptr) return false;
+    e.rangeEnd = rangeEnd;
+    e.statementEnd = shape->statementEnd;
+    e.bodyStart = shape->bodyStart;
+    e.loopEnd = shape->loopEnd;
+    e.letter = letter;
+    e.attribute = attribute;
+    e.startUnit = counterUnit(decimal::detail::wordOf(e.start));
+    e.entered = decimal::compareDecimal(e.start, e.limit) != decimal::Ordering::Above;
+    return true;
+}
+
+[[maybe_unused]] bool rangeAgrees(const Machine& m, std::uint16_t at, const ForRangeEntry& e) {
+    ForRangeEntry fresh{};
+    if (!learnRange(m, at, fresh)) return true;   // what it was read from is no longer kept
+    return std::memcmp(fresh.start.bytes.data(), e.start.bytes.data(), 8) == 0 &&
+           std::memcmp(fresh.limit.bytes.data(), e.limit.bytes.data(), 8) == 0 && fresh.rangeEnd == e.rangeEnd &&
+           fresh.statementEnd == e.statementEnd && fresh.bodyStart == e.bodyStart && fresh.loopEnd == e.loopEnd &&
+           fresh.letter == e.letter && fresh.attribute == e.attribute && fresh.startUnit == e.startUnit && fresh.entered == e.entered;
+}
+
+// The set-up of a kept FOR e at once, as the counter's reading, the two
+// literals' evaluations and setUpRange leave it: the frame's bytes, the
+// counter, the stack top, the TextPointer and StatementStart. Only where
+// none of those steps could raise or grow anything: the counter known to
+// the variable lookup cache, room for the frame and the evaluations, the
+// depth budget as the literals' evaluation asks it. Otherwise false, with
+// nothing done.
+[[gnu::always_inline]] inline bool setUpKnownRange(Machine& m, const ForRangeEntry& e, RangeOutcome& outcome) {
+    const std::uint16_t frame = m.stack.top;
+    if (std::uint32_t{frame} + kForSize > m.memory.stackLimit() ||
+        std::uint32_t{frame} + kForLimit + 2 * expr::kNumberSize > m.memory.stackLimit() ||
+        expr::kStatementDepth + m.expr.depthUsed + 4 * expr::kLevelDepth + 2 * expr::kOperatorDepth > expr::kDepthBudget)
+        [[unlikely]]
+        return false;
+    const auto* place = vars::cachedPlace(m, e.letter, e.attribute);
+    if (place == nullptr) [[unlikely]] return false;
+    const auto variable = static_cast<std::uint16_t>(place->entry + expr::kEntryNumberTop);
+    std::uint8_t* const f = m.space.data(m.memory.dataBase()) + frame;
+    f[kForIfState] = m.context.clauseActive;
+    f[kForIfState + 1] = m.context.blockDepth;
+    std::memcpy(f + kForStart, e.start.bytes.data(), 8);
+    std::memcpy(f + kForLimit, e.limit.bytes.data(), 8);
+    std::memcpy(f + kForStep, decimal::kOne.bytes.data(), 8);
+    storeWord(f + kForRangeEnd, e.rangeEnd);
+    storeWord(f + kForBodyStart, e.bodyStart);
+    storeWord(f + kForVariable, variable);
+    f[kForType] = core::frames::kFor;
+    expr::setVariableNumber(m, variable, e.start);
+    // The first NEXT then counts it at once.
+    if (e.startUnit != 0) rememberCounter(m.counterMemo, variable, e.start, e.startUnit);
+    m.context.statementStart = e.statementEnd;
+    // The first test, as testRange makes it: of the two literals, with the
+    // step 1.
+    if (e.entered) [[likely]] {
+        m.stack.top = static_cast<std::uint16_t>(frame + kForSize);
+        m.program.textPointer = e.bodyStart;
+        outcome = {true, e.loopEnd, variable};
+        return true;
+    }
+    m.program.textPointer = m.context.statementStart = e.rangeEnd;
+    outcome = {false, e.loopEnd, variable};
+    return true;
+}
+
+}  // namespace
+
 Flow forStatement(Machine& m) {
+    const std::uint16_t at = m.program.textPointer;
+    const ForRangeEntry* const known = m.forRanges.lookup(at, at, m.program.textGeneration);
+    if (known != nullptr) {
+        assert(rangeAgrees(m, at, *known));
+        if (RangeOutcome outcome{}; setUpKnownRange(m, *known, outcome)) [[likely]]
+            return afterRange(m, outcome);
+    }
     const std::uint16_t counter = expr::numericTarget(m);
     if (program::nextToken(m) != kEqual) raise(ErrorCode::Syntax);
-    return afterRange(m, setUpRange(m, counter));
+    const RangeOutcome outcome = setUpRange(m, counter);
+    if (known == nullptr) {
+        if (ForRangeEntry e{}; learnRange(m, at, e))
+            if (ForRangeEntry* kept = m.forRanges.store(at, at, m.program.textGeneration)) {
+                e.generation = kept->generation;
+                e.position = kept->position;
+                *kept = e;
+            }
+    }
+    return afterRange(m, outcome);
 }
 
 // The counter plus the step when both have one sign, the counter is at least
@@ -295,7 +402,14 @@ Flow forStatement(Machine& m) {
 [[gnu::noinline]] Flow endRange(Machine& m, std::uint16_t frame, std::uint16_t variable) {
     const std::uint16_t afterNext = m.program.textPointer;
     m.stack.top = frame;
-    m.program.textPointer = m.context.statementStart = m.dataWord(static_cast<std::uint16_t>(frame + kForRangeEnd));
+    const std::uint16_t rangeEnd = m.dataWord(static_cast<std::uint16_t>(frame + kForRangeEnd));
+    // The last range of its FOR, nearly always: on past the NEXT, as
+    // afterRange would go.
+    if (program::endsStatement(m.text(rangeEnd))) [[likely]] {
+        m.program.textPointer = m.context.statementStart = afterNext;
+        return Flow::Next;
+    }
+    m.program.textPointer = m.context.statementStart = rangeEnd;
     return afterRange(m, {false, afterNext, variable});
 }
 
@@ -364,6 +478,29 @@ namespace {
     return endRange(m, frame, variable);
 }
 
+Flow nextCounting(Machine& m, std::uint16_t p, bool started) {
+    using namespace decimal::detail;
+    TopFor t{};
+    (void)topFor(m, t);   // the caller saw a FOR frame
+    decimal::Decimal value;
+    std::memcpy(value.bytes.data(), t.counter, 8);
+    const std::uint64_t word = wordOf(value);
+    unsigned unitsShift = 0;
+    const std::uint64_t digits = word & ~kExponentByte;
+    std::uint64_t carry = 0;
+    std::uint64_t sum = 0;
+    if (countable(word, unitsShift)) sum = bcdAdd(digits, std::uint64_t{1} << unitsShift, carry);
+    if (sum == 0 || carry != 0) [[unlikely]] {
+        if (!started) startStatement(m, p);
+        return nextGeneral(m);
+    }
+    value = decimalOf(sum >> 8, word & kExponentByte);
+    std::memcpy(t.counter, value.bytes.data(), 8);
+    rememberCounter(m.counterMemo, t.variable, value, __builtin_bswap64(std::uint64_t{1} << unitsShift));
+    if (!started) startStatement(m, p);
+    return testPositive(m, t.f, t.frame, t.variable, sum | (word & kExponentByte));
+}
+
 // NEXT with a step other than 1: when it and the counter are positive and
 // their sum is exact, the quick test of the limit holds too.
 [[gnu::noinline]] Flow nextByStep(Machine& m) {
@@ -380,7 +517,7 @@ namespace {
 }
 
 
-Flow nextStatement(Machine& m) { return nextQuick(m); }
+Flow nextStatement(Machine& m) { return nextQuick<true>(m, m.context.statementStart); }
 
 Flow whileStatement(Machine& m) {
     const std::uint16_t condition = m.program.textPointer;

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "decimal/math.h"
 #include "expr/element.h"
+#include "expr/condition_quick.h"
 #include "expr/internal.h"
 #include "program/program.h"
 
@@ -586,19 +587,18 @@ template <class Left>
     raiseOnStatus(status);
 }
 
-// A chain's element or function operand that the commoner readings
-// refused, once the stack bytes are settled; an element with a sum among
-// its subscripts first through the sums' reader, which needs no settling.
-// Apart: a second call in the chain would cost its operands their registers.
+// A chain's element operand that the inline reading refused: one with a sum
+// among its subscripts through the sums' reader, which needs no settling,
+// anything else as any refused operand, once the stack bytes are settled.
+// Apart: the sums' reader's call in the chain would cost its operands their
+// registers.
 template <class Left>
-[[gnu::noinline]] Decimal missedOperand(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
+[[gnu::noinline]] Decimal missedElement(Machine& m, const Cached::Operand& o, std::uint16_t top, std::uint16_t at,
                                         const Left* left) {
-    if (o.kind == Cached::Kind::Element) {
-        if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
-            if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
-                m.program.textPointer = o.after;
-                return blockNumber(m, m.memory.variablesBase(), t);
-            }
+    if (ElementEntry* s = knownSubscripts(m, o.inner); s != nullptr && s->sumDepth != 0) {
+        if (const std::uint16_t t = sumElement(m, *s, o.name, o.attribute, at); t != 0) [[likely]] {
+            m.program.textPointer = o.after;
+            return blockNumber(m, m.memory.variablesBase(), t);
         }
     }
     if (left != nullptr) settleChain(m, top, left);
@@ -631,8 +631,10 @@ template <class Left>
                 return blockNumber(m, m.memory.variablesBase(), t);
             }
         }
+        return missedElement(m, o, top, static_cast<std::uint16_t>(top + above), left);
     }
-    return missedOperand(m, o, top, static_cast<std::uint16_t>(top + above), left);
+    if (left != nullptr) settleChain(m, top, left);
+    return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
 
 bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole, std::uint16_t top);
@@ -1345,13 +1347,14 @@ namespace {
 
 }  // namespace
 
+namespace {
+
 // The commonest condition, a scalar, literal or element compared with a
 // scalar or literal, in a function small enough to need few registers: the
 // chain's reading of its form, the comparison answered at once. It leaves
 // what the chain leaves: the truth value where the left operand was pushed,
 // the right one above it.
-bool evaluateCondition(Machine& m) {
-    const Cached::Entry& e = formHere(m);
+[[gnu::always_inline]] inline bool conditionOf(Machine& m, const Cached::Entry& e) {
     if (!e.comparison || !m.expressions.enabled) return generalCondition(m, e);
     const std::uint16_t top = m.stack.top;
     if (!roomForChain(m, top)) [[unlikely]]
@@ -1361,6 +1364,17 @@ bool evaluateCondition(Machine& m) {
     if (!plainValue(m, e.operands[0], left)) [[unlikely]]
         return generalCondition(m, e);
     return finishComparison(m, e, top, left);
+}
+
+}  // namespace
+
+bool evaluateCondition(Machine& m) { return conditionOf(m, formHere(m)); }
+
+bool formAgrees(Machine& m, const ExpressionEntry& e, std::uint16_t at) { return expressionAgrees(m, e, at); }
+
+bool evaluateKeptCondition(Machine& m, const ExpressionEntry& e) {
+    assert(expressionAgrees(m, e, m.program.textPointer));
+    return conditionOf(m, e);
 }
 
 void evaluateAbove(Machine& m, std::uint8_t base) { (void)climb(m, base, Place::Plain); }

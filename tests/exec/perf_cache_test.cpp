@@ -342,6 +342,74 @@ const Case kCases[] = {
      "200 RETURN\n"
      "300 FOR M = 1 TO R \\ S = S + M * 10000 \\ NEXT M \\ RETURN\n",
      " 91051 9 5 3\r\n"},
+    // NEXT's quick increment of a counter it wrote last: digits of nine,
+    // a longer exponent, the last digit of fourteen carried out, two loops'
+    // counters in turn, a counter written in the body, a negative one, one
+    // POKEd to a malformed number, one swapped with another variable.
+    {"loop counters across nines and exponents, written, POKEd and swapped under NEXT",
+     "10 FOR I = 7 TO 12 \\ S = S + I \\ NEXT I\n"
+     "20 FOR I = 97 TO 103 \\ S = S + I \\ NEXT I\n"
+     "30 FOR I = 1 TO 3 \\ FOR J = 1 TO 3 \\ S = S + I * J \\ NEXT J \\ NEXT I\n"
+     "40 FOR I = 1 TO 9 \\ IF I = 4 THEN I = 6.5\n"
+     "50 S = S + I \\ NEXT I\n"
+     "60 FOR I = -3 TO 2 \\ S = S + I \\ NEXT I\n"
+     "70 FOR I = 99999999999997 TO 99999999999999 \\ T = T + 1 \\ NEXT I \\ PRINT I\n"
+     "80 SEGMENT V \\ FOR K = 1 TO 6 \\ IF K = 3 THEN GOSUB 500\n"
+     "90 S = S + K \\ Q = Q * 10 + K \\ NEXT K\n"
+     "100 FOR K = 1 TO 4 \\ IF K = 2 THEN SWAP I, K\n"
+     "110 S = S + K \\ NEXT K\n"
+     "120 PRINT S, T, I, J, K, Q \\ END\n"
+     "500 POKE [K] - 7, 58 \\ RETURN\n",
+     " 1E+14\r\n 1.0000000000084E+14 3 2 4 1E+14 12444.9\r\n"},
+    // FORs of two literals set up at once from what their first set-up read:
+    // a counter the first one creates, ranges after a literal first one, a
+    // range never entered, one inside a function recursing until the run-time
+    // stack has no room for its frame.
+    {"FORs of two literals, repeated, the last too deep for the stack",
+     "10 DEF FNR(N)\n"
+     "20 IF N = 0 THEN RETURN 0\n"
+     "30 FOR Z = 1 TO 2 \\ S = S + Z \\ NEXT Z\n"
+     "40 RETURN FNR(N - 1) + 1\n"
+     "50 FN END\n"
+     "60 FOR R = 1 TO 3\n"
+     "70 FOR I = 1 TO 3, 8 TO 9 \\ S = S + I \\ NEXT I\n"
+     "80 FOR J = 5 TO 4 \\ S = S + 100 \\ NEXT J\n"
+     "90 T = T + FNR(R * 10)\n"
+     "100 NEXT R\n"
+     "110 PRINT S, T, I, J, Z \\ D = 20\n"
+     "120 D = D + 20 \\ T = FNR(D) \\ GOTO 120\n",
+     " 249 60 10 5 3\r\nMemory Full\a Error in Line 30 \r\n"},
+    // The IF state a FOR's frame keeps, set up at once in a THEN clause and
+    // given back by EXIT.
+    {"a FOR of two literals in a THEN clause, left by EXIT",
+     "60 FOR R = 1 TO 3\n"
+     "70 IF R > 1 THEN FOR E = 1 TO 3 \\ U = U + E \\ IF E = 2 THEN EXIT ELSE U = U + 1000\n"
+     "75 U = U + 100 \\ NEXT E\n"
+     "80 U = U + 10000 \\ NEXT R\n"
+     "90 PRINT U, E\n",
+     " 23306 2\r\n"},
+    // Scalars compared with literals, answered inline: every comparison on
+    // negative, zero, equal and fractional values, THEN a line and THEN a
+    // statement with an ELSE, a scalar not made yet, conditions inside a
+    // function recursing until the depth budget runs out.
+    {"scalars against literals by every comparison, created by the condition, too deep",
+     "10 DEF FNR(N)\n"
+     "20 IF N < 1 THEN RETURN 0\n"
+     "30 RETURN FNR(N - 1) + 1\n"
+     "40 FN END\n"
+     "50 FOR I = -2 TO 2 STEP 0.5\n"
+     "60 IF I < 0 THEN S = S + 1 ELSE S = S + 2\n"
+     "70 IF I = 0 THEN 200\n"
+     "80 IF I >= 1 THEN S = S + 100\n"
+     "90 IF I <> 1.5 THEN S = S + 1000\n"
+     "100 IF I <= -1 THEN S = S + 10000\n"
+     "110 IF I > 1.5 THEN 210\n"
+     "120 IF Q > -1 THEN Q = Q - 1 ELSE S = S + 0.5\n"
+     "130 NEXT I \\ PRINT S, Q, FNR(5) \\ D = 10\n"
+     "140 D = D * 2 \\ T = FNR(D) \\ GOTO 140\n"
+     "200 S = S + 10 \\ GOTO 80\n"
+     "210 S = S + 100000 \\ GOTO 120\n",
+     " 138328 -1 5\r\nMemory Full\a Error in Line 30 \r\n"},
     // Elements answered from their decoded subscripts, and every way they
     // hand over to the text's reading.
     {"elements of subscripts that are not small whole numbers, or not looked up before, as targets and operands",
@@ -969,6 +1037,20 @@ TEST(RunCaches, AWholeFormChangedInPlaceIsReadAfresh) {
                           {{program::tokenByte(program::Token::Mod), program::tokenByte(program::Token::Times), 845},
                            {'2', '1', 79},
                            {program::tokenByte(program::Token::Plus), program::tokenByte(program::Token::Minus), 61}});
+}
+
+// A FOR of two literals, kept: its limit and its start, each changed in
+// place.
+TEST(RunCaches, AForChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 FOR R = 1 TO 2 \\ FOR I = 1 TO 4 \\ X = X + I \\ NEXT I \\ NEXT R\n", 20,
+                          {{'4', '3', 32}, {'1', '2', 38}});
+}
+
+// A scalar compared with a literal, kept: the literal and then the
+// comparison, each changed in place.
+TEST(RunCaches, AConditionChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 K = 5 \\ X = X + 1 \\ IF K < 7 THEN X = X + 10\n", 11,
+                          {{'7', '3', 12}, {program::tokenByte(program::Token::Less), program::tokenByte(program::Token::Greater), 12}});
 }
 
 // A range of expression arguments: its first argument's operator, its
