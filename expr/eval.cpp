@@ -329,9 +329,11 @@ private:
 // applies all that wait within it. The depth it records is what the climb
 // would hold at most, the levels of parentheses and pending operators.
 [[gnu::noinline]] [[gnu::cold]] void compileExpression(Machine& m, Cached::Entry& e, std::uint16_t at) {
+    // Nothing of an earlier form in this slot stays: a text of no form keeps
+    // no quick form or flag that would still be run.
+    e = Cached::Entry{};
     e.generation = m.program.textGeneration;
     e.position = at;
-    e.count = 0;
     Cached::Entry form = e;
     constexpr std::uint8_t kParenthesis = 0;   // a mark among the waiting operators
     struct Waiting {
