@@ -258,56 +258,94 @@ template <std::uint64_t Divisor, int Bits>
     return addSigned(left, right, flip);
 }
 
-// addSigned, with the commonest cases of counting and summing taken first:
-// two well-formed numbers, exponents less than 16 apart, whose result does not
-// round up. The window's top fourteen digits are then the result, after the
-// one-digit shift of a carry out of d1 (a sum) or the normalising shift (a
-// difference); what the smaller operand loses past d16 it loses in addSigned
-// too, which keeps no sticky digit. A counter and its step, a total and its
-// term have the larger exponent on the left: one unsigned compare of the
-// exponents' difference finds that, the other order costs a second one, and
-// a zero (exponent bits 0 on the smaller side) goes to addGeneral.
+// The sum of two well-formed 16-digit windows x and y (low byte of x clear), taken on their
+// top fifteen digits: the sixteenth never reaches the rounding digit of a sum (x's is 0, so it
+// cannot carry), and without it the carry out of d1 lands in the top nibble instead of past
+// bit 63. Every nibble but the top one comes out 0-9; the top one is that carry.
+[[nodiscard]] inline std::uint64_t bcdSumTop(std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t biased = (x >> 4) + 0x0666666666666666ULL;
+    const std::uint64_t raw = biased + (y >> 4);
+    // Bit 4i of carries is the carry out of nibble i.
+    const std::uint64_t carries = (biased ^ (y >> 4) ^ raw) >> 4;
+    return raw - (~carries & 0x0111111111111111ULL) * 6;
+}
+
+// x - y for 16-digit packed BCD with x >= y, every nibble 0-9: the binary difference, less 6 in
+// each nibble that borrowed (it holds 16 too many, and 6..15 less 6 cannot borrow again).
+[[nodiscard]] inline std::uint64_t bcdDifference(std::uint64_t x, std::uint64_t y) {
+    const std::uint64_t raw = x - y;
+    // Bit 4i of borrows is the borrow out of nibble i.
+    const std::uint64_t borrows = (x ^ y ^ raw) >> 4;
+    return raw - (borrows & 0x0111111111111111ULL) * 6;
+}
+
+// addSigned, with the commonest cases taken first: two well-formed numbers,
+// exponents less than 16 apart, whose result does not round up to one more
+// digit. The window's top fourteen digits, rounded on d15, are then the result,
+// after the one-digit shift of a carry out of d1 (a sum) or the normalising
+// shift (a difference); what the smaller operand loses past d16 it loses in
+// addSigned too, which keeps no sticky digit. A counter and its step, a total
+// and its term have the larger exponent on the left: one unsigned compare of
+// the exponents' difference finds that, the other order costs a second one,
+// and a zero (exponent bits 0 on the smaller side) goes to addGeneral. The
+// branches follow what programs do (no carry out of d1, no cancellation) and
+// cost little on random operands, where each is taken about half the time.
 [[gnu::always_inline]] inline DecResult addCommonFirst(Decimal left, Decimal right, std::uint8_t flip) {
-    std::uint64_t big = wordOf(left);
-    std::uint64_t small = wordOf(right) ^ flip;
+    // Well formed first, on the words in memory order (the nibble test does not care, the
+    // exponent byte is the top one and d1 lies in bits 4-7).
+    std::uint64_t l;
+    std::uint64_t r;
+    std::memcpy(&l, left.bytes.data(), 8);
+    std::memcpy(&r, right.bytes.data(), 8);
+    const std::uint64_t stray = (l & ((l << 1) | (l << 2))) | (r & ((r << 1) | (r << 2)));
+    if (((stray & 0x0088888888888888ULL) != 0) | ((l & 0xF0) == 0) | ((r & 0xF0) == 0)) [[unlikely]] {
+        return addGeneral(left, right, flip);
+    }
+    std::uint64_t big = __builtin_bswap64(l);
+    std::uint64_t small = __builtin_bswap64(r) ^ flip;
     std::uint64_t apart = (big & 0x7F) - (small & 0x7F);
     if (apart >= 16) {
         apart = 0 - apart;
         if (apart >= 16) return addGeneral(left, right, flip);
         std::swap(big, small);
     }
+    if ((small & 0x7F) == 0) return addGeneral(left, right, flip);
     std::uint64_t x = big & ~kExponentByte;
-    std::uint64_t y = small & ~kExponentByte;
-    if (((small & 0x7F) != 0) & ((strayNibbles(x) | strayNibbles(y)) == 0) & (std::min(x, y) > ~kTopNibble)) {
-        y >>= 4 * apart;
-        std::uint64_t carry;
-        if (((big ^ small) & kSignBit) == 0) {
-            const std::uint64_t sum = bcdAdd(x, y, carry);
-            // The rounding digit below 5: the window's top fourteen digits stand.
-            if (carry == 0) {
-                if (((sum >> 4) & 0xF) < 5) return {decimalOf(sum >> 8, big & kExponentByte), DecStatus::Ok};
-            } else if ((((sum >> 8) & 0xF) < 5) & ((big & 0x7F) != 0x7F)) {
-                return {decimalOf((sum >> 12) | (std::uint64_t{1} << 52), (big & kExponentByte) + 1), DecStatus::Ok};
-            }
-        } else {
-            // The larger magnitude gives the sign; only equal exponents can
-            // put it on the smaller side.
-            std::uint64_t sign = big & kSignBit;
-            if (x < y) {
-                std::swap(x, y);
-                sign = small & kSignBit;
-            }
-            if (x == y) return {kZero, DecStatus::Ok};
-            std::uint64_t d = bcdAdd(x, 0x999999999999999AULL - y, carry);
-            const int shift = std::countl_zero(d) >> 2;
-            d <<= 4 * shift;
-            const int exponent = static_cast<int>(big & 0x7F) - shift;
-            if ((exponent >= kMinExponent + kExponentBias) & (((d >> 4) & 0xF) < 5)) {
-                return {decimalOf(d >> 8, static_cast<std::uint64_t>(exponent) | sign), DecStatus::Ok};
-            }
+    std::uint64_t y = (small & ~kExponentByte) >> (4 * apart);
+    std::uint64_t top = big & kExponentByte;
+    std::uint64_t digits;  // d1..d14 and the rounding digit in nibbles 14..0
+    if (((big ^ small) & kSignBit) == 0) {
+        digits = bcdSumTop(x, y);
+        if ((digits >> 60) != 0) {
+            // A carry out of d1: one digit more, unless E = +63 already.
+            if ((big & 0x7F) == 0x7F) [[unlikely]] return addGeneral(left, right, flip);
+            digits >>= 4;
+            ++top;
         }
+    } else {
+        // The larger magnitude gives the sign; only equal exponents can put it on the
+        // smaller side.
+        if (x < y) {
+            std::swap(x, y);
+            top = (top & 0x7F) | (small & kSignBit);
+        }
+        if (x == y) return {kZero, DecStatus::Ok};
+        digits = bcdDifference(x, y);
+        if ((digits >> 60) == 0) {
+            // Cancellation: zeros shift in from the right.
+            const auto shift = static_cast<unsigned>(std::countl_zero(digits)) & ~3u;
+            top -= shift >> 2;
+            // Below E = -63 the exponent bits wrap or reach 0.
+            if ((top & 0x7F) - 1 >= (big & 0x7F)) [[unlikely]] return addGeneral(left, right, flip);
+            digits <<= shift;
+        }
+        digits >>= 4;
     }
-    return addGeneral(left, right, flip);
+    if ((digits & 0xF) < 5) return {decimalOf(digits >> 4, top), DecStatus::Ok};
+    // Half away from zero; 99..9 becoming 100..0 is left to the general kernel.
+    const std::uint64_t m = bcdIncrement(digits >> 4, 1);
+    if ((m >> 56) != 0) [[unlikely]] return addGeneral(left, right, flip);
+    return {decimalOf(m, top), DecStatus::Ok};
 }
 
 // numerator / d for a quotient known to fit 64 bits: one hardware division
@@ -330,17 +368,24 @@ template <std::uint64_t Divisor, int Bits>
 
 }  // namespace detail
 
-inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, 0); }
+inline DecResult addDecimal(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, 0); }
 
-inline DecResult subtractDecimal(Decimal left, Decimal right) { return detail::addSigned(left, right, kSignBit); }
+inline DecResult subtractDecimal(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, kSignBit); }
 
-// The same results, for the interpreter's + and - operators, whose operands are
-// mostly counters and totals of one sign and like size: that case first, at
-// some cost to operands unlike each other (about 1.5 ns on random ones).
-inline DecResult addOperator(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, 0); }
-inline DecResult subtractOperator(Decimal left, Decimal right) {
+// The interpreter's + and - operators: the same kernel, inlined into the evaluator's operator
+// sites in optimised builds, where that saves the call and the operands' passing (BM4 -2.4 %).
+// Unoptimised builds keep the call: there each inlined local has a stack slot of its own, and
+// the evaluator's recursion would take more host stack a level than its deepest programs have.
+#if defined(__OPTIMIZE__)
+#define ZB_OPERATOR_KERNEL [[gnu::always_inline]] inline
+#else
+#define ZB_OPERATOR_KERNEL inline
+#endif
+ZB_OPERATOR_KERNEL DecResult addOperator(Decimal left, Decimal right) { return detail::addCommonFirst(left, right, 0); }
+ZB_OPERATOR_KERNEL DecResult subtractOperator(Decimal left, Decimal right) {
     return detail::addCommonFirst(left, right, kSignBit);
 }
+#undef ZB_OPERATOR_KERNEL
 
 inline DecResult multiplyDecimal(Decimal left, Decimal right) {
     using namespace detail;
@@ -473,7 +518,8 @@ template <bool wide>
 
 // multiplyDecimal, with operands of at most seven digits first: a product of 13 or 14 digits
 // that needs no rounding; of at most four digits, one of 7 or 8 digits that needs half the
-// conversion back.
+// conversion back; of at most two (matrix entries, small factors), one of 3 or 4 digits, a
+// single quad. A zero is answered here too.
 [[nodiscard]] inline DecResult multiplyShortFirst(Decimal left, Decimal right) {
     const std::uint64_t leftWord = wordOf(left);
     const std::uint64_t rightWord = wordOf(right);
@@ -481,7 +527,17 @@ template <bool wide>
     if (shortPair(leftWord, rightWord, pair)) {
         int exponent = static_cast<int>(leftWord & 0x7F) + static_cast<int>(rightWord & 0x7F) - kExponentBias;
         std::uint64_t m;
-        if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
+        if (((leftWord | rightWord) & 0x00FFFFF000000000ULL) == 0) {
+            // d3..d7 zero too: two digits each, a product of 3 or 4 digits, one quad.
+            const std::uint64_t bytes = pair >> 20;  // d1 d2 at the bottom of each lane
+            const std::uint64_t halves = bytes - ((bytes >> 4) & 0x0000000F0000000FULL) * 6;
+            auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFF));
+            if (p < 1000) {
+                p *= 10;
+                --exponent;
+            }
+            m = static_cast<std::uint64_t>(kBcdQuads[p]) << 40;
+        } else if (((leftWord | rightWord) & 0x0000FFF000000000ULL) == 0) {
             // d5..d7 zero too: d1..d4 slide to the bottom of each lane.
             const std::uint64_t halves = binaryLanes<false>(pair >> 12);
             auto p = static_cast<std::uint32_t>((halves >> 32) * (halves & 0xFFFF));
@@ -500,6 +556,9 @@ template <bool wide>
             m = bcdOf(p);
         }
         if (DecResult result; shortResult(m, exponent, leftWord, rightWord, result)) return result;
+    } else if (((leftWord & kExponentByte) == 0) | ((rightWord & kExponentByte) == 0)) {
+        // A zero, whatever the other operand's bytes: the general kernel's first answer too.
+        return {kZero, DecStatus::Ok};
     }
     return multiplyGeneral(left, right);
 }
