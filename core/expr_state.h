@@ -12,6 +12,7 @@
 #include "decimal/decimal.h"
 #include "decimal/math.h"
 #include "decimal/unpacked.h"
+#include "decimal/whole.h"
 
 namespace expr {
 
@@ -99,18 +100,23 @@ struct ExpressionOperand {
     std::uint8_t nameChain = 0;
     // A literal's value in the binary working form, for chains that run on it.
     decimal::detail::Unpacked unpacked{};
+    // A literal's value as a binary integer (decimal::wholeOf), for the forms
+    // that are not chains.
+    std::int64_t whole = decimal::kNotWhole;
 };
 inline constexpr std::size_t kMostCachedOperands = 6;
 inline constexpr std::uint8_t kOperandStep = 255;   // a step that takes the next operand, no operation
 // The forms the evaluator runs in small functions of their own: an arithmetic
 // operation on two literals or scalars, a lone one-argument function of a
 // plain argument whose body is a number function, a lone scalar, a lone
-// literal, none in parentheses; and a sum or difference with a product, of
-// any operands, parentheses or not.
+// literal, none in parentheses; a sum or difference with a product, of any
+// operands, parentheses or not; and every other form that is not a chain, run
+// by its steps.
 enum class QuickForm : std::uint8_t {
     None, Plus, Minus, Times, Divide, Power, Function, Scalar,
     SumOfProduct, DifferenceOfProduct,           // x + y * z, x - y * z
     ScalarPlusElements, ScalarMinusElements,     // the same, x a scalar, y and z elements
+    Steps,
     Literal
 };
 struct ExpressionStep {
@@ -129,6 +135,7 @@ struct ExpressionEntry {
     bool chain = false;              // each operation at once after its right operand
     bool comparison = false;         // a chain of two operands, plain or an element first, and a comparison
     bool unpackedChain = false;      // a chain of + - * / alone, run in the binary working form
+    bool wholeSteps = false;         // not a chain, and some operation may run on whole numbers in binary
     QuickForm quick = QuickForm::None;
     std::array<std::uint8_t, kMostCachedOperands - 1> operations{};   // a chain's, in order
     std::array<ExpressionOperand, kMostCachedOperands> operands{};

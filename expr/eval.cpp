@@ -246,6 +246,28 @@ std::uint16_t compileOperand(Machine& m, Cached::Operand& o, std::uint16_t p) {
     return p;
 }
 
+// Whether some step of the form may run in binary (wholeSteps below): a MOD,
+// or an operation of two values that may be known whole, literals that are
+// and the results of such steps.
+bool mayRunWhole(const Cached::Entry& form) {
+    std::array<bool, Cached::kMostOperands> known{};
+    std::size_t depth = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < form.steps; ++i) {
+        const std::uint8_t operation = form.program[i].operation;
+        if (operation == kOperandStep) {
+            const Cached::Operand& o = form.operands[next++];
+            known[depth++] = o.kind == Cached::Kind::Literal && o.whole != decimal::kNotWhole;
+            continue;
+        }
+        --depth;
+        const bool both = known[depth - 1] && known[depth];
+        if (operation == static_cast<std::uint8_t>(NumericOperation::Mod) || both) return true;
+        known[depth - 1] = false;
+    }
+    return false;
+}
+
 // + - * /, the operations the binary working form runs exactly as the packed core does.
 [[nodiscard]] constexpr bool arithmetic(std::uint8_t operation) {
     return static_cast<std::uint8_t>(operation - static_cast<std::uint8_t>(NumericOperation::Times)) < 4;
@@ -326,9 +348,11 @@ QuickForm productSumForm(const Cached::Entry& form) {
 // applies all that wait within it. The depth it records is what the climb
 // would hold at most, the levels of parentheses and pending operators.
 [[gnu::noinline]] [[gnu::cold]] void compileExpression(Machine& m, Cached::Entry& e, std::uint16_t at) {
+    // Nothing of an earlier form in this slot stays: a text of no form keeps
+    // no quick form or flag that would still be run.
+    e = Cached::Entry{};
     e.generation = m.program.textGeneration;
     e.position = at;
-    e.count = 0;
     Cached::Entry form = e;
     constexpr std::uint8_t kParenthesis = 0;   // a mark among the waiting operators
     struct Waiting {
@@ -438,6 +462,12 @@ QuickForm productSumForm(const Cached::Entry& form) {
         form.quick = QuickForm::Function;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Literal) form.quick = QuickForm::Literal;
     if (n == 1 && !parenthesised && form.operands[0].kind == Cached::Kind::Scalar) form.quick = QuickForm::Scalar;
+    if (!form.chain) form.quick = QuickForm::Steps;
+    for (std::size_t i = 0; i < n; ++i) {
+        Cached::Operand& o = form.operands[i];
+        if (o.kind == Cached::Kind::Literal) o.whole = decimal::wholeOf(o.value);
+    }
+    form.wholeSteps = !form.chain && mayRunWhole(form);
     if (const QuickForm q = productSumForm(form); q != QuickForm::None) form.quick = q;
     e = form;
 }
@@ -448,7 +478,8 @@ QuickForm productSumForm(const Cached::Entry& form) {
     Cached::Entry fresh{};
     compileExpression(m, fresh, at);
     if (fresh.count != e.count || fresh.loneVariable != e.loneVariable || fresh.chain != e.chain ||
-        fresh.comparison != e.comparison || fresh.quick != e.quick || fresh.unpackedChain != e.unpackedChain)
+        fresh.comparison != e.comparison || fresh.quick != e.quick || fresh.unpackedChain != e.unpackedChain ||
+        fresh.wholeSteps != e.wholeSteps)
         return false;
     if (e.count == 0) return true;
     for (std::size_t i = 0; e.chain && i + 1 < e.count; ++i)
@@ -464,7 +495,8 @@ QuickForm productSumForm(const Cached::Entry& form) {
             a.name != b.name || a.attribute != b.attribute || a.argumentLetter != b.argumentLetter ||
             a.argumentAttribute != b.argumentAttribute || a.pure != b.pure || a.nameIndex != b.nameIndex ||
             a.nameChain != b.nameChain || a.unpacked.mantissa != b.unpacked.mantissa ||
-            a.unpacked.exponent != b.unpacked.exponent || a.unpacked.negative != b.unpacked.negative)
+            a.unpacked.exponent != b.unpacked.exponent || a.unpacked.negative != b.unpacked.negative ||
+            a.whole != b.whole)
             return false;
     }
     return true;
@@ -631,7 +663,7 @@ template <class Left>
     return cachedCompound(m, o, top, static_cast<std::uint16_t>(top + above));
 }
 
-bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top);
+bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole, std::uint16_t top);
 
 // The rest of a chain on the packed form, from operand i on (its right
 // operand already read where right is given), left the value so far: where
@@ -729,7 +761,8 @@ ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::u
 [[gnu::always_inline]] inline bool cachedValue(Machine& m, const Cached::Entry& e, Decimal& value, bool pushes) {
     if ((!e.chain) | (e.loneVariable & !pushes) | !m.expressions.enabled) [[unlikely]] {
         if ((e.count == 0) | e.chain | !m.expressions.enabled) return false;
-        return cachedSteps(m, e, value, m.stack.top);
+        std::int64_t whole;
+        return cachedSteps(m, e, value, whole, m.stack.top);
     }
     const std::uint16_t top = m.stack.top;
     if (std::uint32_t{top} + 2 * kNumberSize > m.memory.stackLimit()) return false;
@@ -775,12 +808,131 @@ ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::u
     return true;
 }
 
-// A cached form of any other order: each value in its slot above the top.
-[[gnu::noinline]] bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::uint16_t top) {
-    if (std::uint32_t{top} + (e.slots + 1u) * kNumberSize > m.memory.stackLimit()) return false;
+// The number in a slot of the stack, through its host pointer.
+[[nodiscard]] inline Decimal slotNumber(const std::uint8_t* slot) {
+    Decimal d;
+    std::memcpy(d.bytes.data(), slot, kNumberSize);
+    return d;
+}
+
+// The operation of a form's step on two whole values, in binary: false where
+// it has no whole result below the limit (a division, a power, a sign
+// transfer, MOD by zero, a sum or product too large), which the packed
+// operators then take. Comparisons and the logical operators give 1 or 0.
+[[gnu::always_inline]] inline bool wholeOperation(std::uint8_t operation, std::int64_t l, std::int64_t r,
+                                                  std::int64_t& result) {
+    switch (static_cast<NumericOperation>(operation)) {
+    case NumericOperation::Plus: result = l + r; break;
+    case NumericOperation::Minus: result = l - r; break;
+    case NumericOperation::Times:
+        if (__builtin_mul_overflow(l, r, &result)) return false;
+        break;
+    case NumericOperation::Mod:
+        if (r == 0) return false;
+        result = decimal::wholeMod(l, r);
+        return true;
+    case NumericOperation::Less: result = l < r; return true;
+    case NumericOperation::Greater: result = l > r; return true;
+    case NumericOperation::Equal: result = l == r; return true;
+    case NumericOperation::NotEqual: result = l != r; return true;
+    case NumericOperation::LessEqual: result = l <= r; return true;
+    case NumericOperation::GreaterEqual: result = l >= r; return true;
+    case NumericOperation::And: result = (l != 0) & (r != 0); return true;
+    case NumericOperation::Or: result = (l != 0) | (r != 0); return true;
+    case NumericOperation::Xor: result = (l != 0) != (r != 0); return true;
+    case NumericOperation::Eqv: result = (l != 0) == (r != 0); return true;
+    default: return false;
+    }
+    return decimal::withinWhole(result);
+}
+
+// A cached form of any other order that may take an operation in binary
+// (wholeSteps in compileExpression): each value in its slot above the top,
+// and beside its bytes, where it is known, its value as a whole number in
+// binary: a literal's from its form, a result of two such. An operation on
+// two known ones is done in binary and packed once, which gives the packed
+// operator's bytes; MOD, whose packed form costs most, first reads its
+// operands in binary where they are whole. Any other operation runs on the
+// bytes: the packed kernels of + - * cost less than a conversion. The value's
+// binary form is left in whole (decimal::kNotWhole where it is not known).
+[[gnu::noinline]] void wholeSteps(Machine& m, const Cached::Entry& e, Decimal& value, std::int64_t& whole,
+                                  std::uint16_t top) {
+    constexpr std::int64_t kUnknown = decimal::kNotWhole;
+    std::int64_t wholes[Cached::kMostOperands];
+    std::int64_t* w = wholes;   // just above the top value's
+    const Cached::Operand* next = e.operands.data();
+    std::uint8_t* const slots = m.memory.dataBytes() + top;
+    std::uint8_t* slot = slots;   // just above the top value's
+    const std::size_t steps = e.steps;   // read once: the stores below may alias anything
+    for (std::size_t i = 0; i < steps; ++i) {
+        const std::uint8_t operation = e.program[i].operation;
+        if (operation == kOperandStep) {
+            // Every value before it is in its slot already: nothing to settle.
+            const Cached::Operand& o = *next++;
+            if (o.kind == Cached::Kind::Literal) {
+                std::memcpy(slot, o.value.bytes.data(), kNumberSize);
+                *w = o.whole;
+            } else {
+                const Decimal v = chainOperand(m, o, top, static_cast<std::size_t>(slot - slots), kNoLeft);
+                std::memcpy(slot, v.bytes.data(), kNumberSize);
+                *w = kUnknown;
+            }
+            slot += kNumberSize;
+            ++w;
+            continue;
+        }
+        slot -= kNumberSize;
+        --w;
+        std::uint8_t* const leftSlot = slot - kNumberSize;
+        std::int64_t l = w[-1];
+        std::int64_t r = w[0];
+        if (operation == static_cast<std::uint8_t>(NumericOperation::Mod)) {
+            if (l == kUnknown) l = decimal::wholeOf(slotNumber(leftSlot));
+            if (r == kUnknown) r = decimal::wholeOf(slotNumber(slot));
+        }
+        std::int64_t result;
+        if (l != kUnknown && r != kUnknown && wholeOperation(operation, l, r, result)) {
+            const Decimal bytes = decimal::wholeDecimal(result);
+            std::memcpy(leftSlot, bytes.bytes.data(), kNumberSize);
+        } else {
+            m.program.textPointer = e.program[i].pointer;
+            const Decimal bytes =
+                operate(static_cast<NumericOperation>(operation), slotNumber(leftSlot), slotNumber(slot));
+            std::memcpy(leftSlot, bytes.bytes.data(), kNumberSize);
+            result = kUnknown;
+        }
+        w[-1] = result;
+    }
+    m.program.textPointer = e.end;
+    value = slotNumber(slots);
+    whole = wholes[0];
+}
+
+// Whether the climb would hold the form's values and levels here without
+// growing the stack or coming near the depth limit.
+[[gnu::always_inline]] inline bool roomForSteps(const Machine& m, const Cached::Entry& e, std::uint16_t top) {
     // Beyond what the climb holds itself, an element's subscript or a
     // function's argument may take a level and a pending operator within.
-    if (kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth > kDepthBudget) return false;
+    return std::uint32_t{top} + (e.slots + 1u) * kNumberSize <= m.memory.stackLimit() &&
+           kStatementDepth + m.expr.depthUsed + e.depth + 2 * kLevelDepth + kOperatorDepth <= kDepthBudget;
+}
+
+// A cached form of any other order: each value in its slot above the top.
+// Flattened where the compiler optimises, so that the packed kernels stay
+// inline in the loop whatever else the file holds; an unoptimised build keeps
+// its calls and its smaller frame, which recursion through subscripts stacks.
+#if defined(__OPTIMIZE__)
+#define ZB_STEPS_FLATTEN [[gnu::flatten]]
+#else
+#define ZB_STEPS_FLATTEN
+#endif
+[[gnu::noinline]] ZB_STEPS_FLATTEN bool cachedSteps(Machine& m, const Cached::Entry& e, Decimal& value,
+                                                    std::int64_t& whole, std::uint16_t top) {
+    if (!roomForSteps(m, e, top)) return false;
+    if (e.wholeSteps) {
+        wholeSteps(m, e, value, whole, top);
+        return true;
+    }
     Decimal values[Cached::kMostOperands];
     std::size_t depth = 0;
     const Cached::Operand* next = e.operands.data();
@@ -804,7 +956,24 @@ ZB_CHAIN_INLINE Decimal unpackedChain(Machine& m, const Cached::Entry& e, std::u
     }
     m.program.textPointer = e.end;
     value = values[0];
+    whole = decimal::kNotWhole;
     return true;
+}
+#undef ZB_STEPS_FLATTEN
+
+// The form's value, taken to wholeSteps at once where it may use them.
+[[gnu::always_inline]] inline bool stepsWhole(Machine& m, const Cached::Entry& e, Decimal& value,
+                                              std::int64_t& whole) {
+    const std::uint16_t top = m.stack.top;
+    if (e.wholeSteps && roomForSteps(m, e, top)) {
+        wholeSteps(m, e, value, whole, top);
+        return true;
+    }
+    return cachedSteps(m, e, value, whole, top);
+}
+[[gnu::noinline]] bool stepsValue(Machine& m, const Cached::Entry& e, Decimal& value) {
+    std::int64_t whole;
+    return cachedSteps(m, e, value, whole, m.stack.top);
 }
 
 }  // namespace
@@ -1507,6 +1676,7 @@ constexpr QuickRun kQuickRuns[] = {
     productSum<NumericOperation::Minus, false>,
     productSum<NumericOperation::Plus, true>,
     productSum<NumericOperation::Minus, true>,
+    stepsValue,
     nullptr,   // a literal: inline
 };
 static_assert(std::size(kQuickRuns<true>) == static_cast<std::size_t>(QuickForm::Literal) + 1);
@@ -1561,6 +1731,22 @@ bool quickValue(Machine& m, const Cached::Entry& e, Decimal& value) {
 Decimal numericValue(Machine& m) {
     const Cached::Entry& e = formHere(m);
     if (Decimal value; e.quick != QuickForm::None && m.expressions.enabled && quickValue<false>(m, e, value)) return value;
+    return generalValue(m, e);
+}
+
+// The same, with a form that is not a chain run here, whose value may come
+// out known as a whole number in binary as well; kNotWhole for every other.
+Decimal numericValueWhole(Machine& m, std::int64_t& whole) {
+    const Cached::Entry& e = formHere(m);
+    whole = decimal::kNotWhole;
+    if (e.quick != QuickForm::None && m.expressions.enabled) {
+        Decimal value;
+        if (e.quick != QuickForm::Steps) {
+            if (quickValue<false>(m, e, value)) return value;
+        } else if (stepsWhole(m, e, value, whole)) {
+            return value;
+        }
+    }
     return generalValue(m, e);
 }
 

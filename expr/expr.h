@@ -196,6 +196,9 @@ inline void setBlockNumber(core::Machine& m, std::uint32_t base, std::uint16_t t
 
 // The value of a numeric expression (evaluateNumericValue, read at once).
 [[nodiscard]] decimal::Decimal numericValue(core::Machine& m);
+// The same, and where the value is known as a whole number in binary (a form
+// computed so), that number too; decimal::kNotWhole where it is not known.
+[[nodiscard]] decimal::Decimal numericValueWhole(core::Machine& m, std::int64_t& whole);
 
 // ---- stores into a resolved variable ----
 

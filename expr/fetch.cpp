@@ -57,6 +57,15 @@ namespace {
     return true;
 }
 
+// An argument of any other form: a value the form computed as a whole number
+// in binary is taken as it is, where decimalToUnsigned would give the same.
+[[gnu::always_inline]] inline std::uint16_t expressionUnsigned(Machine& m) {
+    std::int64_t whole;
+    const Decimal value = numericValueWhole(m, whole);
+    if (static_cast<std::uint64_t>(whole) <= 0xFFFF) return static_cast<std::uint16_t>(whole);
+    return checkedUnsigned(value);
+}
+
 }  // namespace
 
 std::uint16_t popUnsigned(Machine& m) { return checkedUnsigned(dataNumber(m, popNumber(m))); }
@@ -65,7 +74,7 @@ std::uint16_t fetchUnsigned(Machine& m) {
     Decimal value;
     if (quickArgument(m, value)) [[likely]]
         return checkedUnsigned(value);
-    return checkedUnsigned(numericValue(m));
+    return expressionUnsigned(m);
 }
 
 namespace {
@@ -137,7 +146,7 @@ bool sameArgument(const expr::RangeArgument& a, const expr::RangeArgument& b) {
 
 // fetchUnsigned of an argument that is no plain operand, without the tries of
 // one; apart, so that the plain arguments' reading keeps no frame.
-[[gnu::noinline]] std::uint16_t fetchExpressionUnsigned(Machine& m) { return checkedUnsigned(numericValue(m)); }
+[[gnu::noinline]] std::uint16_t fetchExpressionUnsigned(Machine& m) { return expressionUnsigned(m); }
 
 }  // namespace
 

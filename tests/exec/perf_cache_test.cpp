@@ -784,6 +784,22 @@ const Case kErrorCases[] = {
      "110 NEXT I\n"
      "120 PRINT E, S, A, B, D, F\n",
      " 200 757174211.93365 20.25 2.025E+61 2.025E-61 252391371.25\r\n"},
+    // Forms that are not chains carry whole values in binary: MOD of every
+    // sign, sums and products at the edge of 13 digits, comparisons and
+    // logic of MOD's results, a character code from one, a user function in
+    // the parentheses; then MOD by zero inside them.
+    {"whole numbers in parentheses: MOD of either sign, 13 and 14 digits, comparisons, a user function, MOD by zero",
+     "10 DEF FNA(X) = X * 3 - 1\n"
+     "20 K = 9999999 \\ L = 9999999999999 \\ M = -26 \\ DIM S$(80) \\ S$ = \"\"\n"
+     "30 FOR I = -30 TO 30 STEP 7\n"
+     "40 A = A + 65 + (I MOD 26) \\ B = B + (I MOD M) * 2 \\ S$ = S$ + CHR$(65 + (I MOD 26))\n"
+     "50 C = C + (I * K) MOD 1009 + (L - I) MOD 97 + 1 - (L + I) MOD 10\n"
+     "60 D = D + ((I MOD 3) = 0) + ((I MOD 2) <> 0 AND (I MOD 5) > 1) * 10 + 1 / (1 + (I MOD 4))\n"
+     "70 E = E + (FNA(I) MOD 26) + 2 * (K * K) MOD 7 + (K * 1000000) MOD 9 + (2.5 + I) MOD 2\n"
+     "80 NEXT I\n"
+     "90 PRINT A, B, C, D, E, S$\n"
+     "100 Z = 0 \\ X = 65 + (I MOD Z)\n",
+     " 697 224 4913 27.499999999999 127.5WDKRYFMTA\r\nDiv/0\a Error in Line 100 \r\n"},
     {"trapped errors inside chains, then going on",
      "10 FOR I = -2 TO 3 \\ TRAP 100, L, C\n"
      "20 X = 5 + LN(I) * 2 \\ Y = SQR(I) + ABS(I) - INT(I / 2)\n"
@@ -998,6 +1014,69 @@ TEST(RunCaches, RandomChainsWithModAndComparisonsLeaveWhatTheClimbLeaves) {
     expectRandomProgramsAsTheClimb(20261226, randomModChainProgram);
 }
 
+// A whole number near the edges of the binary form the forms that are not
+// chains carry (four digits, eight, 13, 14), or now and then a fraction, a
+// zero or a large number.
+std::string randomWholeText(std::mt19937& rng) {
+    static constexpr const char* kValues[] = {
+        "0", "1", "2", "3", "7", "26", "-1", "-7", "-26", "9999", "10000", "-10000", "99999999", "100000000",
+        "65535", "65536", "1E12", "9999999999999", "-9999999999999", "1E13", "99999999999999", "2.5", "-0.5",
+        "1E-3", "1E40"};
+    if (rng() % 4 == 0) return std::to_string(static_cast<int>(rng() % 2001) - 1000);
+    return kValues[rng() % std::size(kValues)];
+}
+
+// An expression of `operands` operands, parenthesised at random so that an
+// operator waits or a group comes first.
+std::string randomStepsExpression(std::mt19937& rng, int operands) {
+    static constexpr const char* kOperators[] = {" + ", " - ", " * ", " / ", " MOD ", " MOD ", " < ", " = ",
+                                                 " >= ", " AND ", " OR ", " - ", " * "};
+    if (operands == 1) {
+        if (rng() % 3 == 0) return randomWholeText(rng);
+        return "V" + std::to_string(rng() % 6);
+    }
+    const int left = 1 + static_cast<int>(rng() % static_cast<unsigned>(operands - 1));
+    std::string l = randomStepsExpression(rng, left);
+    std::string r = randomStepsExpression(rng, operands - left);
+    if (left > 1 && rng() % 2 == 0) l = "(" + l + ")";
+    if (operands - left > 1 && rng() % 3 != 0) r = "(" + r + ")";
+    return l + kOperators[rng() % std::size(kOperators)] + r;
+}
+
+// Random forms that are not chains, over whole scalars and literals at the
+// edges of their binary form (and some that are not whole, one exponent byte
+// made 0x80 by a POKE): MOD by zero, overflows and bad operands trapped, the
+// stack bytes each error left read back at once.
+std::string randomStepsProgram(std::mt19937& rng) {
+    constexpr int kForms = 24;
+    std::string text = "10 DIM X$(24) \\ T = 5153";
+    for (int v = 0; v < 6; ++v) text += " \\ V" + std::to_string(v) + " = " + randomWholeText(rng);
+    text += rng() % 3 == 0 ? " \\ SEGMENT V5 \\ POKE [V5], 128 \\ SEGMENT\n" : "\n";
+    text += "20 N = N + 1 \\ TRAP 900, L, C \\ ON N GOTO";
+    for (int i = 0; i <= kForms; ++i) text += (i == 0 ? " " : ", ") + std::to_string(100 + 10 * i);
+    text += "\n";
+    for (int i = 0; i < kForms; ++i) {
+        text += std::to_string(100 + 10 * i) + " R" + std::to_string(i % 10) + " = " +
+                randomStepsExpression(rng, 2 + static_cast<int>(rng() % 5)) + " \\ GOTO 20\n";
+    }
+    text += std::to_string(100 + 10 * kForms) + " PRINT R0, R1, R2, R3, R4, R5, R6, R7, R8, R9 \\ END\n";
+    text += "900 PEEK T, X$ \\ H = 0 \\ FOR I = 1 TO 24 \\ H = H * 3 + ASC(X$(I:1)) \\ NEXT I \\ PRINT L, C, H \\ "
+            "GOTO 20\n";
+    return text;
+}
+
+TEST(RunCaches, RandomFormsOfWholeNumbersLeaveWhatTheClimbLeaves) {
+    std::mt19937 rng(20261226);
+    for (int round = 0; round < 60; ++round) {
+        const std::string text = randomStepsProgram(rng);
+        const Outcome cached = runWith(text, true);
+        const Outcome plain = runWith(text, false);
+        EXPECT_EQ(cached.console, plain.console) << text;
+        EXPECT_EQ(cached.variables, plain.variables) << text;
+        EXPECT_EQ(cached.stack, plain.stack) << text;
+    }
+}
+
 // Loads a program into the machine the tests keep, and runs it as a run
 // starts (without clearing the variables or the caches first).
 void loadAndRun(testing_support::TestMachine& t, const std::string& text) {
@@ -1049,6 +1128,12 @@ const Reload kReloads[] = {
      {{"10 FOR I = 1 TO 3 \\ X = X + 1 \\ NEXT I\n", 'X', 3},
       {"10 FOR I = 1 TO 3 \\ NEXT I \\ X = X + 10\n", 'X', 13},
       {"10 FOR I = 1 TO 3 \n20 X = X + 100 \\ NEXT I\n", 'X', 313}}},
+    {"a form that is not a chain, a chain and then forms the cache does not keep at the same offset",
+     {{"10 K = 3 \\ X = (K + 1) MOD 3\n", 'X', 1},
+      {"10 K = 3 \\ X = LEN(\"ABCDE\") + 1\n", 'X', 6},
+      {"10 K = 3 \\ X = K + 1 + K\n", 'X', 7},
+      {"10 K = 3 \\ X = LEN(\"ABCDE\") + 2\n", 'X', 7},
+      {"10 K = 3 \\ X = (K + 1) MOD 3\n", 'X', 1}}},
     {"a range of one shape and then others at the same offset",
      {{"10 A$ = \"HELLO\" \\ B$ = A$(2:3) \\ N = LEN(B$)\n", 'N', 3},
       {"10 A$ = \"HELLO\" \\ B$ = A$(2,3) \\ N = LEN(B$)\n", 'N', 2},
@@ -1134,6 +1219,15 @@ TEST(RunCaches, ASumWithAProductRaisesWhereTheClimbDoes) {
         const std::string program = std::string("10 DIM A(2) \\ K = 9E62 \\ Y = 1 + 2 * (3 + 4 * (5 - 6)) \\ ") + text + "\n";
         EXPECT_EQ(raisedAt(program.c_str(), true), raisedAt(program.c_str(), false)) << text;
     }
+}
+
+// A form that is not a chain, run on whole numbers: its MOD, its literal and
+// its operator each changed in place.
+TEST(RunCaches, AWholeFormChangedInPlaceIsReadAfresh) {
+    expectEditsReadAfresh("10 K = 30 \\ X = 65 + (K MOD 26)\n", 69,
+                          {{program::tokenByte(program::Token::Mod), program::tokenByte(program::Token::Times), 845},
+                           {'2', '1', 79},
+                           {program::tokenByte(program::Token::Plus), program::tokenByte(program::Token::Minus), 61}});
 }
 
 // A FOR of two literals, kept: its limit and its start, each changed in
