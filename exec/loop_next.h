@@ -13,6 +13,7 @@
 #include "decimal/bcd.h"
 #include "exec/exec.h"
 #include "expr/expr.h"
+#include "expr/sum_memo.h"
 #include "memory/words.h"
 
 namespace exec {
@@ -97,10 +98,9 @@ inline void rememberCounter(CounterMemo& memo, std::uint16_t variable, const dec
 
 // The memo's unit for a counter of the word given (wordOf), or 0 where
 // NEXT's quick path would not count it.
-[[nodiscard]] inline std::uint64_t counterUnit(std::uint64_t word) {
-    unsigned unitsShift = 0;
-    return countable(word, unitsShift) ? __builtin_bswap64(std::uint64_t{1} << unitsShift) : 0;
-}
+// NEXT's quick path counts exactly the numbers whose units digit a sum memo
+// can take.
+[[nodiscard]] inline std::uint64_t counterUnit(std::uint64_t word) { return expr::unitsDigitUnit(word); }
 
 // Debug builds check the memo against the counter it names.
 [[maybe_unused]] inline bool memoAgrees(const CounterMemo& memo) {
