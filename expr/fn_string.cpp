@@ -218,18 +218,6 @@ void matchFunction(Machine& m) {
 
 namespace {
 
-bool relationHolds(std::uint8_t relation, int order) {
-    switch (static_cast<program::Token>(relation)) {
-    case program::Token::Equal: return order == 0;
-    case program::Token::NotEqual: return order != 0;
-    case program::Token::Less: return order < 0;
-    case program::Token::Greater: return order > 0;
-    case program::Token::LessEqual: return order <= 0;
-    case program::Token::GreaterEqual: return order >= 0;
-    default: raise(ErrorCode::Syntax);
-    }
-}
-
 int compareBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t n) {
     for (std::uint16_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
@@ -276,7 +264,7 @@ void searchFunction(Machine& m) {
             chosen = firstPlace(text, 0, static_cast<std::uint32_t>(last), wanted, k);
         } else {
             for (std::int32_t p = step > 0 ? 0 : last; p >= 0 && p <= last; p += step) {
-                if (!relationHolds(relation, compareBytes(text + p, wanted, k))) continue;
+                if (!relationHolds<ErrorCode::Syntax>(relation, compareBytes(text + p, wanted, k))) continue;
                 if (chosen < 0) {
                     chosen = p;
                     if (mode == Mode::First) break;

@@ -140,6 +140,21 @@ struct OperatorEntry {
 };
 extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
 
+// Whether a comparison token's relation holds for an order (negative, zero,
+// positive); any other token raises the error given.
+template <core::ErrorCode Other>
+[[nodiscard]] inline bool relationHolds(std::uint8_t relation, int order) {
+    switch (static_cast<program::Token>(relation)) {
+    case program::Token::Equal: return order == 0;
+    case program::Token::NotEqual: return order != 0;
+    case program::Token::Less: return order < 0;
+    case program::Token::Greater: return order > 0;
+    case program::Token::LessEqual: return order <= 0;
+    case program::Token::GreaterEqual: return order >= 0;
+    default: core::raise(Other);
+    }
+}
+
 [[nodiscard]] inline const OperatorEntry* numericOperator(std::uint8_t t) {
     return t < kFirstOperator ? nullptr : &kOperatorTable[t - kFirstOperator];
 }
@@ -159,15 +174,7 @@ extern const std::array<OperatorEntry, 0x100 - kFirstOperator> kOperatorTable;
     int order = 0;
     if (n != 0) order = l[0] != r[0] ? int{l[0]} - int{r[0]} : n == 1 ? 0 : std::memcmp(l + 1, r + 1, n - 1);
     if (order == 0) order = leftLength < rightLength ? -1 : (leftLength > rightLength ? 1 : 0);
-    switch (static_cast<program::Token>(comparison)) {
-    case program::Token::Equal: return order == 0;
-    case program::Token::NotEqual: return order != 0;
-    case program::Token::Less: return order < 0;
-    case program::Token::Greater: return order > 0;
-    case program::Token::LessEqual: return order <= 0;
-    case program::Token::GreaterEqual: return order >= 0;
-    default: core::raise(core::ErrorCode::InternalSystem);
-    }
+    return relationHolds<core::ErrorCode::InternalSystem>(comparison, order);
 }
 
 enum class StringOperation : std::uint8_t {
