@@ -299,12 +299,7 @@ public:
             x = m_value;
             return true;
         }
-        if (!unpacksExactly(w)) [[unlikely]]
-            return false;
-        x = decimal::detail::unpack(d);
-        m_word = w;
-        m_value = x;
-        return true;
+        return first(d, x);
     }
 
     // The first operand's, with no earlier one to match.
