@@ -1,11 +1,11 @@
 // expr/element.h: the element of a numeric array from its decoded subscripts.
 // Offers: unsignedOfWord and smallUnsigned, the unsigned of a well-formed
-//         small number on its packed word or bytes; packedWhole, the packed
-//         form of an unsigned; knownSubscripts and knownElement, the element
-//         cache's entry and its answer, for the cached expression forms, and
-//         sumElement, the answer for entries with a sum among their
-//         subscripts, out of line; elementFormEnd, the extent of subscripts
-//         of the cached form; elementTop, the element reader with the cache's
+//         small number on its packed word or bytes; knownSubscripts and
+//         knownElement, the element cache's entry and its answer, for the
+//         cached expression forms, and sumElement, the answer for entries
+//         with a sum among their subscripts, out of line; elementFormEnd, the
+//         extent of subscripts of the cached form; elementTop, the element
+//         reader with the cache's
 //         hit inline (vars::arrayElement for everything else).
 // The fast path raises nothing: where a lookup misses, a check fails or a
 // value is not a small whole number, the text is read as ever, from the
@@ -72,21 +72,6 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
 // Debug builds check every hit against a fresh reading of the text.
 [[nodiscard]] bool elementAgrees(core::Machine& m, const ElementEntry& e, std::uint16_t at);
 
-// unsignedToDecimal on the five digits an unsigned has at most: each pair of
-// digits by its tens and units, the digits counted by their nibbles.
-[[nodiscard]] [[gnu::always_inline]] inline decimal::Decimal packedWhole(std::uint16_t v) {
-    decimal::Decimal d{};
-    if (v == 0) return d;
-    const auto pair = [](std::uint32_t x) { return (x / 10) << 4 | x % 10; };
-    const std::uint32_t low = v % 10000;
-    const std::uint64_t bcd = std::uint64_t{v / 10000u} << 16 | pair(low / 100) << 8 | pair(low % 100);
-    const int digits = (67 - __builtin_clzll(bcd)) / 4;
-    const std::uint64_t field = bcd << (4 * (decimal::kDigits - digits));   // d1 in the top nibble of 56 bits
-    const std::uint64_t word = __builtin_bswap64(field << 8 | static_cast<std::uint64_t>(decimal::kExponentBias + digits));
-    std::memcpy(d.bytes.data(), &word, 8);
-    return d;
-}
-
 // A sum's value, as its climb gives it and the conversion after: false where
 // the scalar's lookup misses, the operation would raise or the result is not
 // a small whole number. The result, the bytes the climb leaves in the first
@@ -111,7 +96,7 @@ void compileElement(core::Machine& m, ElementEntry& e, std::uint16_t at);
         const int sum = !s.minus ? k + lit : s.literalFirst ? lit - k : k - lit;
         if (sum < 0 || sum > 0xFFFF) return false;
         whole = static_cast<std::uint16_t>(sum);
-        result = packedWhole(whole);
+        result = decimal::wholeDecimal(whole);
     } else {
         decimal::Decimal scalar;
         std::memcpy(scalar.bytes.data(), &word, 8);

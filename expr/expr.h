@@ -12,12 +12,12 @@
 // stays readable until the next reservation on the stack.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "core/bytes.h"
 #include "core/machine.h"
 #include "decimal/decimal.h"
+#include "decimal/whole.h"
 #include "expr/recursion.h"
 #include "expr/run_stack.h"
 #include "vars/vars.h"
@@ -125,27 +125,6 @@ inline std::uint16_t pushStringOperand(core::Machine& m, std::uint8_t letter, st
 void setWideStringScan(bool on);
 
 // ---- integer fetches ----
-
-// decimal::unsignedToDecimal, the small values (a length, a code, a
-// position, a channel) from a table made by the compiler instead of through
-// the conversion to packed digits: the digits from the first nibble on, the
-// exponent their count; zero all zero bytes.
-inline constexpr std::array<decimal::Decimal, 256> kSmallWholeNumbers = [] {
-    std::array<decimal::Decimal, 256> t{};
-    for (unsigned v = 1; v < t.size(); ++v) {
-        const unsigned digits = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-        const unsigned d1 = digits == 3 ? v / 100 : digits == 2 ? v / 10 : v;
-        const unsigned d2 = digits == 3 ? v / 10 % 10 : digits == 2 ? v % 10 : 0;
-        const unsigned d3 = digits == 3 ? v % 10 : 0;
-        t[v].bytes[0] = static_cast<std::uint8_t>(d1 << 4 | d2);
-        t[v].bytes[1] = static_cast<std::uint8_t>(d3 << 4);
-        t[v].bytes[7] = static_cast<std::uint8_t>(decimal::kExponentBias + digits);
-    }
-    return t;
-}();
-[[nodiscard]] inline decimal::Decimal wholeNumber(std::uint16_t value) {
-    return value < kSmallWholeNumbers.size() ? kSmallWholeNumbers[value] : decimal::unsignedToDecimal(value);
-}
 
 std::uint16_t popUnsigned(core::Machine& m);
 [[nodiscard]] std::uint8_t fetchByte(core::Machine& m);

@@ -267,7 +267,7 @@ std::uint16_t fetchChannel(Machine& m) {
         // Only a comma may follow: anything else (a point, an exponent, an
         // operator, a third digit) is a longer expression.
         if (m.text(static_cast<std::uint16_t>(at + digits)) == ',' &&
-            literalArgument(m, kSmallWholeNumbers[value], static_cast<std::uint16_t>(at + digits))) [[likely]]
+            literalArgument(m, decimal::wholeDecimal(value), static_cast<std::uint16_t>(at + digits))) [[likely]]
             return static_cast<std::uint16_t>(value);
     }
     return fetchUnsigned(m);

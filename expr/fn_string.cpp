@@ -26,7 +26,7 @@ namespace {
 
 std::uint8_t* dataBytes(Machine& m, std::uint16_t offset) { return m.space.data(m.memory.dataBase() + offset); }
 
-void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, wholeNumber(value)); }
+void pushUnsigned(Machine& m, std::uint16_t value) { pushDecimal(m, decimal::wholeDecimal(value)); }
 
 // Where the first p from `from` to `last` at which the k bytes of `wanted`
 // stand in `text` is sought: a key of one byte by the library's scan; a
@@ -162,7 +162,7 @@ void setWideStringScan([[maybe_unused]] bool on) {
 
 void ascFunction(Machine& m) {
     const StringLocation s = evaluateStringValue(m);
-    const Decimal code = s.length == 0 ? decimal::kMinusOne : wholeNumber(vars::bytesOf(m, s)[0]);
+    const Decimal code = s.length == 0 ? decimal::kMinusOne : decimal::wholeDecimal(vars::bytesOf(m, s)[0]);
     expectCloseParen(m);
     pushDecimal(m, code);
 }

@@ -536,7 +536,7 @@ TEST(WholeSums, AreTheOperatorsResults) {
         std::uint16_t whole = 0;
         ASSERT_TRUE(expr::unsignedOfWord<true>(word, whole)) << v;
         ASSERT_EQ(whole, v);
-        ASSERT_EQ(expr::packedWhole(static_cast<std::uint16_t>(v)).bytes, k.bytes) << v;
+        ASSERT_EQ(decimal::wholeDecimal(v).bytes, k.bytes) << v;
         // The operators near every change of the digits' count.
         if (!(v < 1200 || (v >= 9890 && v < 10110) || v >= 65400)) continue;
         for (const std::uint16_t l : literals) {
@@ -576,11 +576,11 @@ TEST(WholeSums, AreTheOperatorsResults) {
 
 }  // namespace
 
-// The table of small whole numbers gives the conversion's bytes, at and
-// past its end.
+// The packing of whole numbers gives the conversion's bytes, in its table
+// of small ones and past it.
 TEST(WholeNumber, AgreesWithTheConversionForEverySixteenBitValue) {
     for (std::uint32_t v = 0; v <= 0xFFFF; ++v) {
         const auto value = static_cast<std::uint16_t>(v);
-        ASSERT_EQ(expr::wholeNumber(value).bytes, decimal::unsignedToDecimal(value).bytes) << v;
+        ASSERT_EQ(decimal::wholeDecimal(value).bytes, decimal::unsignedToDecimal(value).bytes) << v;
     }
 }
