@@ -5,8 +5,8 @@
 //         cached expression forms, and sumElement, the answer for entries
 //         with a sum among their subscripts, out of line; elementFormEnd, the
 //         extent of subscripts of the cached form; elementTop, the element
-//         reader with the cache's
-//         hit inline (vars::arrayElement for everything else).
+//         reader with the cache's hit inline (vars::arrayElement for everything
+//         else).
 // The fast path raises nothing: where a lookup misses, a check fails or a
 // value is not a small whole number, the text is read as ever, from the
 // first subscript on, so that every error comes from the same reading at
